@@ -1,0 +1,96 @@
+#include "alsa_output.h"
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace quorvex::audio {
+
+AlsaOutput::~AlsaOutput() { close(); }
+
+std::string AlsaOutput::deviceName() {
+    const char* env = std::getenv("QUORVEX_ALSA_DEVICE");
+    return (env && *env) ? env : "default";
+}
+
+OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
+    close();
+    const std::string name = deviceName();
+    int err = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+    if (err < 0) {
+        pcm_ = nullptr;
+        lastError_ = std::string("snd_pcm_open(") + name + "): " + snd_strerror(err);
+        return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
+    }
+    err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                             static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1,
+                             static_cast<unsigned>(bufferMs) * 1000u);
+    if (err < 0) {
+        lastError_ = std::string("snd_pcm_set_params: ") + snd_strerror(err);
+        snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+        return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
+    }
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
+    canPause_ = snd_pcm_hw_params_current(pcm_, hw) == 0 && snd_pcm_hw_params_can_pause(hw) == 1;
+    rate_ = rate;
+    channels_ = channels;
+    return OpenResult::Ok;
+}
+
+void AlsaOutput::close() {
+    if (!pcm_) return;
+    snd_pcm_drop(pcm_);
+    snd_pcm_close(pcm_);
+    pcm_ = nullptr;
+}
+
+bool AlsaOutput::write(const int16_t* samples, long frames) {
+    if (!pcm_) return false;
+    while (frames > 0) {
+        snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
+        if (n == -EAGAIN) continue;
+        if (n < 0) {
+            n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
+            if (n < 0) {
+                lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
+                return false;
+            }
+            continue;
+        }
+        samples += n * channels_;
+        frames -= n;
+    }
+    return true;
+}
+
+long AlsaOutput::delayFrames() {
+    if (!pcm_) return 0;
+    snd_pcm_sframes_t d = 0;
+    if (snd_pcm_delay(pcm_, &d) < 0 || d < 0) return 0;
+    return static_cast<long>(d);
+}
+
+void AlsaOutput::drop() {
+    if (!pcm_) return;
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+}
+
+void AlsaOutput::drain() {
+    if (pcm_) snd_pcm_drain(pcm_);
+    if (pcm_) snd_pcm_prepare(pcm_);
+}
+
+void AlsaOutput::setPaused(bool paused) {
+    if (!pcm_) return;
+    if (canPause_) {
+        snd_pcm_pause(pcm_, paused ? 1 : 0);
+    } else if (paused) {
+        drop();
+    }
+}
+
+}  // namespace quorvex::audio

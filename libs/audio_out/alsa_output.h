@@ -1,0 +1,56 @@
+// Shared ALSA output for our engines (libvbmp3, libmci).
+// Interleaved signed 16-bit PCM. Not thread-safe: one thread (the engine's
+// audio thread) drives an instance; delayFrames() may be read by others
+// through the engine's own synchronisation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+typedef struct _snd_pcm snd_pcm_t;
+
+namespace quorvex::audio {
+
+enum class OpenResult { Ok, Busy, Failed };
+
+class AlsaOutput {
+public:
+    AlsaOutput() = default;
+    ~AlsaOutput();
+    AlsaOutput(const AlsaOutput&) = delete;
+    AlsaOutput& operator=(const AlsaOutput&) = delete;
+
+    // Device name: QUORVEX_ALSA_DEVICE, else "default".
+    static std::string deviceName();
+
+    // Opens the device for rate/channels (1 or 2). Busy when the device
+    // answers EBUSY; nothing stays open on failure.
+    OpenResult open(int rate, int channels, int bufferMs = 200);
+    void close();
+    bool isOpen() const { return pcm_ != nullptr; }
+
+    // Blocking write of whole frames; recovers from underruns. False when the
+    // device failed for good.
+    bool write(const int16_t* samples, long frames);
+    // Frames written but not yet heard (0 when unknown or closed).
+    long delayFrames();
+    // Stops at once, dropping what is queued.
+    void drop();
+    // Waits until everything written has been played.
+    void drain();
+    // Pause/resume; falls back to drop when the device cannot pause.
+    void setPaused(bool paused);
+
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    std::string lastError() const { return lastError_; }
+
+private:
+    snd_pcm_t* pcm_ = nullptr;
+    int rate_ = 0;
+    int channels_ = 0;
+    bool canPause_ = false;
+    std::string lastError_;
+};
+
+}  // namespace quorvex::audio

@@ -1,0 +1,23 @@
+// Internal seams between the areas of libvbmp3 (not exported).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vbmp3.h"
+
+namespace vbmp3::internal {
+
+// engine/: the file the engine has open ("" when none) and what the listener
+// hears now, in milliseconds of track time (-1 when nothing is open).
+std::string OpenPath();
+int64_t AudibleMs();
+
+// tags/: tag flag bits (VBMP3_FT_ID3V1, _ID3V2, _LYRICS3, _RIFFINFO) of a file;
+// the file's tag (false when it has none); its MPEG information (false when
+// no MPEG stream is found).
+int32_t TagFlags(const std::string& path);
+bool ReadTag(const std::string& path, TagInfo* tag);
+bool ReadMpegInfo(const std::string& path, MpegInfo* info);
+
+}  // namespace vbmp3::internal

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite with CTest.
+# QUORVEX_SANITIZE=1 builds into build-asan/ with ASan and UBSan.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/setup.sh"
+args=(-DQUORVEX_WERROR=ON)
+if [ "${QUORVEX_SANITIZE:-0}" = 1 ]; then
+  export QUORVEX_BUILD_DIR=${QUORVEX_BUILD_DIR:-$top/build-asan}
+  args+=(-DQUORVEX_SANITIZE=ON)
+fi
+"$top/tools/build.sh" "${args[@]}"
+build=${QUORVEX_BUILD_DIR:-$top/build}
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 600
