@@ -155,10 +155,19 @@ VBMP3_API int32_t vbmp3_getWave(int32_t* left, int32_t* right);
 VBMP3_API int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right);
 VBMP3_API int32_t vbmp3_setFftWindow(int32_t index);
 
-/* ---- lyrics options (stored; used by the lyrics calls) ---- */
+/* ---- lyrics options (stored; used by the lyrics calls) ----
+ * Each returns 1. They apply to lyrics read afterwards (vbmp3_setLyricsFile,
+ * vbmp3_readLyrics3Data); vbmp3_setKaraokeUse also to vbmp3_getLyrics2.
+ * Defaults: karaoke on, untagged lines dropped, at-mark lines metadata,
+ * seek play on. */
+/* on != 0: karaoke word tags give the sung part (line[4]); 0: ignored. */
 VBMP3_API int32_t vbmp3_setKaraokeUse(int32_t on);
+/* keep != 0: lines without a time tag are kept (see the format rules at
+ * vbmp3_setLyricsFile); 0: dropped. */
 VBMP3_API int32_t vbmp3_setNotTagLyricsLine(int32_t keep);
+/* on != 0: lines beginning with '@' ("@title=...") are metadata; 0: text. */
 VBMP3_API int32_t vbmp3_useAtMarkTag(int32_t on);
+/* Stored for the engine (play on while seeking). */
 VBMP3_API int32_t vbmp3_setSeekPlay(int32_t on);
 
 /* ---- tags and stream information ---- */
@@ -172,21 +181,100 @@ VBMP3_API int32_t vbmp3_changeRmp(const char* path);
 VBMP3_API int32_t vbmp3_changeMp3(const char* path);
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size);
 
-/* ---- lyrics ---- */
+/* ---- lyrics ----
+ * The library holds one set of lyrics (none after vbmp3_clearLyrics) and
+ * times it against the audible position of the open file.
+ *
+ * Text: UTF-8 (a byte-order mark is dropped), UTF-16 with a byte-order mark,
+ * otherwise CP932 (Shift-JIS); the text ends at its first NUL. Lines end at
+ * CR, LF or CR LF. Format rules, the same for kra, lrc and txt files and the
+ * LYR field of Lyrics3:
+ *  - Line time tags at the start of a line: [mm:ss], [mm:ss.x], [mm:ss.xx],
+ *    [mm:ss.xxx], [mm:ss:xx] (centiseconds after ':'; minutes of any length,
+ *    seconds 0-59; anything else in brackets is text). Several tags before
+ *    one line give that line at each of the times.
+ *  - ID tags at the start of a line, [ti:..], [ar:..], [al:..], [by:..],
+ *    [length:..] or any [letters:..], are metadata; [offset:+N] shows every
+ *    line N ms earlier (negative: later).
+ *  - Karaoke word tags: <mm:ss.xx> anywhere in a line, and [mm:ss:xx] or
+ *    [mm:ss.xx] after the line's text has begun. Each marks the time the
+ *    following piece of the line begins to be sung; they are taken out of the
+ *    text. A line with word tags but no line tag starts at its first word tag.
+ *  - With at-mark tags on, a line whose first non-blank character is '@'
+ *    ("@title=...") is metadata.
+ *  - A line without a time tag is dropped, or with vbmp3_setNotTagLyricsLine
+ *    on kept right after the timed line before it in the file. Blank untimed
+ *    lines are always dropped; a timed empty line is kept and blanks the
+ *    display at its time.
+ *  - Lines are ordered by time (equal times keep file order). Lines sharing a
+ *    time share the span to the next time evenly; lines sharing the last time
+ *    5 s each. The last line stays current to the end of the track. */
+/* Drops the held lyrics. Returns 1. */
 VBMP3_API int32_t vbmp3_clearLyrics(void);
+/* Reads a lyrics file (at most 4 MiB) and holds it. Non-zero when the file
+ * was read and holds lyrics text, timed or not; 0 (the held lyrics
+ * unchanged) when it is missing, unreadable, too big, or holds only blanks
+ * and metadata. */
 VBMP3_API int32_t vbmp3_setLyricsFile(const char* path);
+/* Non-zero when the held lyrics carry a line or word time tag. */
 VBMP3_API int32_t vbmp3_checkTimeTag(void);
+/* Non-zero when the open file (vbmp3_open) has a Lyrics3 tag; its LYR field
+ * then replaces the held lyrics (even when it holds no line). 0 when no file
+ * is open or it has no tag; the held lyrics stay. Lyrics3 v2 ("LYRICSBEGIN",
+ * fields, 6-digit size, "LYRICS200") and v1 ("LYRICSBEGIN" ... "LYRICSEND")
+ * are found at the end of the file, before an ID3v1 tag and an APEv2 tag. */
 VBMP3_API int32_t vbmp3_readLyrics3Data(void);
+/* The Lyrics3 tag of the file at path: 2 for a v2 tag, 1 for v1, 0 for none.
+ * info (may be null) gets IND's two indicator characters and the INF, AUT,
+ * EAL and EAR fields (UTF-8, cut on a character boundary, NUL-padded, no
+ * terminator when full). text, buf2 and buf3 (60000 bytes each, any may be
+ * null) get, NUL-terminated: the LYR lyrics as stored (time stamps kept),
+ * the ETT title and the IMG field. Without a tag text is set to "". */
 VBMP3_API int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info, char* text,
                                              char* buf2, char* buf3);
+/* Fills the lines for the audible moment (the whole record is rewritten):
+ * line[5] the current line (the last whose time has come), line[4] the part
+ * of it already sung (karaoke on and the line has word tags: the text up to
+ * the end of the last piece whose time has come; otherwise empty),
+ * line[6], line[7] the one and two lines before, line[1], line[0] the one
+ * and two lines after. Before the first line only line[1] and line[0] are
+ * filled (the first two lines); lines that do not exist are empty. Texts are
+ * UTF-8 cut to 128 bytes on a character boundary, NUL-padded (no terminator
+ * when full). reserved[0] the current line's index (-1 none), [1] the number
+ * of held lines, [2] the position in ms, [3] the current line's start in ms.
+ * Returns 1 when timed lyrics are held and a file is open; otherwise 0 with
+ * every line empty. */
 VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
 
 /* ---- conversion ---- */
 VBMP3_API int32_t vbmp3_decodeWave(const char* dst);
 VBMP3_API int32_t vbmp3_playDecodeWave(const char* dst);
+/* Encoding WAVE to MP3 with LAME on a thread of the library.
+ * Sources: RIFF WAVE, integer PCM of 8, 16, 24 or 32 bits or 32-bit float
+ * (format 1, 3 or extensible), mono or stereo, 8000-48000 Hz, at least one
+ * sample. A data chunk size beyond the end of the file is cut to the file.
+ * Output: MPEG audio at the source's rate, constant 192 kbit/s (LAME keeps
+ * to the highest rate the MPEG version allows, 160 kbit/s below 32 kHz),
+ * joint stereo (mono sources mono), LAME's standard quality (3), with a
+ * LAME/Xing header carrying the exact length. */
+/* Opens src for encoding (a running encoding is stopped first). 0 when it
+ * cannot be encoded; else 1 and info (may be null) gets: value[0] sample
+ * rate Hz, [1] channels, [2] bits per sample, [3] length in whole seconds
+ * (rounded to the nearest). */
 VBMP3_API int32_t vbmp3_encodeOpen(const char* src, EncodeInfo* info);
+/* Starts encoding the opened source into dst in the background. The output
+ * is written to a new file in dst's folder that replaces dst when the
+ * encoding ends (also when stopped). 0 when nothing is open, an encoding is
+ * running, or dst cannot be created; else 1. One start per open. */
 VBMP3_API int32_t vbmp3_encodeStart(const char* dst);
+/* Stops a running encoding and waits for it (a few ms): what was encoded so
+ * far is finished into a playable file at dst, with its exact length.
+ * Returns 1 when an encoding was stopped, else 0. */
 VBMP3_API int32_t vbmp3_encodeStop(void);
+/* 1 while an encoding runs; 0 once it has ended (finished, stopped or
+ * failed) or when none was started. pos (may be null): whole seconds of the
+ * source encoded so far. other (may be null): percent done 0-100, -1 when
+ * the encoding failed (a write error; dst is then not replaced). */
 VBMP3_API int32_t vbmp3_getEncodeState(int32_t* pos, int32_t* other);
 
 #ifdef __cplusplus

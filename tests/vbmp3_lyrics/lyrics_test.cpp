@@ -1,0 +1,259 @@
+// Lyrics files through the C API, checked line by line at chosen positions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lyrics/lyrics_parser.h"
+#include "test_seams.h"
+#include "vbmp3.h"
+
+namespace {
+
+class LyricsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lyrics_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        vbmp3_setKaraokeUse(1);
+        vbmp3_setNotTagLyricsLine(0);
+        vbmp3_useAtMarkTag(1);
+        vbmp3_clearLyrics();
+        lyrics_test::SetAudibleMs(0);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        lyrics_test::SetAudibleMs(-1);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::string path = dir_ + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    bool Load(const std::string& name, const std::string& bytes) {
+        return vbmp3_setLyricsFile(Write(name, bytes).c_str()) != 0;
+    }
+    std::string dir_;
+};
+
+// Fields in display order: 7, 6, 5 (current), 4 (sung), 1, 0.
+struct Shown {
+    std::string before2, before1, current, sung, after1, after2;
+};
+Shown At(int64_t ms) {
+    lyrics_test::SetAudibleMs(ms);
+    LyricsLines l;
+    std::memset(&l, 0x55, sizeof l);
+    vbmp3_getLyrics2(&l);
+    auto f = [&](int i) { return std::string(l.line[i], strnlen(l.line[i], 128)); };
+    return {f(7), f(6), f(5), f(4), f(1), f(0)};
+}
+std::string Current(int64_t ms) { return At(ms).current; }
+
+TEST_F(LyricsFiles, LrcLinesSortedWithRepeatsAndNeighbours) {
+    ASSERT_TRUE(Load("a.lrc",
+                     "[ti:Song]\n[ar:Someone]\n"
+                     "[00:20.50]third\r\n"
+                     "[00:05.00]first\r\n"
+                     "[00:10][01:00.5]chorus\r\n"  // two tags: two lines
+                     "[00:15:25]second half\n"
+                     "[02:00.123]last\n"));
+    EXPECT_NE(vbmp3_checkTimeTag(), 0);
+    // Order: 5.00 first, 10.00 chorus, 15.25 second half, 20.50 third,
+    // 60.50 chorus, 120.123 last.
+    Shown s = At(0);
+    EXPECT_EQ(s.current, "");
+    EXPECT_EQ(s.before1, "");
+    EXPECT_EQ(s.after1, "first");  // the coming lines are shown before the first
+    EXPECT_EQ(s.after2, "chorus");
+    EXPECT_EQ(Current(4999), "");
+    EXPECT_EQ(Current(5000), "first");
+    s = At(15250);
+    EXPECT_EQ(s.before2, "first");
+    EXPECT_EQ(s.before1, "chorus");
+    EXPECT_EQ(s.current, "second half");
+    EXPECT_EQ(s.sung, "");
+    EXPECT_EQ(s.after1, "third");
+    EXPECT_EQ(s.after2, "chorus");
+    EXPECT_EQ(Current(15249), "chorus");
+    EXPECT_EQ(Current(60499), "third");
+    EXPECT_EQ(Current(60500), "chorus");
+    EXPECT_EQ(Current(120122), "chorus");
+    s = At(120123);
+    EXPECT_EQ(s.current, "last");
+    EXPECT_EQ(s.after1, "");
+    EXPECT_EQ(s.after2, "");
+    EXPECT_EQ(At(3600000).current, "last");  // the last line stays to the end
+}
+
+TEST_F(LyricsFiles, OffsetTagMovesEveryLine) {
+    ASSERT_TRUE(Load("o.lrc", "[offset:+500]\n[00:10.00]a\n[00:12.00]b\n"));
+    EXPECT_EQ(Current(9499), "");
+    EXPECT_EQ(Current(9500), "a");
+    EXPECT_EQ(Current(11500), "b");
+    ASSERT_TRUE(Load("o2.lrc", "[offset:-250]\n[00:10.00]a\n"));
+    EXPECT_EQ(Current(10249), "");
+    EXPECT_EQ(Current(10250), "a");
+}
+
+TEST_F(LyricsFiles, KaraokeWordTagsGiveTheSungPart) {
+    // kra style: [mm:ss:xx] inside the line; enhanced LRC: <mm:ss.xx>.
+    ASSERT_TRUE(Load("k.kra",
+                     "[00:10:00]Twin[00:10:50]kle [00:11:00]little[00:12:00]\n"
+                     "[00:20.00]<00:20.00>How <00:20.40>I <00:21.00>wonder\n"
+                     "<00:30.00>no <00:30.50>line tag\n"));
+    struct Case {
+        int64_t ms;
+        const char* current;
+        const char* sung;
+    } cases[] = {
+        {10000, "Twinkle little", "Twin"}, {10499, "Twinkle little", "Twin"},
+        {10500, "Twinkle little", "Twinkle "}, {11000, "Twinkle little", "Twinkle little"},
+        {12500, "Twinkle little", "Twinkle little"}, {19999, "Twinkle little", "Twinkle little"},
+        {20000, "How I wonder", "How "},   {20400, "How I wonder", "How I "},
+        {21000, "How I wonder", "How I wonder"}, {30000, "no line tag", "no "},
+        {30600, "no line tag", "no line tag"},
+    };
+    for (const Case& c : cases) {
+        Shown s = At(c.ms);
+        EXPECT_EQ(s.current, c.current) << c.ms;
+        EXPECT_EQ(s.sung, c.sung) << c.ms;
+    }
+    // Karaoke off: the same lines, no sung part, tags still out of the text.
+    vbmp3_setKaraokeUse(0);
+    Shown s = At(20400);
+    EXPECT_EQ(s.current, "How I wonder");
+    EXPECT_EQ(s.sung, "");
+}
+
+TEST_F(LyricsFiles, RepeatedLineMovesItsWordTimes) {
+    ASSERT_TRUE(Load("r.lrc", "[00:10.00][00:40.00]<00:10.00>la <00:11.00>la\n"));
+    EXPECT_EQ(At(10500).sung, "la ");
+    EXPECT_EQ(At(11000).sung, "la la");
+    EXPECT_EQ(At(40500).sung, "la ");
+    EXPECT_EQ(At(41000).sung, "la la");
+}
+
+TEST_F(LyricsFiles, AtMarkAndUntaggedLineOptions) {
+    const std::string text =
+        "@title=My Song\n"
+        "@artist=Me\n"
+        "[00:01.00]one\n"
+        "untagged\n"
+        "[00:03.00]three\n";
+    // Program defaults: at-mark lines are metadata, untagged lines dropped.
+    ASSERT_TRUE(Load("m.kra", text));
+    EXPECT_EQ(At(1000).after1, "three");
+    // Untagged lines kept: "untagged" follows "one" and they share 1 s to 3 s.
+    vbmp3_setNotTagLyricsLine(1);
+    ASSERT_TRUE(Load("m.kra", text));
+    EXPECT_EQ(Current(1999), "one");
+    EXPECT_EQ(Current(2000), "untagged");
+    EXPECT_EQ(Current(3000), "three");
+    EXPECT_EQ(At(0).after1, "one");  // the at-mark lines are still not lyrics
+    // At-mark use off: '@' lines are ordinary untimed lines, kept before the first.
+    vbmp3_useAtMarkTag(0);
+    ASSERT_TRUE(Load("m.kra", text));
+    Shown s = At(1000);
+    EXPECT_EQ(s.before2, "@title=My Song");
+    EXPECT_EQ(s.before1, "@artist=Me");
+}
+
+TEST_F(LyricsFiles, EqualTimesShareTheSpan) {
+    ASSERT_TRUE(Load("e.lrc", "[00:10.00]a\n[00:10.00]b\n[00:16.00]c\n[00:16.00]d\n"));
+    EXPECT_EQ(Current(12999), "a");
+    EXPECT_EQ(Current(13000), "b");
+    EXPECT_EQ(Current(20999), "c");
+    EXPECT_EQ(Current(21000), "d");
+}
+
+TEST_F(LyricsFiles, EncodingsAndUntimedText) {
+    // CP932 "歌詞" (0x89CC 0x8E8C), UTF-8 with a byte-order mark, UTF-16LE.
+    ASSERT_TRUE(Load("s.lrc", "[00:01.00]\x89\xCC\x8E\x8C\r\n"));
+    EXPECT_EQ(Current(1000), "歌詞");
+    ASSERT_TRUE(Load("u.lrc", "\xEF\xBB\xBF[00:01.00]歌詞\n"));
+    EXPECT_EQ(Current(1000), "歌詞");
+    ASSERT_TRUE(Load("w.lrc", std::string("\xFF\xFE[\0" "0\0" "0\0" ":\0" "0\0" "1\0" "]\0" "x\0", 18)));
+    EXPECT_EQ(Current(1000), "x");
+    // A plain text file is lyrics without time tags.
+    ASSERT_TRUE(Load("p.txt", "first line\nsecond line\n"));
+    EXPECT_EQ(vbmp3_checkTimeTag(), 0);
+    LyricsLines l{};
+    EXPECT_EQ(vbmp3_getLyrics2(&l), 0);
+    EXPECT_EQ(l.line[5][0], '\0');
+    EXPECT_EQ(l.line[1][0], '\0');
+}
+
+TEST_F(LyricsFiles, RejectedFilesKeepTheHeldLyrics) {
+    ASSERT_TRUE(Load("good.lrc", "[00:01.00]kept\n"));
+    EXPECT_FALSE(Load("empty.lrc", ""));
+    EXPECT_FALSE(Load("blank.txt", " \r\n\t\n"));
+    EXPECT_FALSE(Load("meta.lrc", "[ti:only]\n@title=x\n"));
+    EXPECT_EQ(vbmp3_setLyricsFile((dir_ + "/missing.lrc").c_str()), 0);
+    EXPECT_EQ(vbmp3_setLyricsFile(dir_.c_str()), 0);  // a folder
+    EXPECT_EQ(vbmp3_setLyricsFile(nullptr), 0);
+    EXPECT_EQ(Current(1000), "kept");
+    vbmp3_clearLyrics();
+    EXPECT_EQ(vbmp3_checkTimeTag(), 0);
+    EXPECT_EQ(Current(1000), "");
+}
+
+TEST_F(LyricsFiles, NothingOpenShowsNothing) {
+    ASSERT_TRUE(Load("n.lrc", "[00:00.00]a\n[00:01.00]b\n"));
+    lyrics_test::SetAudibleMs(-1);
+    LyricsLines l;
+    std::memset(&l, 0x55, sizeof l);
+    EXPECT_EQ(vbmp3_getLyrics2(&l), 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(l.line[i][0], '\0') << i;
+    EXPECT_EQ(vbmp3_getLyrics2(nullptr), 0);
+}
+
+TEST_F(LyricsFiles, LongLinesAreCutOnACharacterBoundary) {
+    std::string line;
+    for (int i = 0; i < 60; ++i) line += "あ";  // 180 bytes
+    ASSERT_TRUE(Load("l.lrc", "[00:00.00]<00:00.00>" + line + "\n"));
+    Shown s = At(0);
+    EXPECT_EQ(s.current.size(), 126u);  // 42 characters; a 43rd would need 129 bytes
+    EXPECT_EQ(s.current, line.substr(0, 126));
+    EXPECT_EQ(s.sung, s.current);
+}
+
+TEST_F(LyricsFiles, InvalidTagsAreText) {
+    ASSERT_TRUE(Load("i.lrc", "[00:75.00]bad seconds\n[00:05.00][x]y [1:2]\n"));
+    EXPECT_EQ(Current(5000), "[x]y [1:2]");
+    EXPECT_EQ(At(5000).before1, "");  // "[00:75.00]" is no tag: the line is untimed
+}
+
+TEST(LyricsParser, GarbageNeverBreaksIt) {
+    std::mt19937 rng(7);
+    const char alphabet[] = "[]<>:.0123456789@=\r\n ab\xE3\x81\x82\x89";
+    for (int round = 0; round < 2000; ++round) {
+        std::string s;
+        size_t n = rng() % 200;
+        for (size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+        for (int opts = 0; opts < 8; ++opts) {
+            vbmp3::lyrics::ParseOptions o{(opts & 1) != 0, (opts & 2) != 0, (opts & 4) != 0};
+            auto parsed = vbmp3::lyrics::Parse(s, o);
+            for (size_t i = 1; i < parsed.lines.size(); ++i)
+                ASSERT_LE(parsed.lines[i - 1].ms, parsed.lines[i].ms);
+            for (int64_t ms : {0, 500, 5000, 100000}) {
+                auto m = vbmp3::lyrics::At(parsed, ms, o.karaoke);
+                if (m.current >= 0) {
+                    const std::string& t = parsed.lines[static_cast<size_t>(m.current)].text;
+                    ASSERT_EQ(t.compare(0, m.sung.size(), m.sung), 0);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
