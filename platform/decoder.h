@@ -1,0 +1,83 @@
+// The decoder library as the program calls it: one method per call of
+// libs/vbmp3/vbmp3.h, with the same results and records (see that header for
+// every call's contract). Paths are passed as QString and handed over in the
+// file system's encoding. UI thread only; no call waits on audio.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "vbmp3.h"
+
+namespace quorvex::platform {
+
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+
+    // Life.
+    virtual int32_t init() = 0;
+    virtual int32_t free() = 0;
+    virtual int32_t close() = 0;
+    virtual int32_t getLastErrorNo() = 0;
+
+    // Files and transport.
+    virtual int32_t getFileType(const QString& path) = 0;
+    virtual int32_t open(const QString& path, InputInfo* info) = 0;
+    virtual int32_t play() = 0;
+    virtual int32_t stop() = 0;
+    virtual int32_t pause() = 0;
+    virtual int32_t restart() = 0;
+    virtual int32_t seek(int32_t sec) = 0;
+    virtual int32_t getState(int32_t* sec) = 0;
+
+    // Sound shaping.
+    virtual int32_t setPitch(int32_t percent) = 0;
+    virtual int32_t setStepPitch(int32_t step, int32_t base) = 0;
+    virtual int32_t setVbmp3Option(const int32_t opt[4]) = 0;
+    virtual int32_t setDecodeOption(const int32_t opt[3]) = 0;
+    virtual int32_t setEqualizer(const int32_t* bands) = 0;  // nullptr: off
+    virtual int32_t reload() = 0;
+
+    // Analysis: 256 entries per channel.
+    virtual int32_t getWave(int32_t* left, int32_t* right) = 0;
+    virtual int32_t getSpectrum(int32_t* left, int32_t* right) = 0;
+    virtual int32_t setFftWindow(int32_t index) = 0;
+
+    // Lyrics options.
+    virtual int32_t setKaraokeUse(int32_t on) = 0;
+    virtual int32_t setNotTagLyricsLine(int32_t keep) = 0;
+    virtual int32_t useAtMarkTag(int32_t on) = 0;
+    virtual int32_t setSeekPlay(int32_t on) = 0;
+
+    // Tags and stream information.
+    virtual int32_t getTagInfo(TagInfo* tag) = 0;
+    virtual int32_t setTagInfo(const QString& path, const TagInfo* tag, int32_t a, int32_t b) = 0;
+    virtual int32_t getFileInfo(const QString& path, TagInfo* tag, MpegInfo* info) = 0;
+    virtual int32_t getMpegInfo(MpegInfo* info) = 0;
+    virtual int32_t getListInfoExVB(const QString& path, SiInfo* si) = 0;
+    virtual int32_t setListInfoExVB(const QString& path, const SiInfo* si) = 0;
+    virtual int32_t changeRmp(const QString& path) = 0;
+    virtual int32_t changeMp3(const QString& path) = 0;
+    virtual int32_t getGenre(int32_t number, char* name, int32_t size) = 0;
+
+    // Lyrics.
+    virtual int32_t clearLyrics() = 0;
+    virtual int32_t setLyricsFile(const QString& path) = 0;
+    virtual int32_t checkTimeTag() = 0;
+    virtual int32_t readLyrics3Data() = 0;
+    virtual int32_t getFileLyrics3InfoVB(const QString& path, Lyrics3Info* info, char* text,
+                                         char* buf2, char* buf3) = 0;
+    virtual int32_t getLyrics2(LyricsLines* lines) = 0;
+
+    // Conversion.
+    virtual int32_t decodeWave(const QString& dst) = 0;
+    virtual int32_t playDecodeWave(const QString& dst) = 0;
+    virtual int32_t encodeOpen(const QString& src, EncodeInfo* info) = 0;
+    virtual int32_t encodeStart(const QString& dst) = 0;
+    virtual int32_t encodeStop() = 0;
+    virtual int32_t getEncodeState(int32_t* pos, int32_t* other) = 0;
+};
+
+}  // namespace quorvex::platform

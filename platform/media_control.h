@@ -1,0 +1,25 @@
+// The media control interface (libs/mci) as the program calls it. The
+// program sends the command texts of the alias "MediaFile" only.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvex::platform {
+
+class MediaControl {
+public:
+    virtual ~MediaControl() = default;
+    // Sends one command. Returns 0 on success, a positive error number
+    // otherwise (337: the output device is busy). When reply is given, it
+    // receives the reply text (at most replySize - 1 bytes, cut at its first
+    // NUL); it is left empty on failure. UI thread; never waits on audio.
+    virtual int32_t sendString(const QString& command, QString* reply = nullptr,
+                               int32_t replySize = 0) = 0;
+};
+
+// Error number of a busy output device.
+inline constexpr int32_t kMciDeviceBusy = 337;
+
+}  // namespace quorvex::platform

@@ -1,0 +1,666 @@
+#include "player/player.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "player/number_format.h"
+#include "player/record_fields.h"
+#include "player/text_functions.h"
+#include "player/version.h"
+
+namespace quorvex::player {
+
+namespace {
+
+const QString kStopMedia = QStringLiteral("stop MediaFile");
+const QString kCloseMedia = QStringLiteral("close MediaFile");
+const QString kTimeFormatMs = QStringLiteral("set MediaFile time format ms");
+constexpr int32_t kReplySize = 255;
+constexpr int32_t kLengthReplySize = 16;
+
+bool IsDecoderCode(int16_t code) { return code >= kTypeWavePcm && code <= kTypeRmp; }
+bool IsMediaCode(int16_t code) {
+    return code == kTypeMidi || code == kTypeCdAudio || code == kTypeWma || code == kTypeWaveMci;
+}
+
+// Units digit after a rotation step passing the last mode of its group.
+constexpr int16_t kLastVariant[6] = {6, 5, 4, 4, 2, 3};
+
+}  // namespace
+
+bool MatchesMediaFilter(const QString& filter, const QString& path) {
+    return filter.contains(path.right(4), Qt::CaseInsensitive);
+}
+
+int64_t ReplyNumber(const QString& reply) {
+    QString s = reply;
+    s.remove(' ');
+    int i = 0;
+    QString number;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) number += s[i++];
+    bool dot = false;
+    for (; i < s.size(); ++i) {
+        if (s[i].isDigit() && s[i].unicode() < 128) {
+            number += s[i];
+        } else if (s[i] == '.' && !dot) {
+            dot = true;
+            number += s[i];
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? RoundHalfEven(value) : 0;
+}
+
+QString StatusWord(int16_t state, int16_t pitchMode) {
+    switch (state) {
+        case kPlaying:
+            switch (pitchMode) {
+                case kPitchHigh: return QStringLiteral(" PLAY↑");
+                case kPitchLow: return QStringLiteral(" PLAY↓");
+                case kDoubleSpeed: return QStringLiteral(" PLAY⇒");
+                default: return QStringLiteral("PLAY");
+            }
+        case kPaused: return QStringLiteral("PAUSE");
+        case kError: return QStringLiteral("ERROR");
+        case kLoading: return QStringLiteral("LOAD");
+        case kWaiting: return QStringLiteral("WAIT");
+        case kConvDecode: return QStringLiteral("Decode");
+        case kConvEncode: return QStringLiteral("Encode");
+        default: return QStringLiteral("STOP");
+    }
+}
+
+QString MinutesSeconds(int32_t sec) {
+    if (sec < 0) sec = 0;
+    return FormatNumber(DivTrunc(sec, 60), QStringLiteral("00")) + ':' +
+           FormatNumber(sec % 60, QStringLiteral("00"));
+}
+
+Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView& view,
+               settings::Options& options, QObject* parent)
+    : QObject(parent), decoder_(decoder), mci_(mci), view_(&view), options_(options) {
+    shared_.MediaFilter = QString::fromUtf8(kMediaFilter);
+    connect(&timers_.Timer1, &QTimer::timeout, this, [this] {
+        if (hooks_.PlaybackMonitorTick) {
+            hooks_.PlaybackMonitorTick();
+        } else {
+            PlaybackMonitorTick();
+        }
+    });
+    connect(&timers_.Timer2, &QTimer::timeout, this, [this] {
+        if (hooks_.VisualizationTick) hooks_.VisualizationTick();
+    });
+    connect(&timers_.Timer3, &QTimer::timeout, this, [this] {
+        if (hooks_.TitleAnimationTick) hooks_.TitleAnimationTick();
+    });
+    connect(&timers_.Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+    connect(&timers_.Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
+    connect(&timers_.Timer6, &QTimer::timeout, this, [this] {
+        if (hooks_.LyricsTick) hooks_.LyricsTick();
+    });
+    connect(&timers_.Timer7, &QTimer::timeout, this, [this] {
+        if (hooks_.EncodeProgressTick) hooks_.EncodeProgressTick();
+    });
+}
+
+// ---- display panel ----
+
+void Player::ShowStatus(int16_t state) {
+    if (state == 0) state = state_.PlayState;
+    view_->setMainLabel(6, StatusWord(state, state_.PitchMode));
+}
+
+void Player::ShowTime(int32_t sec) {
+    if (state_.PlayState != kConvEncode) {
+        if (shared_.TimeMode == 0) {
+            view_->setMainLabel(2, MinutesSeconds(sec));
+        } else {
+            view_->setMainLabel(2, '-' + MinutesSeconds(state_.TrackLenSec - sec));
+        }
+    }
+    view_->drawSeekBar(sec, state_.TrackLenSec);
+}
+
+void Player::ClearDisplay() {
+    timers_.Timer1.stop();
+    timers_.Timer2.stop();
+    timers_.Timer3.stop();
+    timers_.Timer5.stop();
+    timers_.Timer6.stop();
+    view_->setMainLabelItalic(0, false);
+    view_->setMainLabelItalic(1, false);
+    view_->clearVisualization();
+    view_->setMainLabel(0, QString());
+    view_->setMainLabel(1, QString());
+    view_->setMainLabel(3, QStringLiteral("00:00"));
+    view_->setMainLabel(4, QStringLiteral("---"));
+    view_->setMainLabel(5, QStringLiteral("---"));
+    view_->setMainLabel(7, QStringLiteral("-----"));
+    ShowTime(0);
+    if (hooks_.ClearLyricsPictures) hooks_.ClearLyricsPictures();
+}
+
+QString Player::VersionText(bool afterError) {
+    return QStringLiteral("Quorvex  Ver") + (afterError ? "" : " ") +
+           FormatNumber(kVersionMajor, QStringLiteral("0")) + '.' +
+           FormatNumber(kVersionMinor, QStringLiteral("00"));
+}
+
+void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionText(afterError)); }
+
+void Player::StepPlayMode() {
+    // VB-style modulo: a negative mode stays negative and shows no name.
+    state_.PlayMode = static_cast<int16_t>((state_.PlayMode + 1) % 4);
+    static const char* const kNames[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};
+    if (state_.PlayMode >= 0 && state_.PlayMode <= 3) {
+        view_->setMainLabel(8, QString::fromLatin1(kNames[state_.PlayMode]));
+    }
+}
+
+void Player::SwapTitleLines() {
+    const QString first = view_->mainLabel(0);
+    view_->setMainLabel(0, view_->mainLabel(1));
+    view_->setMainLabel(1, first);
+    shared_.TitleMode = shared_.TitleMode == 0 ? 1 : 0;
+}
+
+void Player::FlipTimeMode() {
+    shared_.TimeMode = shared_.TimeMode == 0 ? 1 : 0;
+    ShowTime(state_.PlayPosSec);
+}
+
+QString Player::titleSlot() const { return view_->mainLabel(shared_.TitleMode == 1 ? 1 : 0); }
+QString Player::artistSlot() const { return view_->mainLabel(shared_.TitleMode == 1 ? 0 : 1); }
+void Player::setTitleSlot(const QString& text) {
+    view_->setMainLabel(shared_.TitleMode == 1 ? 1 : 0, text);
+}
+void Player::setArtistSlot(const QString& text) {
+    view_->setMainLabel(shared_.TitleMode == 1 ? 0 : 1, text);
+}
+
+void Player::showLengthLabel() { view_->setMainLabel(3, MinutesSeconds(state_.TrackLenSec)); }
+
+void Player::letEventsRun() {
+    if (hooks_.LetEventsRun) {
+        hooks_.LetEventsRun();
+    } else {
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---- loading ----
+
+void Player::DetectFileType() {
+    const QString& file = state_.CurrentFile;
+    const QString ext = file.right(4).toLower();
+    int code = kTypeNone;
+    if (ext == QLatin1String(".rmi") || ext == QLatin1String(".mid")) {
+        code = kTypeMidi;
+    } else if (ext == QLatin1String(".cda")) {
+        code = kTypeCdAudio;
+    } else if (ext == QLatin1String(".wma")) {
+        code = kTypeWma;
+    } else {
+        const int32_t r = decoder_.getFileType(file);
+        if (r < 0) {
+            code = ext == QLatin1String(".wav") ? kTypeWaveMci : kTypeNone;
+        } else {
+            code = (r & VBMP3_FT_RMP)        ? kTypeRmp
+                   : (r & VBMP3_FT_PCM)      ? kTypeWavePcm
+                   : (r & VBMP3_FT_WAVE_MPEG) ? kTypeWaveMpeg
+                                              : kTypeMp3;
+            if (r & VBMP3_FT_ID3V2) {
+                code += 100;
+            } else if (r & VBMP3_FT_ID3V1) {
+                code += 200;
+            }
+            if (r & VBMP3_FT_LYRICS3) code += 1000;
+        }
+    }
+    state_.FileType = static_cast<int16_t>(code);
+    switch (code % 100) {
+        case kTypeWavePcm:
+        case kTypeWaveMpeg:
+        case kTypeWaveMci: state_.FileTypeName = QStringLiteral("WAV"); break;
+        case kTypeMp3: state_.FileTypeName = QStringLiteral("MP3"); break;
+        case kTypeRmp: state_.FileTypeName = QStringLiteral("RMP"); break;
+        case kTypeMidi: state_.FileTypeName = QStringLiteral("MIDI"); break;
+        case kTypeCdAudio: state_.FileTypeName = QStringLiteral("CD-DA"); break;
+        case kTypeWma: state_.FileTypeName = QStringLiteral("WMA"); break;
+        default: state_.FileTypeName.clear(); break;
+    }
+    view_->setMainLabel(7, state_.FileTypeName);
+}
+
+bool Player::fileExists(const QString& path) const {
+    if (path.isEmpty()) return false;
+    if (path.right(4).compare(QLatin1String(".cda"), Qt::CaseInsensitive) == 0) {
+        if (hooks_.CdTrackExists) return hooks_.CdTrackExists(path);
+        return QFileInfo::exists(FolderOf(path).chopped(1));
+    }
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool Player::openMediaFile(bool sequencer) {
+    const QString command = QStringLiteral("open \"") + state_.CurrentFile + '"' +
+                            (sequencer ? QStringLiteral(" type sequencer alias MediaFile")
+                                       : QStringLiteral(" alias MediaFile"));
+    return mci_.sendString(command, nullptr, 0) <= 0;
+}
+
+// Sends a status query and reads its reply as a number of milliseconds.
+int32_t Player::mciNumber(const QString& command, int32_t replySize) {
+    QString reply;
+    mci_.sendString(command, &reply, replySize);
+    state_.MciReply = CutAtNul(reply);
+    return static_cast<int32_t>(ReplyNumber(state_.MciReply));
+}
+
+void Player::finishMediaLoad() {
+    showLengthLabel();
+    ShowTime(0);
+    if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.RefreshTagWindow) {
+        hooks_.RefreshTagWindow();
+    }
+}
+
+void Player::LoadTrack() {
+    // 1. Close whatever is open.
+    decoder_.clearLyrics();
+    decoder_.close();
+    mci_.sendString(kStopMedia);
+    mci_.sendString(kCloseMedia);
+    // 2. Reset the display panel.
+    ClearDisplay();
+    // 3. The file must exist.
+    if (!fileExists(state_.CurrentFile)) {
+        HandlePlaybackError();
+        return;
+    }
+    // 4., 5.
+    state_.PlayState = kLoading;
+    ShowStatus(0);
+    state_.LyricsPresent = 0;
+    DetectFileType();
+    // 6.
+    const int16_t code = state_.FileTypeEngine();
+    const QString& file = state_.CurrentFile;
+    if (IsDecoderCode(code)) {
+        InputInfo info{};
+        if (decoder_.open(file, &info) == 0) {
+            HandlePlaybackError();
+            return;
+        }
+        letEventsRun();
+        state_.TrackLenSec = info.totalSec;
+        const QString title = CutAtNul(ReadField(info.title, sizeof info.title));
+        const QString artist = CutAtNul(ReadField(info.artist, sizeof info.artist));
+        const bool pcm = title == QLatin1String("WAVE_FORMAT_PCM");
+        setTitleSlot(pcm ? QStringLiteral("WAVE PCM")
+                     : title.isEmpty() ? QStringLiteral("no title")
+                                       : title);
+        setArtistSlot(pcm || artist.isEmpty() ? FileNameOf(file) : artist);
+        showLengthLabel();
+        ShowTime(0);
+        view_->setMainLabel(4, info.bitRate == 0 ? QStringLiteral("VBR")
+                                                 : QString::number(info.bitRate));
+        if (info.sampleRate != 0) {
+            double rate = info.sampleRate;
+            if (code != kTypeWavePcm) {
+                static const int kFactor[] = {1, 2, 4};
+                const int q = options_.FormOpt.hukaOption.selected();
+                rate *= kFactor[q >= 0 && q <= 2 ? q : 0];
+            }
+            view_->setMainLabel(5, FormatNumber(rate / 1000.0, QStringLiteral("00.0")));
+        }
+        if (options_.FormOpt.Check8.ticked()) {
+            if (hooks_.FindLyrics) hooks_.FindLyrics();
+            if (hooks_.ArrangeLyrics) hooks_.ArrangeLyrics();
+        }
+        if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.RefreshTagWindow) {
+            hooks_.RefreshTagWindow();
+        }
+    } else if (code == kTypeMidi) {
+        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (!openMediaFile(true)) {
+            HandlePlaybackError();
+            return;
+        }
+        letEventsRun();
+        mci_.sendString(kTimeFormatMs);
+        state_.TrackLenSec =
+            static_cast<int32_t>(DivTrunc(mciNumber(QStringLiteral("status MediaFile length"),
+                                                    kLengthReplySize),
+                                          1000));
+        QString title, second;
+        if (hooks_.ReadMidiInfo) hooks_.ReadMidiInfo(file, &title, &second);
+        setTitleSlot(title.isEmpty() ? QStringLiteral("no title") : title);
+        setArtistSlot(second.isEmpty() ? FileNameOf(file) : second);
+        finishMediaLoad();
+    } else if (code == kTypeCdAudio) {
+        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (!openMediaFile(false)) {
+            HandlePlaybackError();
+            return;
+        }
+        letEventsRun();
+        mci_.sendString(kTimeFormatMs);
+        const QString nn = file.mid(file.size() - 6, 2);
+        state_.CdTrackStart = static_cast<int32_t>(DivTrunc(
+            mciNumber(QStringLiteral("status MediaFile position track ") + nn, kReplySize), 1000));
+        state_.TrackLenSec = static_cast<int32_t>(
+            DivTrunc(mciNumber(QStringLiteral("status MediaFile length track ") +
+                                   NumberText(ReplyNumber(nn)),
+                               kLengthReplySize),
+                     1000));
+        setTitleSlot(QStringLiteral("Compact Disk"));
+        setArtistSlot(FileNameOf(file));
+        finishMediaLoad();
+    } else if (code == kTypeWma || code == kTypeWaveMci) {
+        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (!openMediaFile(false)) {
+            HandlePlaybackError();
+            return;
+        }
+        letEventsRun();
+        mci_.sendString(kTimeFormatMs);
+        state_.TrackLenSec =
+            static_cast<int32_t>(DivTrunc(mciNumber(QStringLiteral("status MediaFile length"),
+                                                    kLengthReplySize),
+                                          1000));
+        setTitleSlot(QStringLiteral("no title"));
+        setArtistSlot(FileNameOf(file));
+        finishMediaLoad();
+    }
+    // 7.
+    state_.PlayState = kStopped;
+    ShowStatus(0);
+}
+
+// ---- transport ----
+
+void Player::afterPlayFailure(int32_t error, int32_t busyCode) {
+    if (error == busyCode) {
+        state_.PlayState = kWaiting;
+        ShowStatus(0);
+        timers_.Timer5.start();
+    } else {
+        HandlePlaybackError();
+    }
+}
+
+void Player::startPlaybackTimers(bool decoderFile) {
+    state_.PlayState = kPlaying;
+    ShowStatus(0);
+    timers_.Timer1.start();
+    if (options_.FormOpt.Check1.ticked()) {
+        timers_.Timer3.start();
+    } else {
+        timers_.Timer3.stop();
+    }
+    if (!decoderFile) return;
+    if (view_->isVisualizationVisible() && shared_.AnalyzerFlags >= 10) {
+        timers_.Timer2.start();
+    } else {
+        timers_.Timer2.stop();
+    }
+    if (options_.FormOpt.Check8.ticked() && state_.LyricsPresent == 1) timers_.Timer6.start();
+    if (hooks_.UpdateTrayTip) hooks_.UpdateTrayTip(titleSlot(), artistSlot());
+}
+
+void Player::PlayTrack() {
+    decoder_.stop();
+    mci_.sendString(kStopMedia);
+    if (state_.CurrentFile.isEmpty() || state_.PlayState == kError) return;
+    ShowTime(0);
+    const int16_t code = state_.FileTypeEngine();
+    if (IsDecoderCode(code)) {
+        if (decoder_.play() == 0) {
+            afterPlayFailure(decoder_.getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
+            return;
+        }
+        startPlaybackTimers(true);
+    } else if (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci) {
+        const int32_t r = mci_.sendString(QStringLiteral("play MediaFile from 0"));
+        if (r > 0) {
+            afterPlayFailure(r, platform::kMciDeviceBusy);
+            return;
+        }
+        startPlaybackTimers(false);
+    } else if (code == kTypeCdAudio) {
+        const int32_t r = mci_.sendString(QStringLiteral("play MediaFile from ") +
+                                          NumberText(int64_t{state_.CdTrackStart} * 1000));
+        if (r > 0) {
+            HandlePlaybackError();
+            return;
+        }
+        startPlaybackTimers(false);
+    }
+}
+
+void Player::Timer5_Timer() {
+    timers_.Timer5.stop();
+    PlayTrack();
+}
+
+void Player::StopTrack() {
+    ShowTime(0);
+    state_.PlayState = kStopped;
+    ShowStatus(0);
+    const int16_t code = state_.FileTypeEngine();
+    if (IsDecoderCode(code)) {
+        decoder_.stop();
+    } else if (IsMediaCode(code)) {
+        mci_.sendString(kStopMedia);
+    }
+    view_->setMainLabelItalic(0, false);
+    view_->setMainLabelItalic(1, false);
+    timers_.Timer1.stop();
+    timers_.Timer3.stop();
+    timers_.Timer5.stop();
+    timers_.Timer6.stop();
+    timers_.Timer4.start();
+    if (hooks_.ClearLyricsPictures) hooks_.ClearLyricsPictures();
+}
+
+void Player::Timer4_Timer() {
+    timers_.Timer4.stop();
+    if (state_.PlayState == kStopped) timers_.Timer2.stop();
+}
+
+void Player::TogglePause() {
+    const int16_t code = state_.FileTypeEngine();
+    if (state_.PlayState == kPlaying) {
+        state_.PlayState = kPaused;
+        ShowStatus(0);
+        if (IsDecoderCode(code)) {
+            decoder_.pause();
+        } else if (IsMediaCode(code)) {
+            mci_.sendString(QStringLiteral("pause MediaFile"));
+        }
+    } else if (state_.PlayState == kPaused) {
+        state_.PlayState = kPlaying;
+        ShowStatus(0);
+        if (IsDecoderCode(code)) {
+            decoder_.restart();
+        } else if (IsMediaCode(code)) {
+            mci_.sendString(QStringLiteral("play MediaFile"));
+        }
+    }
+}
+
+void Player::ToggleHighPitch() {
+    if (!IsDecoderCode(state_.FileTypeEngine())) return;
+    if (state_.PitchMode == kPitchHigh) {
+        state_.PitchMode = kPitchNormal;
+        ShowStatus(0);
+        decoder_.setPitch(100);
+        return;
+    }
+    if (state_.PitchMode == kDoubleSpeed) decoder_.setStepPitch(1, 5);
+    state_.PitchMode = kPitchHigh;
+    ShowStatus(0);
+    decoder_.setPitch(options_.FormOpt.HScroll2.value());
+}
+
+void Player::ToggleLowPitch() {
+    if (!IsDecoderCode(state_.FileTypeEngine())) return;
+    if (state_.PitchMode == kPitchLow) {
+        state_.PitchMode = kPitchNormal;
+        ShowStatus(0);
+        decoder_.setPitch(100);
+        return;
+    }
+    if (state_.PitchMode == kDoubleSpeed) decoder_.setStepPitch(1, 5);
+    state_.PitchMode = kPitchLow;
+    ShowStatus(0);
+    decoder_.setPitch(options_.FormOpt.HScroll3.value());
+}
+
+void Player::ToggleDoubleSpeed() {
+    if (!IsDecoderCode(state_.FileTypeEngine())) return;
+    if (state_.PitchMode == kDoubleSpeed) {
+        state_.PitchMode = kPitchNormal;
+        ShowStatus(0);
+        decoder_.setStepPitch(1, 5);
+        return;
+    }
+    if (state_.PitchMode == kPitchHigh || state_.PitchMode == kPitchLow) decoder_.setPitch(100);
+    state_.PitchMode = kDoubleSpeed;
+    ShowStatus(0);
+    decoder_.setStepPitch(options_.FormOpt.HScroll8.value(), 5);
+}
+
+void Player::SeekToPosition(double x, double width) {
+    if (state_.PlayState != kPlaying && state_.PlayState != kPaused) return;
+    if (!(width > 0)) return;
+    if (x < 0) x = 0;
+    if (x > width) x = width;
+    state_.PlayPosSec = static_cast<int32_t>(RoundHalfEven(x / width * state_.TrackLenSec));
+    ShowTime(state_.PlayPosSec);
+    const int16_t code = state_.FileTypeEngine();
+    if (IsDecoderCode(code)) {
+        decoder_.seek(state_.PlayPosSec);
+    } else if (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci) {
+        mci_.sendString(QStringLiteral("play MediaFile from ") +
+                        NumberText(int64_t{state_.PlayPosSec} * 1000));
+    } else if (code == kTypeCdAudio) {
+        mci_.sendString(QStringLiteral("play MediaFile from ") +
+                        NumberText((int64_t{state_.CdTrackStart} + state_.PlayPosSec) * 1000));
+    }
+}
+
+void Player::DropFiles(const QStringList& paths, DropTarget target) {
+    if (paths.isEmpty()) return;
+    const QString& first = paths.front();
+    if (first.isEmpty() || !MatchesMediaFilter(shared_.MediaFilter, first)) return;
+    state_.CurrentFile = first;
+    state_.TrackFromList =
+        target == DropTarget::WindowBody && state_.PlayMode == kRepeat ? 1 : 0;
+    LoadTrack();
+    PlayTrack();
+}
+
+void Player::HandlePlaybackError() {
+    state_.PlayState = kError;
+    ShowStatus(0);
+    if (options_.FormOpt.Check6.ticked()) RemoveCurrentFromLists();
+    state_.CurrentFile.clear();
+    if (hooks_.UpdateTrayTip) hooks_.UpdateTrayTip(QString(), QString());
+    ClearDisplay();
+    ShowVersionText(true);
+    if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.ClearTagWindow) {
+        hooks_.ClearTagWindow();
+    }
+    shared_.ButtonBusy = false;
+}
+
+void Player::RemoveCurrentFromLists() {
+    if (hooks_.RemoveRowsOfFile && hooks_.RemoveRowsOfFile(state_.CurrentFile)) {
+        shared_.ListChanged = true;
+    }
+}
+
+// ---- playback monitor ----
+
+void Player::PlaybackMonitorTick() {
+    const int16_t code = state_.FileTypeEngine();
+    int32_t engine = 0;
+    if (code < 10) {
+        engine = decoder_.getState(&state_.PlayPosSec);
+    } else {
+        QString reply;
+        const int32_t r = mci_.sendString(QStringLiteral("status MediaFile mode"), &reply,
+                                          kReplySize);
+        state_.MciReply = CutAtNul(reply);
+        if (r > 0) {
+            HandlePlaybackError();
+            return;
+        }
+        if (state_.MciReply.toLower() == QLatin1String("stopped") &&
+            (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci)) {
+            engine = 0;
+        } else {
+            engine = 1;
+            state_.PlayPosSec = static_cast<int32_t>(
+                DivTrunc(mciNumber(QStringLiteral("status MediaFile position"), kReplySize),
+                         1000));
+            if (code == kTypeCdAudio) {
+                state_.PlayPosSec -= state_.CdTrackStart;
+                if (state_.PlayPosSec >= state_.TrackLenSec) {
+                    ShowTime(state_.PlayPosSec);
+                    engine = 0;
+                    mci_.sendString(kStopMedia);
+                }
+            }
+        }
+    }
+    // Intro play.
+    const auto& opt = options_.FormOpt;
+    if (opt.Check5.ticked()) {
+        const int32_t t = opt.HScroll4.value();
+        if (state_.PlayPosSec >= t && state_.PlayPosSec <= t + 2) engine = 0;
+    }
+    if (engine == 0) {
+        const int count = hooks_.ListRowCount ? hooks_.ListRowCount(state_.CurrentListNo) : 0;
+        if (state_.TrackFromList != 0 &&
+            (state_.PlayMode == kProgram || state_.PlayMode == kRandom) &&
+            state_.PlayState == kPlaying && count > 0 && hooks_.NextTrack) {
+            hooks_.NextTrack();
+        } else if (state_.PlayState == kPlaying && state_.PlayMode == kRepeat &&
+                   state_.TrackFromList != 0) {
+            PlayTrack();
+        } else if (state_.PlayState == kConvDecode) {
+            StopTrack();
+            if (hooks_.ConversionDone) hooks_.ConversionDone();
+        } else {
+            StopTrack();
+        }
+    } else if (engine == 1) {
+        ShowTime(state_.PlayPosSec);
+    }
+    // Visualization-mode rotation.
+    const int32_t step = opt.HScroll1.value();
+    if (IsDecoderCode(code) && timers_.Timer2.isActive() && state_.PlayState == kPlaying &&
+        step > 0) {
+        ++state_.ViewTicks;
+        if (state_.ViewTicks >= 2 * step) {
+            state_.ViewTicks = 0;
+            int view = shared_.ViewType + 1;
+            const int tens = view / 10;
+            if (tens < 0 || tens > 5) {
+                view = 0;
+            } else if (view % 10 > kLastVariant[tens]) {
+                view = tens == 5 ? 0 : (tens + 1) * 10;
+            }
+            shared_.ViewType = static_cast<int16_t>(view);
+            if (view == 15) view_->clearVisualization();
+        }
+    }
+}
+
+}  // namespace quorvex::player

@@ -1,0 +1,139 @@
+// Plain objects with the semantics of the controls that hold options: a
+// check box takes 0, 1 or 2; a scroll bar refuses values outside its range;
+// an option group ignores an index it has no button for. Setting a new value
+// by code runs the same handler a user's change runs; a refused value leaves
+// the control as it was. The windows show and edit these objects.
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace quorvex::settings {
+
+class CheckBox {
+public:
+    explicit CheckBox(int16_t design = 0) : value_(design) {}
+    int16_t value() const { return value_; }
+    bool ticked() const { return value_ == 1; }
+    // False (nothing changes) unless v is 0 (off), 1 (ticked) or 2 (greyed).
+    bool setValue(int32_t v) {
+        if (v < 0 || v > 2) return false;
+        if (v != value_) {
+            value_ = static_cast<int16_t>(v);
+            if (onClick) onClick();
+        }
+        return true;
+    }
+    // A user's click: ticked becomes off, anything else ticked.
+    void click() { setValue(value_ == 1 ? 0 : 1); }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    std::function<void()> onClick;
+
+private:
+    int16_t value_;
+    bool enabled_ = true;
+};
+
+class ScrollBar {
+public:
+    ScrollBar(int32_t min, int32_t max, int32_t design) : min_(min), max_(max), value_(design) {}
+    int32_t value() const { return value_; }
+    int32_t min() const { return min_; }
+    int32_t max() const { return max_; }
+    // The position set (a click, a key, the end of a drag, or by code):
+    // false outside min..max; a new value runs onChange.
+    bool setValue(int32_t v) {
+        if (v < min_ || v > max_) return false;
+        if (v != value_) {
+            value_ = v;
+            if (onChange) onChange();
+        }
+        return true;
+    }
+    // The thumb dragged to v: the value follows and onScroll runs; the
+    // change handler waits for the position to be set.
+    bool scrollTo(int32_t v) {
+        if (v < min_ || v > max_) return false;
+        value_ = v;
+        if (onScroll) onScroll();
+        return true;
+    }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    std::function<void()> onChange;
+    std::function<void()> onScroll;
+
+private:
+    int32_t min_, max_, value_;
+    bool enabled_ = true;
+};
+
+// A control array of option buttons; exactly one is selected.
+class OptionGroup {
+public:
+    OptionGroup(std::initializer_list<int16_t> indexes, int16_t design)
+        : indexes_(indexes), selected_(design) {}
+    int16_t selected() const { return selected_; }
+    bool has(int32_t index) const {
+        return std::find(indexes_.begin(), indexes_.end(), index) != indexes_.end();
+    }
+    const std::vector<int16_t>& indexes() const { return indexes_; }
+    // Selects the button of that index: false (nothing changes) when there
+    // is none; a newly selected button runs onClick with its index.
+    bool select(int32_t index) {
+        if (!has(index)) return false;
+        if (index != selected_) {
+            selected_ = static_cast<int16_t>(index);
+            if (onClick) onClick(selected_);
+        }
+        return true;
+    }
+    bool enabled(int32_t index) const {
+        return std::find(disabled_.begin(), disabled_.end(), index) == disabled_.end();
+    }
+    void setEnabled(int32_t index, bool on) {
+        disabled_.erase(std::remove(disabled_.begin(), disabled_.end(), index), disabled_.end());
+        if (!on) disabled_.push_back(static_cast<int16_t>(index));
+    }
+    std::function<void(int16_t index)> onClick;
+
+private:
+    std::vector<int16_t> indexes_;
+    std::vector<int16_t> disabled_;
+    int16_t selected_;
+};
+
+class TextBox {
+public:
+    explicit TextBox(QString design = {}) : text_(std::move(design)) {}
+    const QString& text() const { return text_; }
+    // A new text runs onChange.
+    void setText(const QString& t) {
+        if (t == text_) return;
+        text_ = t;
+        if (onChange) onChange();
+    }
+    std::function<void()> onChange;
+
+private:
+    QString text_;
+};
+
+// A window's geometry in twips (15 twips per pixel) and whether it shows.
+struct WindowModel {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool visible = false;
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+
+}  // namespace quorvex::settings

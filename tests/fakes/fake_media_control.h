@@ -1,0 +1,40 @@
+// A scripted media control interface: logs every command text exactly and
+// answers from per-command results and replies.
+#pragma once
+
+#include <QStringList>
+
+#include <deque>
+#include <map>
+
+#include "platform/media_control.h"
+
+namespace quorvex::fakes {
+
+class FakeMediaControl : public platform::MediaControl {
+public:
+    // Result per exact command text (default 0); a queue is used first.
+    std::map<QString, std::deque<int32_t>> results;
+    std::map<QString, QString> replies;  // reply per exact command text
+    QStringList commands;
+    QList<int32_t> replySizes;  // the replySize of each command, in order
+
+    int32_t sendString(const QString& command, QString* reply, int32_t replySize) override {
+        commands << command;
+        replySizes << replySize;
+        int32_t r = 0;
+        auto it = results.find(command);
+        if (it != results.end() && !it->second.empty()) {
+            r = it->second.front();
+            if (it->second.size() > 1) it->second.pop_front();
+        }
+        if (reply) {
+            reply->clear();
+            auto rep = replies.find(command);
+            if (r == 0 && rep != replies.end()) *reply = rep->second.left(replySize - 1);
+        }
+        return r;
+    }
+};
+
+}  // namespace quorvex::fakes
