@@ -1,0 +1,170 @@
+#include "ffmpeg_source.h"
+
+#include "mci.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvex::mci {
+
+FfmpegSource::~FfmpegSource() {
+    av_frame_free(&frame_);
+    av_packet_free(&pkt_);
+    swr_free(&swr_);
+    avcodec_free_context(&dec_);
+    avformat_close_input(&fmt_);
+}
+
+int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
+    av_log_set_level(AV_LOG_ERROR);
+    std::unique_ptr<FfmpegSource> s(new FfmpegSource);
+    if (avformat_open_input(&s->fmt_, path.c_str(), nullptr, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+    if (avformat_find_stream_info(s->fmt_, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+    const AVCodec* codec = nullptr;
+    s->stream_ = av_find_best_stream(s->fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (s->stream_ < 0 || !codec) return MCI_ERR_INVALID_FILE;
+    AVStream* st = s->fmt_->streams[s->stream_];
+    s->dec_ = avcodec_alloc_context3(codec);
+    if (!s->dec_ || avcodec_parameters_to_context(s->dec_, st->codecpar) < 0) return MCI_ERR_INVALID_FILE;
+    if (avcodec_open2(s->dec_, codec, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+    if (s->dec_->sample_rate <= 0 || s->dec_->ch_layout.nb_channels <= 0) return MCI_ERR_INVALID_FILE;
+    s->rate_ = s->dec_->sample_rate;
+    s->channels_ = s->dec_->ch_layout.nb_channels == 1 ? 1 : 2;
+
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, s->channels_);
+    const int ok = swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_S16, s->rate_, &s->dec_->ch_layout,
+                                       s->dec_->sample_fmt, s->rate_, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (ok < 0 || swr_init(s->swr_) < 0) return MCI_ERR_INVALID_FILE;
+    s->pkt_ = av_packet_alloc();
+    s->frame_ = av_frame_alloc();
+    if (!s->pkt_ || !s->frame_) return MCI_ERR_OUT_OF_MEMORY;
+
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        s->lengthMs_ = av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
+    else if (s->fmt_->duration != AV_NOPTS_VALUE && s->fmt_->duration > 0)
+        s->lengthMs_ = av_rescale(s->fmt_->duration, 1000, AV_TIME_BASE);
+    else
+        s->lengthMs_ = s->scanLengthMs();
+    // The first decoded frame must prove the stream decodes.
+    if (s->seekFrame(0) < 0 || !s->decodeMore()) return MCI_ERR_INVALID_FILE;
+    out = std::move(s);
+    return MCI_OK;
+}
+
+// Length from the packets' time stamps, for containers that state none.
+int64_t FfmpegSource::scanLengthMs() {
+    AVStream* st = fmt_->streams[stream_];
+    int64_t end = 0;
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt) return 0;
+    while (av_read_frame(fmt_, pkt) >= 0) {
+        if (pkt->stream_index == stream_ && pkt->pts != AV_NOPTS_VALUE)
+            end = std::max(end, pkt->pts + pkt->duration);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    return av_rescale_q(end, st->time_base, AVRational{1, 1000});
+}
+
+int64_t FfmpegSource::seekFrame(int64_t frame) {
+    AVStream* st = fmt_->streams[stream_];
+    frame = std::max<int64_t>(frame, 0);
+    const int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, st->time_base);
+    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    if (av_seek_frame(fmt_, stream_, start + ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(fmt_, stream_, INT64_MIN, start + ts, start + ts, 0) < 0 && frame != 0)
+        return -1;
+    avcodec_flush_buffers(dec_);
+    swr_init(swr_);
+    pending_.clear();
+    pendingPos_ = 0;
+    pendingFrame_ = 0;
+    eof_ = false;
+    failed_ = false;
+    skipTo_ = frame;
+    return frame;
+}
+
+bool FfmpegSource::decodeMore() {
+    AVStream* st = fmt_->streams[stream_];
+    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    while (!failed_) {
+        int r = avcodec_receive_frame(dec_, frame_);
+        if (r == 0) {
+            const int64_t pts = frame_->best_effort_timestamp;
+            int64_t at = pts != AV_NOPTS_VALUE ? av_rescale_q(pts - start, st->time_base, AVRational{1, rate_})
+                                                : pendingFrame_;
+            if (skipTo_ < 0) at = pendingFrame_;  // keep counting once positioned
+            const int outMax = swr_get_out_samples(swr_, frame_->nb_samples);
+            std::vector<int16_t> buf(size_t(std::max(outMax, 0)) * channels_);
+            uint8_t* dst = reinterpret_cast<uint8_t*>(buf.data());
+            const int n = swr_convert(swr_, &dst, outMax, const_cast<const uint8_t**>(frame_->extended_data),
+                                      frame_->nb_samples);
+            av_frame_unref(frame_);
+            if (n < 0) {
+                failed_ = true;
+                return false;
+            }
+            buf.resize(size_t(n) * channels_);
+            if (skipTo_ >= 0) {
+                // Decode and discard up to the exact target of the seek.
+                const int64_t drop = std::clamp<int64_t>(skipTo_ - at, 0, n);
+                if (at + n <= skipTo_) continue;
+                buf.erase(buf.begin(), buf.begin() + drop * channels_);
+                at += drop;
+                skipTo_ = -1;
+            }
+            if (buf.empty()) continue;
+            pending_ = std::move(buf);
+            pendingPos_ = 0;
+            pendingFrame_ = at;
+            return true;
+        }
+        if (r == AVERROR_EOF) {
+            eof_ = true;
+            return false;
+        }
+        if (r != AVERROR(EAGAIN)) {
+            failed_ = true;
+            return false;
+        }
+        r = av_read_frame(fmt_, pkt_);
+        if (r < 0) {
+            avcodec_send_packet(dec_, nullptr);  // drain
+            continue;
+        }
+        if (pkt_->stream_index == stream_) {
+            r = avcodec_send_packet(dec_, pkt_);
+            // A damaged packet is skipped; the stream goes on.
+            (void)r;
+        }
+        av_packet_unref(pkt_);
+    }
+    return false;
+}
+
+long FfmpegSource::read(int16_t* out, long maxFrames) {
+    long done = 0;
+    while (done < maxFrames) {
+        if (pendingPos_ >= pending_.size() && (eof_ || !decodeMore())) break;
+        const long avail = long((pending_.size() - pendingPos_) / channels_);
+        const long n = std::min(avail, maxFrames - done);
+        std::memcpy(out + done * channels_, pending_.data() + pendingPos_, size_t(n) * channels_ * sizeof(int16_t));
+        pendingPos_ += size_t(n) * channels_;
+        pendingFrame_ += n;
+        done += n;
+    }
+    if (done == 0 && failed_) return -1;
+    return done;
+}
+
+}  // namespace quorvex::mci

@@ -1,0 +1,54 @@
+// Any audio FFmpeg reads (WMA, WAVE in every coding, ...), decoded to
+// 16-bit PCM at the stream's own rate, mono or stereo.
+#pragma once
+
+#include "source.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct SwrContext;
+struct AVPacket;
+struct AVFrame;
+
+namespace quorvex::mci {
+
+class FfmpegSource : public Source {
+public:
+    ~FfmpegSource() override;
+    // Returns an mci result number (0, or 296 when there is no decodable audio).
+    static int create(const std::string& path, std::unique_ptr<Source>& out);
+
+    int rate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    int64_t lengthMs() const override { return lengthMs_; }
+    int64_t seekFrame(int64_t frame) override;
+    long read(int16_t* out, long maxFrames) override;
+
+private:
+    FfmpegSource() = default;
+    // Decodes the next frame into pending_; false at the end or on failure.
+    bool decodeMore();
+    int64_t scanLengthMs();
+
+    AVFormatContext* fmt_ = nullptr;
+    AVCodecContext* dec_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    AVPacket* pkt_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int stream_ = -1;
+    int rate_ = 0;
+    int channels_ = 0;
+    int64_t lengthMs_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    std::vector<int16_t> pending_;  // converted frames not yet read
+    size_t pendingPos_ = 0;         // in samples
+    int64_t pendingFrame_ = 0;      // frame index of pending_[pendingPos_]
+    int64_t skipTo_ = -1;           // after a seek: drop frames before this
+};
+
+}  // namespace quorvex::mci

@@ -1,0 +1,139 @@
+/* libmci: the media control interface of Quorvex.
+ *
+ * One call, mciSendString, takes a command text and answers with a result
+ * number and, for status queries, a reply text. It plays MIDI files
+ * (FluidSynth), WMA and any other audio file FFmpeg reads (WAVE in any
+ * coding, Ogg, FLAC, ...), and CD audio (libcdio: drives and .cue/.bin
+ * images). Sound goes to the ALSA device named by QUORVEX_ALSA_DEVICE
+ * (default "default").
+ *
+ * Commands (words are case-insensitive, separated by blanks; <n> is a
+ * decimal number that may carry leading blanks, e.g. "from  1000"):
+ *
+ *   open "<path>" [type sequencer] alias <name>
+ *       Opens a device under <name>. The path is everything between the
+ *       first and the last double quote of the command, so no character of
+ *       the path (quotes and blanks included) can change the command; only
+ *       the text after the last quote holds keywords.
+ *       "type sequencer" requires a MIDI file (SMF or RIFF RMID). Without a
+ *       type, the device is chosen from the path:
+ *         <drive>/TrackNN.cda  CD audio track NN of <drive>, where <drive> is
+ *                              a CD device path (/dev/sr0) or a .cue image;
+ *         a MIDI file          the sequencer (by content);
+ *         anything else        the FFmpeg player (WMA, WAVE, ...).
+ *       The device starts stopped at position 0 with time format ms.
+ *   set <name> time format ms         (also "milliseconds")
+ *   status <name> length              total length in ms; for CD audio the
+ *                                     length of the disc's audio
+ *   status <name> length track <n>    CD: length of track n in ms
+ *   status <name> position            current position in ms; for CD audio
+ *                                     from the start of the disc
+ *   status <name> position track <n>  CD: start of track n in ms from the
+ *                                     start of the disc
+ *   status <name> mode                "playing", "paused", "stopped", or
+ *                                     "not ready" after playback failed
+ *                                     (output lost, unreadable disc)
+ *   play <name> [from <n>]            plays from the current position or
+ *                                     from n ms (a seek; also from pause);
+ *                                     CD audio plays on to the end of the
+ *                                     disc's audio
+ *   pause <name>                      pauses, keeping the output device
+ *   stop <name>                       stops and releases the output device;
+ *                                     the position stays where it was
+ *   close <name>                      stops and closes the device
+ *
+ * CD positions are in ms from the first sector of the disc (LSN 0):
+ * ms = sector * 1000 / 75, rounded down. "play from <n>" on CD audio starts
+ * at the first sector whose position is not below n - 13 ms, i.e. at the
+ * sector a "status ... position track" reply names.
+ *
+ * At the end of the media the mode turns "stopped" and the position stays
+ * at the end. Playback runs on a thread of its own: no command waits for
+ * audio beyond stopping that thread (a few tens of ms).
+ *
+ * Replies: status queries write decimal numbers or the mode word; every
+ * other command writes an empty text. The reply is NUL-terminated and cut
+ * to replySize - 1 bytes; with reply NULL or replySize <= 0 nothing is
+ * written. On an error the reply is left empty.
+ *
+ * Threads: mciSendString may be called from any thread; calls are
+ * serialised.
+ */
+#ifndef QUORVEX_MCI_H
+#define QUORVEX_MCI_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define QUORVEX_MCI_API __attribute__((visibility("default")))
+#else
+#define QUORVEX_MCI_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result numbers. 0 is success. */
+enum {
+    MCI_OK = 0,
+    /* The device could not be started on the output (ALSA failure other
+     * than busy), or a CD drive failed to read. */
+    MCI_ERR_HARDWARE = 262,
+    /* The alias names no open device. */
+    MCI_ERR_INVALID_DEVICE_NAME = 263,
+    /* Out of memory or no synthesizer could be created. */
+    MCI_ERR_OUT_OF_MEMORY = 264,
+    /* No General MIDI soundfont was found (see soundfont search below). */
+    MCI_ERR_CANNOT_LOAD_DRIVER = 266,
+    /* The command text is NULL or blank. */
+    MCI_ERR_MISSING_COMMAND_STRING = 267,
+    /* A number is not a decimal number or does not fit in 32 bits. */
+    MCI_ERR_BAD_INTEGER = 270,
+    /* A keyword needs a value that is missing ("from", "track", "alias",
+     * "type", "time format"). */
+    MCI_ERR_MISSING_PARAMETER = 273,
+    /* The query does not apply to this device ("track" on a file). */
+    MCI_ERR_UNSUPPORTED_FUNCTION = 274,
+    /* The file does not exist, or the CD track is not on the disc. */
+    MCI_ERR_FILE_NOT_FOUND = 275,
+    /* The CD drive holds no readable disc. */
+    MCI_ERR_DEVICE_NOT_READY = 276,
+    /* A position beyond the end, or a track number not on the disc. */
+    MCI_ERR_OUTOFRANGE = 282,
+    /* An unknown keyword, an unknown device type, or text after the end. */
+    MCI_ERR_UNRECOGNIZED_KEYWORD = 259,
+    /* The first word is not a command we know. */
+    MCI_ERR_UNRECOGNIZED_COMMAND = 261,
+    /* open without an alias, or with a missing device name elsewhere. */
+    MCI_ERR_MISSING_DEVICE_NAME = 292,
+    /* The alias is already open. */
+    MCI_ERR_DUPLICATE_ALIAS = 289,
+    /* A time format other than milliseconds. */
+    MCI_ERR_BAD_TIME_FORMAT = 293,
+    /* open: the path has no closing double quote. */
+    MCI_ERR_NO_CLOSING_QUOTE = 294,
+    /* The file exists but cannot be played (not MIDI for type sequencer,
+     * no audio stream, undecodable). */
+    MCI_ERR_INVALID_FILE = 296,
+    /* open: the path is not given in double quotes, or it is empty. */
+    MCI_ERR_FILENAME_REQUIRED = 304,
+    /* play: the output device is busy (another program holds it). */
+    MCI_ERR_DEVICE_BUSY = 337
+};
+
+/* Sends one command; see above. Returns 0 or a result number. */
+QUORVEX_MCI_API int32_t mciSendString(const char* command, char* reply, int32_t replySize);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* Soundfont search for MIDI, first found wins:
+ *   1. "Quorvex.sf2" in the program folder, then the first other *.sf2 there
+ *      (by name); the program folder is $QUORVEX_HOME when set, else the
+ *      folder holding libmci.so;
+ *   2. /usr/share/sounds/sf2/default-GM.sf2 (Debian's default GM link);
+ *   3. /usr/share/sounds/sf2/TimGM6mb.sf2 (timgm6mb-soundfont). */
+
+#endif

@@ -1,0 +1,122 @@
+#include "playback.h"
+
+#include "mci.h"
+
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+namespace quorvex::mci {
+
+namespace {
+constexpr long kChunkFrames = 1024;  // ~23 ms at 44.1 kHz: bounds stop latency
+}
+
+Playback::Playback(std::unique_ptr<Source> source) : source_(std::move(source)) {}
+
+Playback::~Playback() { stop(); }
+
+int64_t Playback::positionMs() const {
+    const int rate = source_->rate();
+    return rate > 0 ? positionFrame() * 1000 / rate : 0;
+}
+
+void Playback::halt() {
+    quit_ = true;
+    if (thread_.joinable()) thread_.join();
+    quit_ = false;
+}
+
+int Playback::play(int64_t fromMs) {
+    halt();
+    int64_t frame = positionFrame();
+    if (fromMs >= 0) {
+        if (fromMs > source_->lengthMs()) return MCI_ERR_OUTOFRANGE;
+        frame = source_->frameForMs(fromMs);
+    }
+    const int64_t at = source_->seekFrame(frame);
+    if (at < 0) {
+        mode_ = static_cast<int>(Mode::NotReady);
+        return MCI_ERR_HARDWARE;
+    }
+    baseFrame_ = at;
+    played_ = 0;
+    if (out_.isOpen()) {
+        out_.drop();
+    } else {
+        switch (out_.open(source_->rate(), source_->channels())) {
+        case audio::OpenResult::Ok: break;
+        case audio::OpenResult::Busy: mode_ = static_cast<int>(Mode::Stopped); return MCI_ERR_DEVICE_BUSY;
+        case audio::OpenResult::Failed: mode_ = static_cast<int>(Mode::Stopped); return MCI_ERR_HARDWARE;
+        }
+    }
+    mode_ = static_cast<int>(Mode::Playing);
+    try {
+        thread_ = std::thread(&Playback::run, this);
+    } catch (const std::system_error&) {
+        out_.close();
+        mode_ = static_cast<int>(Mode::Stopped);
+        return MCI_ERR_OUT_OF_MEMORY;
+    }
+    return MCI_OK;
+}
+
+void Playback::pause() {
+    if (mode() != Mode::Playing) return;
+    halt();
+    if (mode() != Mode::Playing) return;  // it reached the end meanwhile
+    out_.drop();
+    const int64_t at = positionFrame();
+    baseFrame_ = at;
+    played_ = 0;
+    mode_ = static_cast<int>(Mode::Paused);
+}
+
+void Playback::stop() {
+    halt();
+    const int64_t at = positionFrame();
+    baseFrame_ = at;
+    played_ = 0;
+    out_.close();
+    mode_ = static_cast<int>(Mode::Stopped);
+}
+
+void Playback::run() {
+    const int channels = source_->channels();
+    std::vector<int16_t> buf(static_cast<size_t>(kChunkFrames * channels));
+    int64_t written = 0;
+    auto heard = [&] {
+        const int64_t h = written - out_.delayFrames();
+        if (h > played_.load()) played_ = h;
+    };
+    while (!quit_) {
+        const long n = source_->read(buf.data(), kChunkFrames);
+        if (n < 0 || (n > 0 && !out_.write(buf.data(), n))) {
+            out_.drop();
+            mode_ = static_cast<int>(Mode::NotReady);
+            return;
+        }
+        if (n == 0) {
+            // Let the queued sound play out, then release the device. A device
+            // whose delay never drains is given up after its delay plus 1 s.
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
+            while (!quit_ && out_.delayFrames() > 0 && std::chrono::steady_clock::now() < deadline) {
+                heard();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (quit_) {
+                heard();
+                return;
+            }
+            played_ = written;
+            out_.close();
+            mode_ = static_cast<int>(Mode::Stopped);
+            return;
+        }
+        written += n;
+        heard();
+    }
+}
+
+}  // namespace quorvex::mci
