@@ -1,0 +1,28 @@
+#include "platform/canvas_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvex::platform {
+
+CanvasWidget::CanvasWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+    setFixedSize(canvas_.Width(), canvas_.Height());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_.SetRefreshHook([this] { update(); });
+}
+
+CanvasWidget::~CanvasWidget() { canvas_.SetRefreshHook(nullptr); }
+
+QSize CanvasWidget::sizeHint() const { return {canvas_.Width(), canvas_.Height()}; }
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, canvas_.Image());
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (onMouseRelease) onMouseRelease(event->button(), event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace quorvex::platform
