@@ -55,7 +55,7 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     else
         s->lengthMs_ = s->scanLengthMs();
     // The first decoded frame must prove the stream decodes.
-    if (s->seekFrame(0) < 0 || !s->decodeMore()) return MCI_ERR_INVALID_FILE;
+    if (s->seekFrame(0) < 0 || s->pending_.empty()) return MCI_ERR_INVALID_FILE;
     out = std::move(s);
     return MCI_OK;
 }
@@ -78,30 +78,40 @@ int64_t FfmpegSource::scanLengthMs() {
 int64_t FfmpegSource::seekFrame(int64_t frame) {
     AVStream* st = fmt_->streams[stream_];
     frame = std::max<int64_t>(frame, 0);
-    const int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, st->time_base);
-    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    if (av_seek_frame(fmt_, stream_, start + ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(fmt_, stream_, INT64_MIN, start + ts, start + ts, 0) < 0 && frame != 0)
-        return -1;
-    avcodec_flush_buffers(dec_);
-    swr_init(swr_);
-    pending_.clear();
-    pendingPos_ = 0;
-    pendingFrame_ = 0;
-    eof_ = false;
-    failed_ = false;
-    skipTo_ = frame;
-    return frame;
+    const int64_t start = originPts_ != AV_NOPTS_VALUE ? originPts_
+                          : st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    // Seek to a packet at or before the target, then decode up to it. A
+    // demuxer that lands after the target is asked again from earlier.
+    for (int64_t back : {int64_t(0), int64_t(rate_), int64_t(-1)}) {
+        const int64_t aim = back < 0 ? 0 : std::max<int64_t>(frame - back, 0);
+        const int64_t ts = start + av_rescale_q(aim, AVRational{1, rate_}, st->time_base);
+        if (av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            avformat_seek_file(fmt_, stream_, INT64_MIN, ts, ts, 0) < 0 && aim != 0)
+            continue;
+        avcodec_flush_buffers(dec_);
+        swr_init(swr_);
+        pending_.clear();
+        pendingPos_ = 0;
+        pendingFrame_ = 0;
+        eof_ = false;
+        failed_ = false;
+        skipTo_ = frame;
+        if (!decodeMore()) return failed_ ? -1 : frame;  // the target is the end
+        if (pendingFrame_ <= frame || aim == 0) return pendingFrame_;
+    }
+    return -1;
 }
 
 bool FfmpegSource::decodeMore() {
     AVStream* st = fmt_->streams[stream_];
-    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     while (!failed_) {
         int r = avcodec_receive_frame(dec_, frame_);
         if (r == 0) {
+            // Time stamps count from the first decoded frame: some containers
+            // (ASF) stamp it later than their start time.
             const int64_t pts = frame_->best_effort_timestamp;
-            int64_t at = pts != AV_NOPTS_VALUE ? av_rescale_q(pts - start, st->time_base, AVRational{1, rate_})
+            if (originPts_ == AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE) originPts_ = pts;
+            int64_t at = pts != AV_NOPTS_VALUE ? av_rescale_q(pts - originPts_, st->time_base, AVRational{1, rate_})
                                                 : pendingFrame_;
             if (skipTo_ < 0) at = pendingFrame_;  // keep counting once positioned
             const int outMax = swr_get_out_samples(swr_, frame_->nb_samples);

@@ -4,6 +4,7 @@
 
 #include "source.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ private:
     size_t pendingPos_ = 0;         // in samples
     int64_t pendingFrame_ = 0;      // frame index of pending_[pendingPos_]
     int64_t skipTo_ = -1;           // after a seek: drop frames before this
+    int64_t originPts_ = INT64_MIN; // time stamp of the first frame (AV_NOPTS_VALUE: unknown)
 };
 
 }  // namespace quorvex::mci

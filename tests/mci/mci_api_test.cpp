@@ -181,3 +181,116 @@ TEST_F(Mci, MidiPauseResumeAndSeekInRealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Float samples that are whole multiples of 1/32768 convert exactly.
+std::vector<float> rampSamples(int frames) {
+    std::vector<float> v;
+    for (int i = 0; i < frames; ++i) {
+        v.push_back(float((i * 37) % 60000 - 30000) / 32768.0f);
+        v.push_back(float(-((i * 53) % 50000 - 25000)) / 32768.0f);
+    }
+    return v;
+}
+
+TEST_F(Mci, FloatWaveIsByteExactAndSeeksToTheFrame) {
+    useDevice("qtest_fast");
+    const std::vector<float> f = rampSamples(44100);
+    const std::string path = gDir->file("float.wav");
+    writeFile(path, floatWave(44100, f));
+    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    EXPECT_EQ(askMs("length"), 1000);
+    for (int from : {0, 500, 999}) {
+        SCOPED_TRACE(from);
+        ASSERT_EQ(send("play MediaFile from " + std::to_string(from)), 0);
+        ASSERT_TRUE(waitStopped());
+        EXPECT_EQ(askMs("position"), 1000);
+        const std::vector<int16_t> got = samples(readFile(gAlsa.fastPath));
+        const size_t first = size_t(from) * 441 / 10 * 2;
+        ASSERT_EQ(got.size(), f.size() - first);
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], int16_t(std::lrint(f[first + i] * 32768.0f))) << "sample " << first + i;
+    }
+}
+
+TEST_F(Mci, WaveCodingsTheDecoderRejectsPlayThroughFfmpeg) {
+    useDevice("qtest_fast");
+    struct Case {
+        const char* name;
+        const char* args;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {
+        {"alaw.wav", "-ar 8000 -ac 1 -c:a pcm_alaw", 8000, 1},
+        {"mulaw.wav", "-ar 8000 -ac 1 -c:a pcm_mulaw", 8000, 1},
+        {"adpcm.wav", "-ar 22050 -ac 2 -c:a adpcm_ms", 22050, 2},
+        {"f64.wav", "-ar 48000 -ac 2 -c:a pcm_f64le", 48000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = gDir->file(c.name);
+        ASSERT_EQ(runShell(std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+                                       "sine=frequency=440:sample_rate=48000:duration=1.5 ") +
+                           c.args + " '" + path + "'"),
+                  0);
+        ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+        const int64_t len = askMs("length");
+        EXPECT_NEAR(double(len), 1500, 30);
+        ASSERT_EQ(send("play MediaFile from 0"), 0);
+        ASSERT_TRUE(waitStopped());
+        const size_t frames = readFile(gAlsa.fastPath).size() / 2 / size_t(c.channels);
+        EXPECT_NEAR(double(frames), 1.5 * c.rate, c.rate * 0.03);
+        EXPECT_EQ(send("close MediaFile"), 0);
+    }
+}
+
+TEST_F(Mci, WmaLengthPositionPauseResumeSeekAndEnd) {
+    const std::string path = gDir->file("tone.wma");
+    ASSERT_EQ(runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 "
+                       "-ac 2 -c:a wmav2 -b:a 128k '" + path + "'"),
+              0);
+    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    ASSERT_EQ(send("set MediaFile time format ms"), 0);
+    const int64_t len = askMs("length");
+    EXPECT_GE(len, 3000);
+    EXPECT_LE(len, 3100);
+
+    useDevice("qtest_quick");  // 4x real time
+    ASSERT_EQ(send("play MediaFile from 0"), 0);
+    ASSERT_TRUE(waitFor([] { return askMs("position") >= 300; }));
+    ASSERT_EQ(send("pause MediaFile"), 0);
+    EXPECT_EQ(ask("mode"), "paused");
+    const int64_t paused = askMs("position");
+    EXPECT_LT(paused, 2500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(askMs("position"), paused);
+    ASSERT_EQ(send("play MediaFile"), 0);
+    ASSERT_TRUE(waitFor([&] { return askMs("position") > paused + 100; }));
+    ASSERT_EQ(send("play MediaFile from 2500"), 0);
+    EXPECT_EQ(ask("mode"), "playing");
+    EXPECT_GE(askMs("position"), 2500);
+    ASSERT_TRUE(waitStopped());
+    EXPECT_NEAR(double(askMs("position")), 3000, 60);
+
+    // The seek lands on the frame, to the 1 ms resolution of ASF time
+    // stamps: the capture holds what follows 2000 ms.
+    useDevice("qtest_fast");
+    ASSERT_EQ(send("play MediaFile from 0"), 0);
+    ASSERT_TRUE(waitStopped());
+    const std::vector<int16_t> whole = samples(readFile(gAlsa.fastPath));
+    ASSERT_EQ(send("play MediaFile from 2000"), 0);
+    ASSERT_TRUE(waitStopped());
+    const std::vector<int16_t> tail = samples(readFile(gAlsa.fastPath));
+    ASSERT_LT(tail.size(), whole.size());
+    const size_t offset = whole.size() - tail.size();
+    EXPECT_NEAR(double(offset), 2000 * 44.1 * 2, 44 * 2);
+    // Decoding restarts at a packet before the target, so allow codec noise
+    // in the first block only.
+    size_t differ = 0;
+    for (size_t i = 0; i < tail.size(); ++i) differ += std::abs(whole[offset + i] - tail[i]) > 64;
+    EXPECT_LT(differ, 2 * 2048u);
+}
+
+}  // namespace
