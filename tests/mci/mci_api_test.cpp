@@ -294,3 +294,153 @@ TEST_F(Mci, WmaLengthPositionPauseResumeSeekAndEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A two-track audio disc image: track 1 is 100 sectors (1333 ms), track 2
+// 113 sectors, filled with a pseudo-random pattern.
+struct DiscImage {
+    std::string cue;
+    std::vector<uint8_t> bin;
+    explicit DiscImage(const std::string& dir, const std::string& track1Mode = "AUDIO") {
+        bin.resize(size_t(213) * 2352);
+        uint32_t x = 12345;
+        for (uint8_t& b : bin) {
+            x = x * 1103515245u + 12345u;
+            b = uint8_t(x >> 16);
+        }
+        writeFile(dir + "/disc.bin", bin);
+        cue = dir + "/disc.cue";
+        const std::string text = "FILE \"disc.bin\" BINARY\n  TRACK 01 " + track1Mode +
+                                 "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n";
+        writeFile(cue, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::vector<uint8_t> fromSector(int s) const { return {bin.begin() + long(s) * 2352, bin.end()}; }
+};
+
+TEST_F(Mci, CdImageTrackTable) {
+    const DiscImage disc(gDir->path);
+    const auto tracks = quorvex::mci::cdTracks(disc.cue);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].name, "Track01.cda");
+    EXPECT_EQ(tracks[1].name, "Track02.cda");
+    EXPECT_EQ(tracks[1].path, disc.cue + "/Track02.cda");
+    EXPECT_EQ(tracks[0].startMs, 0);
+    EXPECT_EQ(tracks[0].lengthMs, 1333);
+    EXPECT_EQ(tracks[1].startMs, 1333);
+    EXPECT_EQ(tracks[1].lengthMs, 1506);
+
+    EXPECT_TRUE(quorvex::mci::cdTrackExists(disc.cue + "/Track02.cda"));
+    EXPECT_TRUE(quorvex::mci::cdTrackExists(disc.cue + "/track01.CDA"));
+    EXPECT_FALSE(quorvex::mci::cdTrackExists(disc.cue + "/Track03.cda"));
+    EXPECT_FALSE(quorvex::mci::cdTrackExists(disc.cue + "/Track2.cda"));
+    EXPECT_FALSE(quorvex::mci::cdTrackExists(gDir->file("none.cue/Track01.cda")));
+    EXPECT_TRUE(quorvex::mci::cdTracks(gDir->file("none.cue")).empty());
+    EXPECT_TRUE(quorvex::mci::cdTracks("/dev/null").empty());
+
+    // Eject leaves images and missing devices alone; listing drives works
+    // without any drive.
+    quorvex::mci::cdEject(disc.cue);
+    quorvex::mci::cdEject(gDir->file("sr9"));
+    quorvex::mci::cdEject("");
+    for (const std::string& d : quorvex::mci::cdDrives()) EXPECT_FALSE(d.empty());
+    EXPECT_EQ(quorvex::mci::cdTracks(disc.cue).size(), 2u);
+
+    // A data track is no track entry and cannot be opened.
+    TempDir mixed;
+    const DiscImage data(mixed.path, "MODE1/2352");
+    const auto audioOnly = quorvex::mci::cdTracks(data.cue);
+    ASSERT_EQ(audioOnly.size(), 1u);
+    EXPECT_EQ(audioOnly[0].number, 2);
+    EXPECT_EQ(send("open \"" + data.cue + "/Track01.cda\" alias MediaFile"), MCI_ERR_FILE_NOT_FOUND);
+}
+
+TEST_F(Mci, CdTrackPlaysByteExactFromItsStart) {
+    useDevice("qtest_fast");
+    const DiscImage disc(gDir->path);
+    ASSERT_EQ(send("open \"" + disc.cue + "/Track02.cda\" alias MediaFile"), 0);
+    ASSERT_EQ(send("set MediaFile time format ms"), 0);
+    EXPECT_EQ(ask("position track 02"), "1333");
+    EXPECT_EQ(ask("length track  2"), "1506");
+    EXPECT_EQ(ask("length track 1"), "1333");
+    EXPECT_EQ(ask("position"), "1333");  // opened at its track
+    EXPECT_EQ(ask("length"), "2840");
+    EXPECT_EQ(send("status MediaFile position track 03"), MCI_ERR_OUTOFRANGE);
+    EXPECT_EQ(send("status MediaFile length track 0"), MCI_ERR_OUTOFRANGE);
+
+    // The start as replied (1333 ms) is the first sector of track 2; the
+    // player's whole-second start (1000 ms) is sector 75.
+    for (const auto& [from, sector] : {std::pair<int, int>{1333, 100}, {1000, 75}, {0, 0}, {1334, 101}}) {
+        SCOPED_TRACE(from);
+        ASSERT_EQ(send("play MediaFile from " + std::to_string(from)), 0);
+        ASSERT_TRUE(waitStopped());
+        EXPECT_EQ(ask("position"), "2840");
+        EXPECT_TRUE(readFile(gAlsa.fastPath) == disc.fromSector(sector));
+    }
+
+    EXPECT_EQ(send("open \"" + disc.cue + "/Track03.cda\" alias Other"), MCI_ERR_FILE_NOT_FOUND);
+    const std::string junk = gDir->file("junk.cue");
+    writeFile(junk, {'n', 'o', 'n', 's', 'e', 'n', 's', 'e'});
+    EXPECT_EQ(send("open \"" + junk + "/Track01.cda\" alias Other"), MCI_ERR_INVALID_FILE);
+}
+
+// Holds the qtest device's lock as another program would.
+struct DeviceHolder {
+    int fd = -1;
+    bool tryLock() {
+        fd = ::open(gAlsa.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        release();
+        return false;
+    }
+    void release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    ~DeviceHolder() { release(); }
+};
+
+TEST_F(Mci, BusyDeviceAnswers337AndStopReleasesTheDevice) {
+    useDevice("qtest_paced");
+    const std::string path = gDir->file("busy.wav");
+    writeFile(path, floatWave(44100, rampSamples(44100 * 2)));
+    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    {
+        DeviceHolder other;
+        ASSERT_TRUE(other.tryLock());
+        EXPECT_EQ(send("play MediaFile from 0"), MCI_ERR_DEVICE_BUSY);
+        EXPECT_EQ(ask("mode"), "stopped");
+        EXPECT_EQ(send("play MediaFile from 0"), MCI_ERR_DEVICE_BUSY);
+    }
+    ASSERT_EQ(send("play MediaFile from 0"), 0);
+    EXPECT_EQ(ask("mode"), "playing");
+    DeviceHolder probe;
+    EXPECT_FALSE(probe.tryLock());
+    ASSERT_EQ(send("pause MediaFile"), 0);
+    EXPECT_FALSE(probe.tryLock());  // a pause keeps the device
+    ASSERT_EQ(send("stop MediaFile"), 0);
+    EXPECT_TRUE(probe.tryLock());
+    probe.release();
+
+    // The end of the media releases it too.
+    useDevice("qtest_quick");
+    ASSERT_EQ(send("play MediaFile from 1500"), 0);
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(ask("position"), "2000");
+    EXPECT_TRUE(probe.tryLock());
+}
+
+TEST_F(Mci, PositionIsWhatIsAudible) {
+    useDevice("qtest_latency");  // the device is 1000 ms late
+    const std::string path = gDir->file("late.wav");
+    writeFile(path, floatWave(44100, rampSamples(22050)));
+    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    ASSERT_EQ(send("play MediaFile from 0"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(ask("mode"), "playing");
+    EXPECT_LT(askMs("position"), 150);
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(ask("position"), "500");
+}
+
+}  // namespace
