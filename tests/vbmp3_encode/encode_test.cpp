@@ -1,0 +1,159 @@
+// libvbmp3's background encoder: WAVE in, MP3 out, decoded back with libmpg123.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio_check.h"
+#include "vbmp3.h"
+
+using namespace audio_check;
+
+namespace {
+
+// Polls until the encoding ends; returns the positions seen.
+std::vector<int32_t> WaitForEnd(int seconds = 30) {
+    std::vector<int32_t> seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int32_t pos = -1, other = -2;
+        int32_t running = vbmp3_getEncodeState(&pos, &other);
+        seen.push_back(pos);
+        if (!running) break;
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "encoding did not end";
+            vbmp3_encodeStop();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return seen;
+}
+
+struct Format {
+    int rate, channels, bits;
+};
+
+class EncodeFormats : public ::testing::TestWithParam<Format> {};
+
+TEST_P(EncodeFormats, ToneSurvivesWithExactLength) {
+    const Format f = GetParam();
+    TempDir dir;
+    const int64_t frames = f.rate * 3 + 123;
+    const double hz = 440.0;
+    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(f.rate, f.channels, f.bits, frames, hz, 0.5)));
+    EncodeInfo info{};
+    ASSERT_EQ(vbmp3_encodeOpen((dir / "in.wav").c_str(), &info), 1);
+    EXPECT_EQ(info.value[0], f.rate);
+    EXPECT_EQ(info.value[1], f.channels);
+    EXPECT_EQ(info.value[2], std::abs(f.bits));
+    EXPECT_EQ(info.value[3], 3);
+    ASSERT_EQ(vbmp3_encodeStart((dir / "out.mp3").c_str()), 1);
+    std::vector<int32_t> seen = WaitForEnd();
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]);
+    int32_t pos = -1, other = -2;
+    EXPECT_EQ(vbmp3_getEncodeState(&pos, &other), 0);
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(other, 100);
+
+    Decoded d = Decode(dir / "out.mp3");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.rate, f.rate);
+    EXPECT_EQ(d.channels, f.channels);
+    // The LAME header gives the exact length (gapless decoding).
+    EXPECT_EQ(d.frames(), frames);
+    EXPECT_EQ(d.headerLength, d.frames());
+    Tone t = Measure(d);
+    EXPECT_NEAR(t.hz, hz, hz * 0.01);
+    EXPECT_NEAR(20 * std::log10(t.rms / (0.5 / std::sqrt(2.0))), 0.0, 1.0);  // level within 1 dB
+    FrameWalk w = WalkFrames(ReadFile(dir / "out.mp3"));
+    EXPECT_TRUE(w.clean);
+    EXPECT_EQ(dir.Names().size(), 2u);  // no temporary file left
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EncodeFormats,
+                         ::testing::Values(Format{44100, 2, 16}, Format{22050, 1, 8},
+                                           Format{48000, 2, 24}, Format{8000, 1, 16},
+                                           Format{32000, 2, -32}, Format{11025, 2, 32}));
+
+TEST(Encode, StopLeavesAPlayablePartialFile) {
+    TempDir dir;
+    const int rate = 44100;
+    ASSERT_TRUE(WriteFile(dir / "long.wav", ToneWave(rate, 2, 16, rate * 120, 1000.0, 0.3)));
+    ASSERT_TRUE(WriteFile(dir / "out.mp3", "old content"));  // replaced, not appended to
+    EncodeInfo info{};
+    ASSERT_EQ(vbmp3_encodeOpen((dir / "long.wav").c_str(), &info), 1);
+    EXPECT_EQ(info.value[3], 120);
+    ASSERT_EQ(vbmp3_encodeStart((dir / "out.mp3").c_str()), 1);
+    EXPECT_EQ(vbmp3_encodeStart((dir / "other.mp3").c_str()), 0);  // one at a time
+    int32_t pos = 0;
+    while (vbmp3_getEncodeState(&pos, nullptr) && pos < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(pos, 2);
+    ASSERT_EQ(vbmp3_encodeStop(), 1);
+    EXPECT_EQ(vbmp3_getEncodeState(&pos, nullptr), 0);
+    EXPECT_EQ(vbmp3_encodeStop(), 0);
+    Decoded d = Decode(dir / "out.mp3");
+    ASSERT_TRUE(d.ok);
+    EXPECT_GE(d.frames(), 2 * rate);
+    EXPECT_LT(d.frames(), 120 * rate);
+    EXPECT_EQ(d.headerLength, d.frames());
+    EXPECT_NEAR(Measure(d).hz, 1000.0, 10.0);
+    EXPECT_EQ(dir.Names().size(), 2u);
+}
+
+TEST(Encode, BadSourcesAreRefusedQuickly) {
+    TempDir dir;
+    std::string tone = ToneWave(22050, 1, 16, 22050, 440, 0.5);
+    std::string lying = tone;
+    lying[40] = lying[41] = lying[42] = '\x7F';  // data size far beyond the file
+    std::string mp3InWave = WaveHeader(44100, 2, 16, 1000, 0x55) + std::string(1000, '\xFF');
+    const std::pair<const char*, std::string> bad[] = {
+        {"empty.wav", ""},
+        {"zero.wav", WaveHeader(44100, 2, 16, 0)},
+        {"mp3.wav", mp3InWave},
+        {"rawmp3.wav", std::string("\xFF\xFB\x90\x64") + std::string(2000, '\0')},
+        {"hirate.wav", ToneWave(96000, 2, 16, 1000, 440, 0.5)},
+        {"fourch.wav", WaveHeader(44100, 4, 16, 800) + std::string(800, '\0')},
+        {"bits12.wav", WaveHeader(44100, 1, 12, 800) + std::string(800, '\0')},
+        {"cut.wav", tone.substr(0, 30)},
+        {"nodata.wav", tone.substr(0, 36)},
+    };
+    for (const auto& [name, bytes] : bad) {
+        ASSERT_TRUE(WriteFile(dir / name, bytes));
+        EncodeInfo info{};
+        EXPECT_EQ(vbmp3_encodeOpen((dir / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(vbmp3_encodeStart((dir / "x.mp3").c_str()), 0) << name;
+    }
+    EXPECT_EQ(vbmp3_encodeOpen(dir.path.c_str(), nullptr), 0);
+    EXPECT_EQ(vbmp3_encodeOpen(nullptr, nullptr), 0);
+    EXPECT_EQ(vbmp3_encodeOpen((dir / "missing.wav").c_str(), nullptr), 0);
+
+    // A lying data size: what the file holds is encoded.
+    ASSERT_TRUE(WriteFile(dir / "lying.wav", lying));
+    EncodeInfo info{};
+    ASSERT_EQ(vbmp3_encodeOpen((dir / "lying.wav").c_str(), &info), 1);
+    EXPECT_EQ(info.value[3], 1);
+    ASSERT_EQ(vbmp3_encodeStart((dir / "lying.mp3").c_str()), 1);
+    WaitForEnd();
+    Decoded d = Decode(dir / "lying.mp3");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.frames(), 22050);
+}
+
+TEST(Encode, DestinationProblems) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(8000, 1, 16, 8000, 440, 0.5)));
+    EXPECT_EQ(vbmp3_encodeStart((dir / "x.mp3").c_str()), 0);  // nothing opened
+    ASSERT_EQ(vbmp3_encodeOpen((dir / "in.wav").c_str(), nullptr), 1);
+    EXPECT_EQ(vbmp3_encodeStart((dir / "no/such/folder.mp3").c_str()), 0);
+    EXPECT_EQ(vbmp3_encodeStart(dir.path.c_str()), 0);  // a folder
+    EXPECT_EQ(vbmp3_encodeStart(nullptr), 0);
+    // The open source is still there for a good destination; only once.
+    ASSERT_EQ(vbmp3_encodeStart((dir / "ok.mp3").c_str()), 1);
+    WaitForEnd();
+    EXPECT_EQ(vbmp3_encodeStart((dir / "again.mp3").c_str()), 0);
+    EXPECT_TRUE(Decode(dir / "ok.mp3").ok);
+}
+
+}  // namespace
