@@ -1,0 +1,32 @@
+// The settings file "Quorvex.ini" in the program folder: ReadSettings
+// fills the shared state and the option controls at start, WriteSettings
+// writes them back at exit. Neither reports anything: a missing file,
+// section or key gives the default, a value a control refuses leaves the
+// control as it was (and is written back from the control), and a key that
+// cannot be written keeps its old value while the others are written.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvex::player {
+class Player;
+}
+
+namespace quorvex::settings {
+
+// The program folder's "Quorvex.ini".
+QString SettingsPath();
+
+struct SettingsHooks {
+    // The lyrics window's colour step (StepLyricsColors): adds 1 to
+    // LyricsColor(0), 7 going back to 0, and applies the scheme. Unset:
+    // only the number steps.
+    std::function<void()> StepLyricsColors;
+};
+
+void ReadSettings(player::Player& player, const QString& path, const SettingsHooks& hooks = {});
+void WriteSettings(player::Player& player, const QString& path);
+
+}  // namespace quorvex::settings

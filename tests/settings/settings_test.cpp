@@ -1,0 +1,361 @@
+// ReadSettings and WriteSettings as tables: defaults, the refusal rules of
+// the controls, the equaliser entries, the layout-dependent column keys,
+// the handlers that reading runs, and the round trip.
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/profile.h"
+#include "platform/program_folder.h"
+#include "player/player.h"
+#include "settings/option_handlers.h"
+#include "settings/settings_file.h"
+#include "settings/split_number_list.h"
+#include "tests/fakes/fake_decoder.h"
+#include "tests/fakes/fake_main_view.h"
+#include "tests/fakes/fake_media_control.h"
+#include "tests/spine/test_app.h"
+
+namespace quorvex::testing {
+namespace {
+
+using settings::ReadSettings;
+using settings::WriteSettings;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() : player(decoder, mci, view, options) {
+        TestApp();
+        settings::InstallOptionHandlers(player);
+        path = dir.path() + "/Quorvex.ini";
+    }
+    void WriteIni(const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QString Key(const char* section, const char* key) {
+        return platform::IniReadString(path, section, key, "<missing>");
+    }
+    QStringList Lines() {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Reads the ini, then writes it to a fresh file; returns that file's path.
+    QString ReadThenWriteFresh() {
+        ReadSettings(player, path);
+        const QString out = dir.path() + "/written.ini";
+        QFile::remove(out);
+        WriteSettings(player, out);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    fakes::FakeDecoder decoder;
+    fakes::FakeMediaControl mci;
+    fakes::FakeMainView view;
+    settings::Options options;
+    player::Player player;
+};
+
+TEST_F(SettingsTest, DefaultsWithoutAFile) {
+    view.position = {7, 7};
+    ReadSettings(player, path);
+    const auto& st = player.state();
+    const auto& sh = player.shared();
+    const auto& fo = options.FormOpt;
+    EXPECT_EQ(view.position, QPoint(0, 0));
+    EXPECT_EQ(st.PlayMode, 0);
+    EXPECT_EQ(view.labels[8], "SINGLE");
+    EXPECT_EQ(sh.ViewType, 0);
+    EXPECT_TRUE(st.CurrentFile.isEmpty());
+    EXPECT_EQ(sh.TitleMode, 0);
+    EXPECT_EQ(sh.TimeMode, 0);
+    EXPECT_FALSE(sh.ListWindowShown);
+    const auto& list = options.FormList;
+    EXPECT_EQ(list.window.width, 5175);
+    EXPECT_EQ(list.window.height, 6015);
+    for (const auto& v : list.PlayView) {
+        EXPECT_TRUE(v.fileNameLayout);
+        EXPECT_EQ(v.columnWidth, (std::array<double, 5>{0, 0, 0, 0, 9000}));
+    }
+    EXPECT_EQ(list.sortMenuVisible, (std::array<bool, 4>{false, false, false, true}));
+    EXPECT_EQ(st.ListPos[0], -1);
+    EXPECT_EQ(st.CurrentListNo, 0);
+    EXPECT_EQ(sh.CurDir, platform::ProgramFolder());
+    EXPECT_EQ(list.browserFolder, platform::ProgramFolder());
+    EXPECT_EQ(fo.HScroll2.value(), 130);
+    EXPECT_EQ(fo.HScroll3.value(), 80);
+    EXPECT_FALSE(fo.Check5.ticked());
+    EXPECT_EQ(fo.HScroll4.value(), 10);
+    EXPECT_EQ(sh.LyricsLine, 5);
+    EXPECT_EQ(fo.LineOption.selected(), 5);
+    EXPECT_EQ(fo.fontLabel.text(), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(fo.Text1.text(), "(*N) *T");
+    EXPECT_TRUE(fo.Check8.ticked());
+    const std::array<std::array<int32_t, 10>, 5> presets{{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                                          {20, 50, 0, -20, 30, 10, -20, 50, 30, 10},
+                                                          {-30, 0, 40, 0, 0, -30, 60, 40, 0, -30},
+                                                          {-20, -40, 0, 0, -20, 40, 50, 10, 40, 20},
+                                                          {-70, -20, -30, 40, -20, 30, -30, 0, -50, -70}}};
+    EXPECT_EQ(sh.EqPreset, presets);
+    EXPECT_EQ(options.FormGra.geLabel[4], "BGM");
+    for (const auto& s : options.FormGra.VScroll) EXPECT_EQ(s.value(), 0);
+    EXPECT_FALSE(options.FormGra.Check4.ticked());
+    EXPECT_EQ(options.FormLyrics.width, 4500);
+    EXPECT_EQ(options.FormLyrics.height, 3000);
+    EXPECT_EQ(sh.LyricsColor[0], 0);
+    // Nothing was applied that the design values already hold.
+    EXPECT_EQ(decoder.count("setEqualizer"), 0);
+    EXPECT_EQ(decoder.count("setVbmp3Option"), 0);
+}
+
+TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
+    ReadSettings(player, path);
+    WriteSettings(player, path);
+    const QStringList lines = Lines();
+    QStringList sections;
+    QStringList keys;
+    for (const QString& l : lines) {
+        if (l.startsWith('[')) {
+            sections << l;
+        } else {
+            keys << sections.back() + l.section('=', 0, 0);
+        }
+    }
+    EXPECT_EQ(sections, QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
+    const QStringList expected = QString(
+        "[Main]X [Main]Y [Main]PlayMode [Main]ViewType [Main]FileName [Main]SkinName "
+        "[Main]TitleMode [Main]TimeMode [List]X [List]Y [List]SX [List]SY [List]Show "
+        "[Option]ListNo [Option]CurDir [Option]defCdDrv [Option]X [Option]Y [Option]AnimeMode "
+        "[Option]AnimeTime [Option]SpeanaMode [Option]SpeanaTime [Option]SpeanaIntro [Option]Fft "
+        "[Option]Quality [Option]HiPitch [Option]LowPitch [Option]IntroPlay [Option]IntroTime "
+        "[Option]Volume [Option]DispLyrics [Option]LyricsSelf [Option]LyricsTime [Option]LyricsLine "
+        "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
+        "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
+        "[Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
+        "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
+        "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y").split(' ');
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(lines.contains("1Eq=ROCK, 20, 50, 0,-20, 30, 10,-20, 50, 30, 10"));
+    EXPECT_TRUE(lines.contains("5Eq=Custom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
+    EXPECT_TRUE(lines.contains("0Eq=FLAT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
+    EXPECT_TRUE(lines.contains("Font=ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(lines.contains("ReNameS=(*N) *T"));
+    EXPECT_TRUE(lines.contains("DispLyrics=1"));
+    EXPECT_TRUE(lines.contains("HiPitch=130"));
+}
+
+TEST_F(SettingsTest, ReadingBackRestoresEveryValue) {
+    WriteIni(
+        "[Main]\nX=1500\nY=300\nPlayMode=3\nViewType=42\nFileName=/m/a b.mp3\nSkinName=/s/x.tsk\n"
+        "TitleMode=1\nTimeMode=1\n[List]\nX=10\nY=20\nSX=6000\nSY=7000\nShow=1\n"
+        "[Option]\nListType=1\nColumnTitle=100\nColumnName=90\nColumnAlbum=80\nColumnTime=30\n"
+        "ColumnFile=250\nListNo=2\nCurDir=/tmp\ndefCdDrv=/dev/sr0\nX=45\nY=60\nAnimeMode=1\n"
+        "AnimeTime=2\nSpeanaMode=1\nSpeanaTime=3\nSpeanaIntro=10\nFft=3\nQuality=2\nHiPitch=200\n"
+        "LowPitch=50\nIntroPlay=1\nIntroTime=30\nVolume=1\nDispLyrics=0\nLyricsSelf=1\n"
+        "LyricsTime=2\nLyricsLine=3\nLyricsMain=1\nTimeTag=1\nLyricsDir=/ly/\nBmpDir=/bmp/\n"
+        "PanelMode=1\nReName=1\nReNameS=*T - *N\nListTypeS=0\nDelList=1\n"
+        "[Lyrics]\nFont=IPAPGothic\nX=1\nY=2\nW=3000\nH=2000\nColor=6\n"
+        "[Equalizer]\nX=5\nY=6\n1Eq=MY ROCK, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100\n"
+        "5Eq=Custom,-120,120, 0, 10, 20, 30, 40, 50, 60, 70\nEqMode=1\n[Tag]\nX=7\nY=8\n");
+    const QString first = ReadThenWriteFresh();
+    EXPECT_EQ(view.position, QPoint(100, 20));
+    EXPECT_EQ(player.state().PlayMode, 3);
+    EXPECT_EQ(view.labels[8], "RANDOM");
+    EXPECT_EQ(player.shared().TitleMode, 1);
+    EXPECT_EQ(options.FormOpt.HScroll1.value(), 5);
+    EXPECT_EQ(player.shared().AnalyzerFlags, 13);
+    EXPECT_EQ(options.FormList.PlayView[1].columnWidth, (std::array<double, 5>{100, 90, 80, 30, 250}));
+    EXPECT_EQ(options.FormGra.VScroll[0].value(), 12);
+    EXPECT_EQ(player.shared().EqBands[0], -120);
+    EXPECT_EQ(player.shared().EqBands[1], 120);
+    EXPECT_EQ(player.shared().LyricsColor[0], 6);
+
+    // The second generation reads the first and must write the same file.
+    fakes::FakeDecoder d2;
+    fakes::FakeMainView v2;
+    settings::Options o2;
+    player::Player p2(d2, mci, v2, o2);
+    settings::InstallOptionHandlers(p2);
+    ReadSettings(p2, first);
+    const QString second = dir.path() + "/second.ini";
+    WriteSettings(p2, second);
+    QFile a(first), b(second);
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    const QByteArray written = a.readAll();
+    EXPECT_EQ(written, b.readAll());
+    EXPECT_TRUE(written.contains("1Eq=MY ROCK, 10, 20, 30"));
+    EXPECT_TRUE(written.contains("5Eq=Custom,-120, 120, 0, 10"));
+    EXPECT_TRUE(written.contains("ColumnTime=30"));
+    EXPECT_TRUE(written.contains("FileName=/m/a b.mp3"));
+}
+
+struct Refusal {
+    const char* section;
+    const char* key;
+    const char* stored;
+    const char* written;
+};
+
+class RefusalTest : public SettingsTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, RefusedValuesAreWrittenFromTheControl) {
+    const Refusal& r = GetParam();
+    WriteIni(QByteArray("[") + r.section + "]\n" + r.key + "=" + r.stored + "\n");
+    const QString out = ReadThenWriteFresh();
+    EXPECT_EQ(platform::IniReadString(out, r.section, r.key, "<missing>"), r.written)
+        << r.key << '=' << r.stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusalTest,
+    ::testing::Values(Refusal{"Option", "HiPitch", "600", "130"},
+                      Refusal{"Option", "HiPitch", "101", "101"},
+                      Refusal{"Option", "LowPitch", "100", "80"},
+                      Refusal{"Option", "IntroTime", "4", "10"},
+                      Refusal{"Option", "Fft", "7", "0"},
+                      Refusal{"Option", "Quality", "5", "0"},
+                      Refusal{"Option", "Volume", "-1", "0"},
+                      Refusal{"Option", "AnimeMode", "3", "0"},
+                      Refusal{"Option", "DelList", "2", "2"},
+                      Refusal{"Option", "SpeanaIntro", "7", "6"},
+                      Refusal{"Option", "SpeanaIntro", "12", "0"},
+                      Refusal{"Option", "LyricsLine", "2", "2"},
+                      Refusal{"Option", "LyricsTime", "9", "1"},
+                      Refusal{"Main", "TitleMode", "5", "1"},
+                      Refusal{"Main", "TimeMode", "-1", "1"},
+                      Refusal{"Main", "PlayMode", "2", "2"},
+                      Refusal{"Main", "PlayMode", "7", "3"},
+                      Refusal{"List", "Show", "2", "0"},
+                      Refusal{"List", "Show", "1", "1"},
+                      Refusal{"Lyrics", "Color", "3", "3"},
+                      Refusal{"Lyrics", "Color", "8", "0"},
+                      Refusal{"Equalizer", "EqMode", "4", "0"}));
+
+TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
+    WriteIni("[Option]\nLyricsLine=2\n");
+    ReadSettings(player, path);
+    EXPECT_EQ(player.shared().LyricsLine, 2);
+    EXPECT_EQ(options.FormOpt.LineOption.selected(), 5);
+}
+
+TEST_F(SettingsTest, EqualizerEntries) {
+    WriteIni(
+        "[Equalizer]\n"
+        "1Eq=LONG,1,2,3,4,5,6,7,8,9,10,11,12,13\n"
+        "2Eq=GAP,-30,,40,0,0,-30,60,40,0,-30\n"
+        "3Eq=END,5,5,5,5,5,5,5,5,5,5,\n"
+        "4Eq=NOCOMMA\n"
+        "5Eq=Custom,25,-25, 0, 0, 0, 0, 0, 0, 0, 0\n");
+    const QString out = ReadThenWriteFresh();
+    const auto& p = player.shared().EqPreset;
+    EXPECT_EQ(p[1][9], 10);
+    EXPECT_EQ(p[2][1], 0);
+    EXPECT_EQ(p[2][2], 40);
+    EXPECT_EQ(p[3][9], 5);
+    EXPECT_EQ(p[4], (std::array<int32_t, 10>{}));
+    EXPECT_EQ(options.FormGra.geLabel[4], "NOCOMMA");
+    EXPECT_EQ(options.FormGra.VScroll[0].value(), -2);
+    EXPECT_EQ(options.FormGra.VScroll[1].value(), 2);
+    EXPECT_EQ(player.shared().EqBands[0], 20);
+    EXPECT_EQ(player.shared().EqBands[1], -20);
+    EXPECT_EQ(platform::IniReadString(out, "Equalizer", "5Eq", ""),
+              "Custom, 20,-20, 0, 0, 0, 0, 0, 0, 0, 0");
+    EXPECT_EQ(platform::IniReadString(out, "Equalizer", "1Eq", ""),
+              "LONG, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+
+    // Thirteen numbers: the eleventh and twelfth stay in ValueList.
+    SplitNumberList("1,2,3,4,5,6,7,8,9,10,11,12,13");
+    EXPECT_EQ(ValueList[11], 11);
+    EXPECT_EQ(ValueList[12], 12);
+}
+
+TEST_F(SettingsTest, PresetNamesTravelThroughTheNameBoxes) {
+    WriteIni("[Equalizer]\n0Eq=MINE,1,1,1,1,1,1,1,1,1,1\n");
+    ReadSettings(player, path);
+    options.FormOpt.graText[1].setText("Heavy");
+    EXPECT_EQ(options.FormGra.geLabel[1], "Heavy");
+    const QString out = dir.path() + "/names.ini";
+    WriteSettings(player, out);
+    EXPECT_EQ(platform::IniReadString(out, "Equalizer", "0Eq", ""),
+              "FLAT, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
+    EXPECT_TRUE(platform::IniReadString(out, "Equalizer", "1Eq", "").startsWith("Heavy, 20"));
+}
+
+struct ColumnCase {
+    const char* options;
+    bool fileNameLayout;
+    QStringList keysWritten;
+};
+
+TEST_F(SettingsTest, ColumnKeysFollowTheLayout) {
+    const ColumnCase cases[] = {
+        {"ListType=0\nListTypeS=0\n", true, {}},
+        {"ListType=1\nListTypeS=0\n", false,
+         {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnTime", "ColumnFile"}},
+        {"ListType=0\nListTypeS=1\n", false,
+         {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnFile"}},
+    };
+    for (const ColumnCase& c : cases) {
+        WriteIni(QByteArray("[Option]\n") + c.options + "ColumnTime=55\n");
+        fakes::FakeDecoder d;
+        fakes::FakeMainView v;
+        settings::Options o;
+        player::Player p(d, mci, v, o);
+        settings::InstallOptionHandlers(p);
+        ReadSettings(p, path);
+        EXPECT_EQ(o.FormList.PlayView[2].fileNameLayout, c.fileNameLayout) << c.options;
+        if (!c.fileNameLayout) {
+            EXPECT_EQ(o.FormList.PlayView[0].columnWidth[3], c.keysWritten.size() == 5 ? 55 : 0);
+        }
+        const QString out = dir.path() + "/columns.ini";
+        QFile::remove(out);
+        WriteSettings(p, out);
+        QStringList written;
+        for (const char* k : {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnTime", "ColumnFile"}) {
+            if (platform::IniReadString(out, "Option", k, "<no>") != "<no>") written << k;
+        }
+        EXPECT_EQ(written, c.keysWritten) << c.options;
+    }
+}
+
+TEST_F(SettingsTest, ReadingRunsTheChangeHandlers) {
+    WriteIni("[Option]\nAnimeTime=1\nSpeanaTime=2\nLyricsTime=0\nSpeanaMode=1\nFft=2\nQuality=1\n"
+             "ListType=1\n[Equalizer]\nEqMode=1\n");
+    ReadSettings(player, path);
+    EXPECT_EQ(player.timers().Timer3.interval(), 200);
+    EXPECT_EQ(player.timers().Timer2.interval(), 50);
+    EXPECT_EQ(player.timers().Timer6.interval(), 500);
+    EXPECT_EQ(player.shared().AnalyzerFlags, 12);
+    EXPECT_EQ(decoder.count("setFftWindow 2"), 1);
+    EXPECT_EQ(decoder.count("setVbmp3Option 5,3,5,0"), 1);
+    EXPECT_EQ(decoder.count("setDecodeOption 1,0,24000"), 1);
+    EXPECT_EQ(decoder.count("setEqualizer on"), 1);
+    EXPECT_FALSE(options.FormOpt.Check4.enabled());
+    EXPECT_EQ(decoder.count("open"), 0);  // the hidden window reloads nothing
+}
+
+TEST_F(SettingsTest, LongStringsComeBackCut) {
+    const QByteArray longName = "/music/" + QByteArray(150, 'a') + ".mp3";
+    WriteIni("[Main]\nFileName=" + longName + "\n");
+    ReadSettings(player, path);
+    EXPECT_EQ(player.state().CurrentFile.toUtf8(), longName.left(127));
+}
+
+TEST_F(SettingsTest, UnwritableFileLosesNothingElse) {
+    // A folder where the file should be: every write fails, nothing crashes.
+    const QString folder = dir.path() + "/Quorvex.ini.d";
+    QDir().mkpath(folder);
+    ReadSettings(player, folder);
+    WriteSettings(player, folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+}  // namespace
+}  // namespace quorvex::testing
