@@ -1,0 +1,87 @@
+#include "playlist/line_reader.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/text_codec.h"
+
+namespace quorvex::playlist {
+
+bool ForEachLine(const QString& path, const std::function<void(const QByteArray&)>& onLine,
+                 qsizetype maxLineBytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray chunk;
+    QByteArray line;
+    bool overlong = false;
+    bool first = true;
+    bool afterCr = false;  // the previous chunk ended in CR: a following LF belongs to it
+    auto finish = [&]() {
+        if (!overlong) onLine(line);
+        line.clear();
+        overlong = false;
+    };
+    while (true) {
+        chunk = f.read(kChunk);
+        if (chunk.isEmpty()) break;
+        qsizetype i = 0;
+        if (first) {
+            first = false;
+            if (chunk.startsWith("\xEF\xBB\xBF")) i = 3;
+        }
+        const qsizetype n = chunk.size();
+        const char* s = chunk.constData();
+        if (afterCr && i < n && s[i] == '\n') ++i;
+        afterCr = false;
+        while (i < n) {
+            qsizetype j = i;
+            while (j < n && s[j] != '\n' && s[j] != '\r') ++j;
+            if (!overlong) {
+                if (line.size() + (j - i) > maxLineBytes) {
+                    overlong = true;
+                    line.clear();
+                } else {
+                    line.append(s + i, j - i);
+                }
+            }
+            if (j == n) break;  // the line goes on in the next chunk
+            if (s[j] == '\r') {
+                if (j + 1 < n) {
+                    if (s[j + 1] == '\n') ++j;
+                } else {
+                    afterCr = true;
+                }
+            }
+            finish();
+            i = j + 1;
+        }
+    }
+    if (!line.isEmpty() || overlong) finish();
+    return true;
+}
+
+DecodedLine DecodeLine(const QByteArray& bytes, bool forceUtf8) {
+    DecodedLine out;
+    if (forceUtf8 || platform::IsValidUtf8(bytes)) {
+        out.text = QString::fromUtf8(bytes);
+    } else {
+        out.text = platform::DecodeText(bytes);
+    }
+    if (out.text.toUtf8() != bytes) out.raw = bytes;
+    return out;
+}
+
+bool WriteLines(const QString& path, const std::function<void(QByteArray& out)>& fill) {
+    QByteArray out;
+    fill(out);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+}  // namespace quorvex::playlist

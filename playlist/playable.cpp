@@ -1,0 +1,19 @@
+#include "playlist/playable.h"
+
+namespace quorvex::playlist {
+
+bool IsPlayableByName(const QString& name) {
+    return name.size() > 4 &&
+           QString::fromLatin1(kMediaFilter).contains(name.right(4), Qt::CaseInsensitive);
+}
+
+bool IsPlaylistEntry(const QString& name) {
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String("m3u")) || lower.endsWith(QLatin1String(".m3u8"));
+}
+
+bool IsDroppedPlaylist(const QString& name) {
+    return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".m3u8"));
+}
+
+}  // namespace quorvex::playlist

@@ -1,0 +1,23 @@
+// Which names the playlist code treats as playable, and the playable-file
+// pattern they are tested against.
+#pragma once
+
+#include <QString>
+
+namespace quorvex::playlist {
+
+inline constexpr char kMediaFilter[] =
+    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma";
+
+// Longer than four characters and its last four characters occur somewhere
+// in the pattern, ignoring case (a substring test on the whole pattern).
+bool IsPlayableByName(const QString& name);
+
+// The folder browser's playlist test: the last three characters, in lower
+// case, are "m3u" (also "m3u8" for UTF-8 playlists).
+bool IsPlaylistEntry(const QString& name);
+
+// The drop test: the name ends in ".m3u" exactly (letter case counts), or in ".m3u8".
+bool IsDroppedPlaylist(const QString& name);
+
+}  // namespace quorvex::playlist

@@ -1,0 +1,425 @@
+#include "playlist/playlists.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "player/text_functions.h"
+#include "playlist/line_reader.h"
+#include "playlist/playable.h"
+#include "playlist/track_advance.h"
+
+namespace quorvex::playlist {
+
+namespace {
+
+const char* const kMarkers[3] = {"#ListA", "#ListB", "#ListC"};
+
+// Rows are handed to progress reporting this often during long adds.
+constexpr int kProgressEvery = 32;
+
+QString WithSlash(const QString& folder) {
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+QString WithoutSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+    return folder;
+}
+
+bool IsFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+}  // namespace
+
+Playlists::Playlists(QObject* parent) : QObject(parent) {
+    for (auto& l : lists_) l = new PlaylistModel(this);
+}
+
+void Playlists::setChanged() {
+    if (port_.ListChanged) *port_.ListChanged = true;
+}
+
+void Playlists::setListPos(int list, int value) {
+    if (port_.ListPos && list >= 0 && list <= 3) {
+        (*port_.ListPos)[static_cast<size_t>(list)] = static_cast<int16_t>(value);
+    }
+}
+
+void Playlists::tick(int done) {
+    if (progress_ && done % kProgressEvery == 0) progress_(done);
+}
+
+int Playlists::sourceCount(int source) const {
+    if (source == 3) return port_.CdTrackCount ? std::max(0, port_.CdTrackCount()) : 0;
+    return validList(source) ? rowCount(source) : 0;
+}
+
+QString Playlists::sourcePath(int source, int row) const {
+    if (source == 3) {
+        return port_.CdTrackPath && row >= 0 && row < sourceCount(3) ? port_.CdTrackPath(row)
+                                                                      : QString();
+    }
+    if (!validList(source) || row < 0 || row >= rowCount(source)) return {};
+    return list(source).path(row);
+}
+
+void Playlists::BuildRandomOrder(int source) {
+    if (!port_.RandomOrder || !port_.RandomCursor) return;
+    playlist::BuildRandomOrder(port_, source, sourceCount(source));
+}
+
+// ---- the list file ----
+
+void Playlists::ReadListFile(const QString& path) {
+    if (!QFile::exists(path)) return;
+    const QString current = port_.CurrentFile ? *port_.CurrentFile : QString();
+    const RowOptions options = builder_.options();
+    std::array<std::vector<PlaylistRow>, 3> rows;
+    int section = 0;
+    std::array<int, 3> counter{0, 0, 0};
+    ++busy_;
+    int done = 0;
+    ForEachLine(path, [&](const QByteArray& bytes) {
+        for (int k = 0; k < 3; ++k) {
+            if (bytes == kMarkers[k]) {
+                section = k;
+                return;
+            }
+        }
+        if (bytes.isEmpty()) return;
+        ++counter[static_cast<size_t>(section)];
+        const DecodedLine line = DecodeLine(bytes);
+        if (line.text == current) setListPos(section, counter[static_cast<size_t>(section)] - 1);
+        rows[static_cast<size_t>(section)].push_back(builder_.build(line.text, line.raw, options));
+        tick(++done);
+    });
+    for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
+    --busy_;
+}
+
+bool Playlists::WriteListFile(const QString& path) const {
+    return WriteLines(path, [this](QByteArray& out) {
+        for (int k = 0; k < 3; ++k) {
+            const PlaylistModel& l = list(k);
+            if (l.count() == 0) continue;
+            out += kMarkers[k];
+            out += "\r\n";
+            for (int i = 0; i < l.count(); ++i) {
+                out += l.row(i).pathBytes();
+                out += "\r\n";
+            }
+        }
+    });
+}
+
+bool Playlists::WriteListFileIfChanged(const QString& path) const {
+    if (!port_.ListChanged || !*port_.ListChanged) return true;
+    return WriteListFile(path);
+}
+
+// ---- row sources ----
+
+void Playlists::AddRow(const QString& path, int list, const QByteArray& rawPath) {
+    if (!validList(list)) return;
+    AddListRow(builder_, this->list(list), path, rawPath);
+}
+
+void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int list) {
+    if (!validList(list)) return;
+    const bool utf8 = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+    const QByteArray folderBytes = folder.toUtf8();
+    std::vector<PlaylistRow> rows;
+    const RowOptions options = builder_.options();
+    ++busy_;
+    int done = 0;
+    ForEachLine(folder + name, [&](const QByteArray& bytes) {
+        if (bytes.startsWith('#')) return;  // also #EXTM3U and #EXTINF lines
+        DecodedLine line = DecodeLine(bytes, utf8);
+        if (line.text.size() <= 5) return;
+        QString path;
+        QByteArray raw;
+        if (line.text.startsWith(QLatin1String("file://"))) {
+            path = QUrl(line.text).toLocalFile();  // a URL as other players write them
+            if (path.isEmpty()) return;
+        } else if (line.text.startsWith('/')) {
+            path = line.text;
+            raw = line.raw;
+        } else {
+            path = folder + line.text;
+            if (!line.raw.isEmpty()) raw = folderBytes + line.raw;
+        }
+        // Rows appear as they are read, so that a long tag-mode read shows progress.
+        this->list(list).appendRow(builder_.build(path, raw, options));
+        tick(++done);
+    });
+    --busy_;
+}
+
+void Playlists::AddFolderFiles(const QString& folder, int list) {
+    if (!validList(list)) return;
+    const QString base = WithoutSlash(folder);
+    const QByteArray folderBytes = QFile::encodeName(base);
+    DIR* dir = opendir(folderBytes.constData());
+    if (!dir) return;
+    std::vector<QByteArray> names;
+    while (dirent* e = readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name.startsWith('.')) continue;  // hidden files, "." and ".."
+        names.push_back(name);
+    }
+    closedir(dir);
+    // The file system's own order is arbitrary here; list the files by name.
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (const QByteArray& n : names) entries.emplace_back(DecodeLine(n).text, n);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    const QByteArray prefix = base == QLatin1String("/") ? QByteArray("/") : folderBytes + '/';
+    const QString textPrefix = WithSlash(base);
+    const RowOptions options = builder_.options();
+    ++busy_;
+    int done = 0;
+    for (const auto& [text, bytes] : entries) {
+        if (!IsPlayableByName(text)) continue;
+        const QByteArray full = prefix + bytes;
+        struct stat st;
+        if (stat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const DecodedLine name = DecodeLine(bytes);
+        this->list(list).appendRow(
+            builder_.build(textPrefix + text, name.raw.isEmpty() ? QByteArray() : full, options));
+        tick(++done);
+    }
+    --busy_;
+}
+
+void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entries, int list) {
+    if (!validList(list)) return;
+    const QString dir = WithSlash(folder);
+    ++busy_;
+    int done = 0;
+    for (const QString& entry : entries) {
+        if (IsPlaylistEntry(entry)) {
+            LoadPlaylistFile(dir, entry, list);
+        } else {
+            AddRow(dir + entry, list);
+        }
+        tick(++done);
+    }
+    --busy_;
+    BuildRandomOrder(list);
+    setChanged();
+    emit listChanged(list);
+}
+
+void Playlists::DropItems(const QStringList& items, int list) {
+    if (!validList(list)) return;
+    ++busy_;
+    int done = 0;
+    for (const QString& item : items) {
+        if (IsDroppedPlaylist(item)) {
+            LoadPlaylistFile(FolderOf(item), FileNameOf(item), list);
+        } else if (item.size() > 4) {
+            if (IsPlayableByName(item)) {
+                AddRow(item, list);
+            } else if (IsFolder(item)) {
+                AddFolderFiles(item, list);
+            }
+        }
+        tick(++done);
+    }
+    --busy_;
+    if (rowCount(list) > 0) {
+        BuildRandomOrder(list);
+        setChanged();
+    }
+    emit listChanged(list);
+}
+
+bool Playlists::DropOnToolbar(int x, int buttonWidth, const QStringList& items) {
+    if (buttonWidth <= 0 || x < 0) return false;
+    const int list = x / buttonWidth;
+    if (list > 2) return false;
+    DropItems(items, list);
+    return true;
+}
+
+// ---- edits ----
+
+void Playlists::Clear() {
+    const int n = current();
+    list(n).clear();
+    setListPos(n, -1);
+    setChanged();
+    emit listChanged(n);
+}
+
+void Playlists::DeleteSelected() {
+    const int n = current();
+    list(n).removeSelected();
+    if (rowCount(n) == 0) setListPos(n, -1);
+    BuildRandomOrder(n);
+    setChanged();
+    emit listChanged(n);
+}
+
+void Playlists::MoveUp() {
+    PlaylistModel& l = list(current());
+    for (int i = 1; i < l.count(); ++i) {
+        if (l.isSelected(i) && !l.isSelected(i - 1)) {
+            l.exchangeCells(i - 1, i);
+            l.setSelected(i, false);
+            l.setSelected(i - 1, true);
+        }
+    }
+    l.announceSelection();
+    setChanged();
+}
+
+void Playlists::MoveDown() {
+    PlaylistModel& l = list(current());
+    for (int i = l.count() - 2; i >= 0; --i) {
+        if (l.isSelected(i) && !l.isSelected(i + 1)) {
+            l.exchangeCells(i, i + 1);
+            l.setSelected(i, false);
+            l.setSelected(i + 1, true);
+        }
+    }
+    l.announceSelection();
+    setChanged();
+}
+
+void Playlists::SortMenu(int k) {
+    if (k < 0 || k > 5) return;
+    if (k == 5) {
+        Shuffle();
+        return;
+    }
+    int column = -1;
+    if (builder_.options().tagMode) {
+        static const int kTagColumns[5] = {kColTitle, kColArtist, kColTime, kColTime, kColPath};
+        column = kTagColumns[k];
+    } else {
+        column = k - 3;  // "ディレクトリ名" the folder cell, "ファイル名" the file-name cell
+    }
+    if (column >= 0) list(current()).sortByColumn(column);
+    setChanged();
+}
+
+void Playlists::SortByHeading(int column) { list(current()).sortByColumn(column); }
+
+void Playlists::Shuffle() {
+    const int n = current();
+    PlaylistModel& l = list(n);
+    const int count = l.count();
+    const QString cur = port_.CurrentFile ? *port_.CurrentFile : QString();
+    for (int i = 0; i < count; ++i) {
+        l.setSelected(i, false);
+        double r = port_.Random ? port_.Random() : 0.0;
+        int j = static_cast<int>(r * count);
+        j = std::clamp(j, 0, count - 1);
+        if (j != i) l.exchangeCells(i, j);
+        if (l.path(i) == cur) {
+            setListPos(n, i);
+        } else if (l.path(j) == cur) {
+            setListPos(n, j);
+        }
+    }
+    l.announceSelection();
+    setChanged();
+}
+
+// ---- playing rows ----
+
+void Playlists::LoadRow(int row) {
+    const int n = current();
+    if (row < 0 || row >= rowCount(n)) return;
+    *port_.CurrentFile = list(n).path(row);
+    setListPos(n, row);
+    *port_.TrackFromList = 0;
+    if (port_.LoadTrack) port_.LoadTrack();
+}
+
+void Playlists::PlayRow(int row) {
+    const int n = current();
+    if (row < 0 || row >= rowCount(n)) return;
+    *port_.CurrentFile = list(n).path(row);
+    setListPos(n, row);
+    *port_.TrackFromList = 1;
+    if (port_.LoadTrack) port_.LoadTrack();
+    if (port_.PlayTrack) port_.PlayTrack();
+}
+
+void Playlists::LoadFromFolder(const QString& folder, const QString& entry) {
+    if (entry.isEmpty() || IsPlaylistEntry(entry)) return;
+    *port_.CurrentFile = WithSlash(folder) + entry;
+    *port_.TrackFromList = 0;
+    if (port_.LoadTrack) port_.LoadTrack();
+}
+
+void Playlists::SwitchList(int list) {
+    if (!validList(list)) return;
+    if (port_.CurrentListNo) *port_.CurrentListNo = static_cast<int16_t>(list);
+    if (port_.PlayFromCdList) *port_.PlayFromCdList = false;
+}
+
+bool Playlists::SavePlaylistFile() {
+    if (!saveDialog_) return false;
+    const QString folder = curDir_ ? curDir_() : QString();
+    QString name = saveDialog_(QString::fromUtf8("保存M3Uﾌｧｲﾙ名の指定"), folder,
+                               QString::fromUtf8("M3Uﾌｧｲﾙ (*.m3u)"))
+                       .trimmed();
+    if (name.isEmpty()) return false;
+    if (!name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive)) name += QLatin1String(".m3u");
+    return WritePlaylistFile(name, current());
+}
+
+bool Playlists::WritePlaylistFile(const QString& path, int list) const {
+    if (!validList(list)) return false;
+    return WriteLines(path, [&](QByteArray& out) {
+        const PlaylistModel& l = this->list(list);
+        for (int i = 0; i < l.count(); ++i) {
+            out += l.row(i).pathBytes();
+            out += "\r\n";
+        }
+    });
+}
+
+bool Playlists::RemoveCurrentFromLists() {
+    return port_.CurrentFile ? RemovePathFromLists(*port_.CurrentFile) : false;
+}
+
+bool Playlists::RemovePathFromLists(const QString& path) {
+    bool removed = false;
+    for (int k = 0; k < 3; ++k) {
+        PlaylistModel& l = list(k);
+        bool here = false;
+        for (int i = l.count() - 1; i >= 0; --i) {
+            if (l.path(i) == path) {
+                l.removeRowAt(i);
+                here = true;
+            }
+        }
+        if (here) emit listChanged(k);
+        removed = removed || here;
+    }
+    if (removed) setChanged();
+    return removed;
+}
+
+void Playlists::RenamePath(const QString& oldPath, const QString& newPath) {
+    for (int k = 0; k < 3; ++k) {
+        PlaylistModel& l = list(k);
+        for (int i = 0; i < l.count(); ++i) {
+            if (l.path(i) == oldPath) l.setPath(i, newPath);
+        }
+    }
+}
+
+}  // namespace quorvex::playlist

@@ -1,0 +1,118 @@
+// The three playlists (ListA, ListB, ListC) and every operation that adds,
+// removes, reorders or plays their rows, the list file "Quorvex.m3u" and
+// single playlist files. Runs on the UI thread; the playlist window wires
+// menus, toolbar and mouse actions to these calls.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+#include "playlist/player_port.h"
+#include "playlist/playlist_model.h"
+#include "playlist/row_builder.h"
+
+namespace quorvex::playlist {
+
+inline constexpr char kListFileName[] = "Quorvex.m3u";
+
+class Playlists : public QObject {
+    Q_OBJECT
+public:
+    explicit Playlists(QObject* parent = nullptr);
+
+    PlaylistModel& list(int i) { return *lists_[static_cast<size_t>(clampList(i))]; }
+    const PlaylistModel& list(int i) const { return *lists_[static_cast<size_t>(clampList(i))]; }
+    int rowCount(int i) const { return list(i).count(); }
+
+    void setPort(const PlayerPort& port) { port_ = port; }
+    PlayerPort& port() { return port_; }
+    RowBuilder& rowBuilder() { return builder_; }
+    const RowBuilder& rowBuilder() const { return builder_; }
+    // Called every few rows while a long add runs (lets pending events run
+    // and shows progress); done rows so far.
+    void setProgress(std::function<void(int done)> progress) { progress_ = std::move(progress); }
+    // The shell's save dialog: (title, initial folder, filter) -> path or "".
+    void setSaveDialog(std::function<QString(const QString&, const QString&, const QString&)> f) {
+        saveDialog_ = std::move(f);
+    }
+    void setCurDir(std::function<QString()> f) { curDir_ = std::move(f); }
+    // True while rows are being added (pending events may run meanwhile).
+    bool busy() const { return busy_ > 0; }
+
+    // The list file, at start and at exit.
+    void ReadListFile(const QString& path);
+    bool WriteListFile(const QString& path) const;
+    // Writes only when ListChanged is set; true when nothing needed writing.
+    bool WriteListFileIfChanged(const QString& path) const;
+
+    // Row sources.
+    void AddRow(const QString& path, int list, const QByteArray& rawPath = {});
+    void LoadPlaylistFile(const QString& folder, const QString& name, int list);
+    void AddFolderFiles(const QString& folder, int list);
+    // Add all / add selected: entries of the folder browser's file list.
+    void AddBrowserEntries(const QString& folder, const QStringList& entries, int list);
+    // Drops: local paths in order. The list-button form takes the drop's x
+    // and the toolbar button width; false when the drop was ignored.
+    void DropItems(const QStringList& items, int list);
+    bool DropOnToolbar(int x, int buttonWidth, const QStringList& items);
+
+    // Edits of list CurrentListNo.
+    void Clear();
+    void DeleteSelected();
+    void MoveUp();
+    void MoveDown();
+    // menuSort index 0..5 (5 shuffles); sets ListChanged.
+    void SortMenu(int k);
+    // Heading click: sort by column, ListChanged untouched.
+    void SortByHeading(int column);
+    void Shuffle();
+
+    // Playing rows.
+    void LoadRow(int row);
+    void PlayRow(int row);
+    void LoadFromFolder(const QString& folder, const QString& entry);
+    void SwitchList(int list);
+
+    bool SavePlaylistFile();
+    bool WritePlaylistFile(const QString& path, int list) const;
+
+    // Removes every row whose path is CurrentFile; true when one went.
+    bool RemoveCurrentFromLists();
+    bool RemovePathFromLists(const QString& path);
+    // Renames the path cell of every row holding oldPath.
+    void RenamePath(const QString& oldPath, const QString& newPath);
+
+    // The random order of a source (0..2 a list, 3 the CD track list).
+    void BuildRandomOrder(int source);
+    // Rows of a source: a list's row count, or the CD track list's entries.
+    int sourceCount(int source) const;
+    // The file of a source's row: the path cell, or the CD track's path.
+    QString sourcePath(int source, int row) const;
+
+signals:
+    // A list changed its rows in a way the window's menus depend on.
+    void listChanged(int list);
+
+private:
+    static int clampList(int i) { return i < 0 ? 0 : (i > 2 ? 2 : i); }
+    static bool validList(int i) { return i >= 0 && i <= 2; }
+    int current() const { return port_.CurrentListNo ? clampList(*port_.CurrentListNo) : 0; }
+    void setChanged();
+    void setListPos(int list, int value);
+    void tick(int done);
+
+    std::array<PlaylistModel*, 3> lists_{};
+    PlayerPort port_;
+    RowBuilder builder_;
+    std::function<void(int)> progress_;
+    std::function<QString(const QString&, const QString&, const QString&)> saveDialog_;
+    std::function<QString()> curDir_;
+    int busy_ = 0;
+};
+
+}  // namespace quorvex::playlist
