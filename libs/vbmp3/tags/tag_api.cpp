@@ -1,0 +1,124 @@
+// The tag area's C calls and the seams the engine uses.
+#include <cstring>
+
+#include "internal.h"
+#include "tags/genres.h"
+#include "tags/probe.h"
+#include "tags/text_codec.h"
+#include "tags/writer.h"
+
+namespace vbmp3 {
+namespace {
+
+using tags::Measure;
+using tags::Probe;
+
+// MPEG information record from a measured stream.
+void FillMpegInfo(const Probe& p, MpegInfo* info) {
+    const tags::StreamInfo& s = p.stream;
+    std::memset(info, 0, sizeof *info);
+    int32_t* v = info->value;
+    v[0] = s.first.version;
+    v[1] = s.first.layer;
+    v[2] = s.first.crc;
+    v[3] = s.first.priv;
+    v[4] = s.first.mode;
+    v[5] = s.first.copyright;
+    v[6] = s.first.original;
+    v[7] = s.first.emphasis;
+    v[8] = s.averageKbps;
+    v[9] = s.first.sampleRate;
+    v[10] = (s.vbr ? 1 : 0) | (s.estimated ? 2 : 0);
+    v[11] = static_cast<int32_t>(std::min<int64_t>(p.size, INT32_MAX));
+    v[12] = static_cast<int32_t>(std::min<int64_t>(s.frames, INT32_MAX));
+    v[13] = static_cast<int32_t>((s.lengthMs + 500) / 1000);
+}
+
+bool HasTag(const Probe& p) { return p.hasStreamTag || p.hasContainerTag; }
+
+}  // namespace
+
+namespace internal {
+
+int32_t TagFlags(const std::string& path) { return tags::ProbeFile(path, tags::kProbeFlags).flags; }
+
+bool ReadTag(const std::string& path, TagInfo* tag) {
+    const Probe p = tags::ProbeFile(path, tags::kProbeTag);
+    if (!HasTag(p)) return false;
+    tags::FieldsToRecord(p.tag, tag);
+    return true;
+}
+
+bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
+    const Probe p = tags::ProbeFile(path, tags::kProbeStream, Measure::kExact);
+    if (!p.stream.found) return false;
+    FillMpegInfo(p, info);
+    return true;
+}
+
+}  // namespace internal
+}  // namespace vbmp3
+
+using namespace vbmp3;
+
+extern "C" {
+
+VBMP3_API int32_t vbmp3_getTagInfo(TagInfo* tag) {
+    if (!tag) return 0;
+    const std::string path = internal::OpenPath();
+    if (path.empty()) return 0;
+    return internal::ReadTag(path, tag) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t a, int32_t b) {
+    if (!path || !*path || !tag) return 0;
+    return tags::WriteTag(path, *tag, a != 0, b != 0) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
+    if (!path || !*path) return 0;
+    const Probe p = tags::ProbeFile(path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0),
+                                    Measure::kFast);
+    if (!p.readable) return 0;
+    const bool hasTag = tag && HasTag(p);
+    if (hasTag) tags::FieldsToRecord(p.tag, tag);
+    if (info && p.stream.found) FillMpegInfo(p, info);
+    return hasTag || p.stream.found ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getMpegInfo(MpegInfo* info) {
+    if (!info) return 0;
+    const std::string path = internal::OpenPath();
+    if (path.empty()) return 0;
+    return internal::ReadMpegInfo(path, info) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getListInfoExVB(const char* path, SiInfo* si) {
+    if (!path || !*path || !si) return 0;
+    return tags::ReadSiFields(path, si) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_setListInfoExVB(const char* path, const SiInfo* si) {
+    if (!path || !*path || !si) return 0;
+    return tags::WriteSiFields(path, *si) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_changeRmp(const char* path) {
+    if (!path || !*path) return 0;
+    return tags::ConvertToRmp(path) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
+    if (!path || !*path) return 0;
+    return tags::ConvertToMp3(path) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
+    if (!name || size <= 0) return 0;
+    const std::string_view cut = tags::CutUtf8(tags::GenreName(number), static_cast<size_t>(size) - 1);
+    std::memcpy(name, cut.data(), cut.size());
+    name[cut.size()] = '\0';
+    return number >= 0 && number < tags::kGenreCount ? 1 : 0;
+}
+
+}  // extern "C"

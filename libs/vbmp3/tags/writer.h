@@ -1,0 +1,28 @@
+// Writing tags, information fields and conversions. Every function builds
+// the new file in memory and hands it to AtomicReplace; false leaves the
+// original untouched.
+#pragma once
+
+#include <string>
+
+#include "tags/id3.h"
+#include "vbmp3.h"
+
+namespace vbmp3::tags {
+
+// Fields of a tag record handed in by the caller.
+TagFields FieldsFromRecord(const TagInfo& tag);
+void FieldsToRecord(const TagFields& fields, TagInfo* tag);
+
+// An MPEG file image with its ID3v2 tag (writeV2) and/or ID3v1 tag (writeV1)
+// set to the fields; every other byte kept. Empty on failure (an ID3v2 size
+// that points past the end of the image).
+std::string ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, bool writeV1);
+
+bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1);
+bool ReadSiFields(const std::string& path, SiInfo* si);
+bool WriteSiFields(const std::string& path, const SiInfo& si);
+bool ConvertToRmp(const std::string& path);
+bool ConvertToMp3(const std::string& path);
+
+}  // namespace vbmp3::tags
