@@ -28,6 +28,7 @@ void Playback::halt() {
 }
 
 int Playback::play(int64_t fromMs) {
+    if (fromMs < 0 && mode() == Mode::Playing) return MCI_OK;  // already playing: no glitch
     halt();
     int64_t frame = positionFrame();
     if (fromMs >= 0) {

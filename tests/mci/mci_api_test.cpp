@@ -444,3 +444,51 @@ TEST_F(Mci, PositionIsWhatIsAudible) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mci, DamagedMediaNeverCrash) {
+    useDevice("qtest_fast");
+    // Garbage under every name the program opens.
+    std::vector<uint8_t> junk(5000);
+    uint32_t x = 7;
+    for (uint8_t& b : junk) b = uint8_t((x = x * 69069u + 1u) >> 24);
+    for (const char* name : {"junk.wma", "junk.wav", "junk.mid", "junk.rmi"}) {
+        SCOPED_TRACE(name);
+        writeFile(gDir->file(name), junk);
+        EXPECT_NE(send("open \"" + gDir->file(name) + "\" alias MediaFile"), 0);
+        EXPECT_EQ(send("status MediaFile mode"), MCI_ERR_INVALID_DEVICE_NAME);
+    }
+    // Cut-off files play what they hold and end.
+    const std::string wma = gDir->file("cut.wma");
+    ASSERT_EQ(runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=duration=2 -c:a wmav2 '" + wma + "'"), 0);
+    std::vector<uint8_t> data = readFile(wma);
+    data.resize(data.size() / 2);
+    writeFile(wma, data);
+    std::vector<uint8_t> song = tempoChangeSong();
+    song.resize(song.size() - 20);
+    writeFile(gDir->file("cut.mid"), song);
+    for (const std::string& path : {wma, gDir->file("cut.mid")}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+        ASSERT_EQ(send("play MediaFile from 0"), 0);
+        ASSERT_TRUE(waitStopped());
+        EXPECT_EQ(send("close MediaFile"), 0);
+    }
+}
+
+TEST_F(Mci, ReadFailureDuringPlayIsNotReady) {
+    useDevice("qtest_quick");
+    const DiscImage disc(gDir->path);
+    ASSERT_EQ(send("open \"" + disc.cue + "/Track01.cda\" alias MediaFile"), 0);
+    ASSERT_EQ(::truncate((gDir->path + "/disc.bin").c_str(), 2352 * 20), 0);  // the disc goes bad
+    ASSERT_EQ(send("play MediaFile from 0"), 0);
+    ASSERT_TRUE(waitFor([] { return ask("mode") == "not ready"; }));
+    EXPECT_LE(askMs("position"), 20 * 1000 / 75);
+    DeviceHolder probe;
+    ASSERT_EQ(send("stop MediaFile"), 0);
+    EXPECT_EQ(ask("mode"), "stopped");
+    EXPECT_TRUE(probe.tryLock());
+}
+
+}  // namespace
