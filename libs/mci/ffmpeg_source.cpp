@@ -25,7 +25,15 @@ FfmpegSource::~FfmpegSource() {
 int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
     av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
-    if (avformat_open_input(&s->fmt_, path.c_str(), nullptr, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+    // A local file only: the "file:" prefix keeps a name such as
+    // "concat:a|b" from choosing a protocol, and the whitelist keeps
+    // playlist formats (HLS, concat lists) from reaching out to other
+    // protocols.
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&s->fmt_, ("file:" + path).c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (opened < 0) return MCI_ERR_INVALID_FILE;
     if (avformat_find_stream_info(s->fmt_, nullptr) < 0) return MCI_ERR_INVALID_FILE;
     const AVCodec* codec = nullptr;
     s->stream_ = av_find_best_stream(s->fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);

@@ -22,7 +22,8 @@
  *         a MIDI file          the sequencer (by content);
  *         anything else        the FFmpeg player (WMA, WAVE, ...).
  *       The device starts stopped at position 0 with time format ms.
- *   set <name> time format ms         (also "milliseconds")
+ *   set <name> time format ms         (also "milliseconds"; the only time
+ *                                     format, in force from the open)
  *   status <name> length              total length in ms; for CD audio the
  *                                     length of the disc's audio
  *   status <name> length track <n>    CD: length of track n in ms
@@ -47,9 +48,14 @@
  * at the first sector whose position is not below n - 13 ms, i.e. at the
  * sector a "status ... position track" reply names.
  *
- * At the end of the media the mode turns "stopped" and the position stays
- * at the end. Playback runs on a thread of its own: no command waits for
- * audio beyond stopping that thread (a few tens of ms).
+ * At the end of the media the mode turns "stopped", the position stays at
+ * the end and the output device is released. After a failure during play
+ * ("not ready") "play" tries again and "stop" returns to "stopped".
+ *
+ * Playback runs on a thread of its own: no command waits for audio beyond
+ * stopping that thread, which finishes the block it is writing (about
+ * 25 ms; a CD drive retrying a bad sector can take longer). "play" opens
+ * the output device itself, so a busy device is answered at once (337).
  *
  * Replies: status queries write decimal numbers or the mode word; every
  * other command writes an empty text. The reply is NUL-terminated and cut
@@ -77,8 +83,12 @@ extern "C" {
 /* Result numbers. 0 is success. */
 enum {
     MCI_OK = 0,
-    /* The device could not be started on the output (ALSA failure other
-     * than busy), or a CD drive failed to read. */
+    /* An unknown keyword, an unknown device type, or text after the end. */
+    MCI_ERR_UNRECOGNIZED_KEYWORD = 259,
+    /* The first word is not a command we know. */
+    MCI_ERR_UNRECOGNIZED_COMMAND = 261,
+    /* play: the output device failed to open (other than busy), or the
+     * medium could not be positioned. */
     MCI_ERR_HARDWARE = 262,
     /* The alias names no open device. */
     MCI_ERR_INVALID_DEVICE_NAME = 263,
@@ -101,14 +111,10 @@ enum {
     MCI_ERR_DEVICE_NOT_READY = 276,
     /* A position beyond the end, or a track number not on the disc. */
     MCI_ERR_OUTOFRANGE = 282,
-    /* An unknown keyword, an unknown device type, or text after the end. */
-    MCI_ERR_UNRECOGNIZED_KEYWORD = 259,
-    /* The first word is not a command we know. */
-    MCI_ERR_UNRECOGNIZED_COMMAND = 261,
-    /* open without an alias, or with a missing device name elsewhere. */
-    MCI_ERR_MISSING_DEVICE_NAME = 292,
     /* The alias is already open. */
     MCI_ERR_DUPLICATE_ALIAS = 289,
+    /* open without an alias; any other command without a device name. */
+    MCI_ERR_MISSING_DEVICE_NAME = 292,
     /* A time format other than milliseconds. */
     MCI_ERR_BAD_TIME_FORMAT = 293,
     /* open: the path has no closing double quote. */

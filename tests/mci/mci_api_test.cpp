@@ -197,9 +197,15 @@ std::vector<float> rampSamples(int frames) {
 TEST_F(Mci, FloatWaveIsByteExactAndSeeksToTheFrame) {
     useDevice("qtest_fast");
     const std::vector<float> f = rampSamples(44100);
-    const std::string path = gDir->file("float.wav");
-    writeFile(path, floatWave(44100, f));
-    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    // A relative name that looks like an FFmpeg protocol or URL is a file.
+    const std::string name = "concat:float #1 ?a=%20|x.wav";
+    writeFile(gDir->file(name), floatWave(44100, f));
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(gDir->path.c_str()), 0);
+    const int opened = send("open \"" + name + "\" alias MediaFile");
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(opened, 0);
     EXPECT_EQ(askMs("length"), 1000);
     for (int from : {0, 500, 999}) {
         SCOPED_TRACE(from);
