@@ -1,11 +1,12 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "app/entry.h"
+#include "platform/qt_shell.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Quorvex");
-    window.resize(275, 116);
-    window.show();
-    return app.exec();
+    quorvex::platform::QtShell shell;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return quorvex::app::RunEntryProcedure(app, shell, arguments);
 }

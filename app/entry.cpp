@@ -1,0 +1,103 @@
+#include "app/entry.h"
+
+#include <QApplication>
+#include <QDebug>
+
+#include "app/program.h"
+#include "app/termination_signals.h"
+#include "mainwindow/plain_main_window.h"
+#include "platform/mci_media_control.h"
+#include "platform/program_folder.h"
+#include "platform/shell.h"
+#include "platform/single_instance.h"
+#include "platform/vbmp3_decoder.h"
+
+namespace quorvex::app {
+
+QString MissingDecoderText() {
+    return QStringLiteral("VBMP3.DLLが見つかりません") + '\n' + QStringLiteral("終了します");
+}
+
+namespace {
+
+// The start-up view until the skinned window is wired in: the plain window.
+void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
+    player::Player& p = program.player();
+    window.onCloseRequested = [&program] {
+        program.Unload();
+        QCoreApplication::quit();
+    };
+    window.onFilesDropped = [&p](const QStringList& paths) {
+        p.DropFiles(paths, player::DropTarget::WindowBody);
+    };
+    window.onPlayStop = [&p] {
+        if (p.state().PlayState == player::kStopped) {
+            p.state().TrackFromList = 1;
+            p.PlayTrack();
+        } else {
+            p.StopTrack();
+            if (p.state().PitchMode == player::kDoubleSpeed) p.decoder().setStepPitch(1, 5);
+            if (p.state().PitchMode == player::kPitchHigh || p.state().PitchMode == player::kPitchLow) {
+                p.decoder().setPitch(100);
+            }
+            p.state().PitchMode = player::kPitchNormal;
+            p.state().TrackFromList = 0;
+        }
+    };
+    window.onPause = [&p] {
+        if (p.state().PlayState == player::kPlaying || p.state().PlayState == player::kPaused) {
+            p.TogglePause();
+        }
+    };
+    window.onModeClick = [&p] { p.StepPlayMode(); };
+    window.onSeek = [&p](int x, int width) { p.SeekToPosition(x, width); };
+    StartupHooks& h = program.hooks();
+    h.ShowMainWindow = [&window] { window.show(); };
+    h.HideMainWindow = [&window] { window.hide(); };
+    h.SetWindowOrder = [&window] { window.raise(); };
+    // Without a tray icon yet, a tray start keeps the window hidden; the
+    // user ends such a run with SIGTERM or SIGINT.
+}
+
+}  // namespace
+
+int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringList& arguments) {
+    // 1. A second instance ends at once, silently.
+    platform::SingleInstance instance(platform::ProgramFolder());
+    if (!instance.tryAcquire()) return 0;
+
+    // 2. The decoder library.
+    QString why;
+    std::unique_ptr<platform::Vbmp3Decoder> decoder =
+        platform::Vbmp3Decoder::Load(platform::ProgramFile(QStringLiteral("libvbmp3.so")), &why);
+    if (!decoder) {
+        qWarning("quorvex: cannot load the decoder library: %s", qPrintable(why));
+        shell.messageBox(MissingDecoderText(), QStringLiteral("Quorvex"),
+                         platform::MessageIcon::Critical);
+        return 1;
+    }
+    const QStringList missing = decoder->missingSymbols();
+    if (!missing.isEmpty()) {
+        qWarning("quorvex: the decoder library lacks %s", qPrintable(missing.join(' ')));
+    }
+
+    // 3. The random generator is seeded by its owner when it is created.
+
+    // 4. The main window and its load.
+    app.setQuitOnLastWindowClosed(false);
+    platform::MciMediaControl mci;
+    mainwindow::PlainMainWindow window;
+    Program program(*decoder, mci, window);
+    WirePlainWindow(program, window);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program, [&program] {
+        program.Unload();
+        QCoreApplication::quit();
+    });
+    program.Load(arguments);
+    const int status = app.exec();
+    program.Unload();  // no-op after a normal end
+    return status;
+}
+
+}  // namespace quorvex::app

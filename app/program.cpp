@@ -1,0 +1,154 @@
+#include "app/program.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+#include "app/command_line.h"
+#include "platform/program_folder.h"
+#include "player/record_fields.h"
+#include "player/text_functions.h"
+#include "settings/option_handlers.h"
+
+namespace quorvex::app {
+
+using platform::ProgramFile;
+using platform::ProgramFolder;
+
+Program::Program(platform::Decoder& decoder, platform::MediaControl& mci, player::MainView& view,
+                 QObject* parent)
+    : QObject(parent), player_(decoder, mci, view, options_) {
+    settings::InstallOptionHandlers(player_);
+}
+
+// One step of a sequence: a failure (an exception escaping the step) is
+// logged and the next step runs.
+void Program::Step(const char* name, const std::function<void()>& work) {
+    stepLog_ << QString::fromLatin1(name);
+    try {
+        work();
+    } catch (const std::exception& e) {
+        qWarning("quorvex: step %s failed: %s", name, e.what());
+    } catch (...) {
+        qWarning("quorvex: step %s failed", name);
+    }
+}
+
+void Program::Hook(const char* name, const std::function<void()>& hook) {
+    Step(name, [&] {
+        if (hook) hook();
+    });
+}
+
+void Program::Load(const QStringList& arguments) {
+    auto& st = player_.state();
+    auto& sh = player_.shared();
+    auto& dec = player_.decoder();
+    Step("current folder", [] { QDir::setCurrent(ProgramFolder()); });
+    Hook("strip caption", hooks_.StripCaption);
+    Step("shared flags", [&] {
+        sh.MediaFilter = QString::fromUtf8(player::kMediaFilter);
+        sh.AppClosing = false;
+        sh.ListChanged = false;
+    });
+    Step("vbmp3_init", [&] { dec.init(); });
+    Step("ReadSettings", [&] {
+        settings::ReadSettings(player_, settings::SettingsPath(), hooks_.settings);
+    });
+    Hook("LoadSkin", hooks_.LoadSkin);
+    Hook("mixer", hooks_.SetUpMixer);
+    Hook("BuildSkinMenu", hooks_.BuildSkinMenu);
+    Step("decoder options", [&] {
+        dec.setKaraokeUse(1);
+        dec.setNotTagLyricsLine(0);
+        dec.useAtMarkTag(1);
+        dec.setSeekPlay(1);
+    });
+    Hook("list file", hooks_.ReadListFile);
+    Hook("current list", hooks_.ShowCurrentList);
+    Hook("InitVisualization", hooks_.InitVisualization);
+    Step("help file", [&] { helpFile_ = ProgramFile(QStringLiteral("Quorvex.html")); });
+    Step("encoder", [&] {
+        if (!QFileInfo::exists(ProgramFile(QStringLiteral("libgogo.so")))) {
+            if (hooks_.DisableMp3Encoding) hooks_.DisableMp3Encoding();
+        } else if (hooks_.QueryEncoderUnits) {
+            hooks_.QueryEncoderUnits();
+        }
+    });
+    Step("genre list", [&] {
+        if (!hooks_.FillGenreList) return;
+        QStringList names;
+        for (int32_t n = 0; n <= 255; ++n) {
+            char name[128] = {};
+            dec.getGenre(n, name, sizeof name);
+            names << CutAtNul(ReadField(name, sizeof name));
+        }
+        hooks_.FillGenreList(names);
+    });
+    Hook("CD drives", hooks_.FillCdDriveList);
+    Step("stopped", [&] { st.PlayState = player::kStopped; });
+    bool tray = false;
+    Step("command line", [&] {
+        if (!arguments.isEmpty()) {
+            const int result = ParseCommandLine(arguments, player_);
+            player_.LoadTrack();
+            tray = result / 10 % 10 == 1;
+            if (result % 10 == 1) {
+                st.TrackFromList = 1;
+                player_.PlayTrack();
+            }
+        } else if (!st.CurrentFile.isEmpty()) {
+            st.TrackFromList = 0;
+            player_.LoadTrack();
+        } else {
+            player_.ShowVersionText(false);
+        }
+    });
+    if (!tray) {
+        Hook("show main window", hooks_.ShowMainWindow);
+        Step("show list window", [&] {
+            if (sh.ListWindowShown && hooks_.ShowListWindow) hooks_.ShowListWindow();
+        });
+        Hook("ArrangeLyrics", hooks_.ArrangeLyrics);
+        Hook("SetWindowOrder", hooks_.SetWindowOrder);
+    } else {
+        Hook("tray", hooks_.StartInTray);
+    }
+}
+
+void Program::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    auto& sh = player_.shared();
+    auto& dec = player_.decoder();
+    Hook("hide windows", hooks_.HideSecondaryWindows);
+    Hook("hide main window", hooks_.HideMainWindow);
+    Step("current folder", [] { QDir::setCurrent(ProgramFolder()); });
+    Step("close engines", [&] {
+        player_.mci().sendString(QStringLiteral("stop MediaFile"));
+        player_.mci().sendString(QStringLiteral("close MediaFile"));
+        dec.close();
+        dec.free();
+    });
+    Hook("close help", hooks_.CloseHelp);
+    Step("WriteSettings", [&] { settings::WriteSettings(player_, settings::SettingsPath()); });
+    Step("list file", [&] {
+        if (sh.ListChanged && hooks_.WriteListFile) hooks_.WriteListFile();
+    });
+    Step("unload windows", [&] {
+        sh.AppClosing = true;
+        if (hooks_.UnloadSecondaryWindows) hooks_.UnloadSecondaryWindows();
+    });
+    Step("mixer", [&] {
+        if (sh.MixerHandle != 0 && hooks_.CloseMixer) hooks_.CloseMixer();
+    });
+    auto& t = player_.timers();
+    for (QTimer* timer : {&t.Timer1, &t.Timer2, &t.Timer3, &t.Timer4, &t.Timer5, &t.Timer6,
+                          &t.Timer7}) {
+        timer->stop();
+    }
+}
+
+}  // namespace quorvex::app

@@ -1,0 +1,62 @@
+// A plain main window for the player until the skinned window takes over:
+// the display labels mainLabel(0..8) in a simple grid, a seek bar, three
+// transport buttons, and file drops (text/uri-list) onto the whole window.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "player/main_view.h"
+
+class QPushButton;
+
+namespace quorvex::mainwindow {
+
+class PlainSeekBar : public QWidget {
+public:
+    explicit PlainSeekBar(QWidget* parent = nullptr);
+    void setFill(int32_t positionSec, int32_t lengthSec);
+    std::function<void(int x, int width)> onPress;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    double fraction_ = 0;
+};
+
+class PlainMainWindow : public QWidget, public player::MainView {
+public:
+    explicit PlainMainWindow(QWidget* parent = nullptr);
+
+    void setMainLabel(int index, const QString& text) override;
+    QString mainLabel(int index) const override;
+    void setMainLabelItalic(int index, bool italic) override;
+    void drawSeekBar(int32_t positionSec, int32_t lengthSec) override;
+    bool isVisualizationVisible() const override { return false; }
+    void clearVisualization() override {}
+    bool isWindowShown() const override { return isVisible(); }
+    QPoint windowPosition() const override { return pos(); }
+    void moveWindow(const QPoint& topLeft) override { move(topLeft); }
+
+    // Set by the program.
+    std::function<void()> onCloseRequested;  // the close box: run the shut-down
+    std::function<void(const QStringList& localPaths)> onFilesDropped;
+    std::function<void()> onPlayStop, onPause, onModeClick;
+    std::function<void(int x, int width)> onSeek;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::array<QLabel*, kLabelCount> labels_{};
+    PlainSeekBar* seekBar_;
+};
+
+}  // namespace quorvex::mainwindow
