@@ -16,8 +16,12 @@ std::string AlsaOutput::deviceName() {
 
 OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     close();
+    if (rate <= 0 || channels <= 0 || bufferMs <= 0) {
+        lastError_ = "bad stream parameters";
+        return OpenResult::Failed;
+    }
     const std::string name = deviceName();
-    int err = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+    int err = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0) {
         pcm_ = nullptr;
         lastError_ = std::string("snd_pcm_open(") + name + "): " + snd_strerror(err);
@@ -35,8 +39,12 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     canPause_ = snd_pcm_hw_params_current(pcm_, hw) == 0 && snd_pcm_hw_params_can_pause(hw) == 1;
+    snd_pcm_uframes_t bufSize = 0;
+    snd_pcm_uframes_t periodSize = 0;
+    bufferFrames_ = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0 ? static_cast<long>(bufSize) : 0;
     rate_ = rate;
     channels_ = channels;
+    paused_ = false;
     return OpenResult::Ok;
 }
 
@@ -45,21 +53,35 @@ void AlsaOutput::close() {
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
     pcm_ = nullptr;
+    bufferFrames_ = 0;
+    paused_ = false;
+}
+
+long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
+    if (!pcm_) return -1;
+    if (frames <= 0) return 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
+        if (n >= 0) return static_cast<long>(n);
+        if (n == -EAGAIN) {
+            int w = snd_pcm_wait(pcm_, timeoutMs);
+            if (w == 0) return 0;  // no room in time
+            if (w > 0) continue;
+            n = w;
+        }
+        if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
+            lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
+            return -1;
+        }
+    }
+    return 0;
 }
 
 bool AlsaOutput::write(const int16_t* samples, long frames) {
     if (!pcm_) return false;
     while (frames > 0) {
-        snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
-        if (n == -EAGAIN) continue;
-        if (n < 0) {
-            n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
-            if (n < 0) {
-                lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
-                return false;
-            }
-            continue;
-        }
+        long n = writeSome(samples, frames, 100);
+        if (n < 0) return false;
         samples += n * channels_;
         frames -= n;
     }
@@ -77,20 +99,28 @@ void AlsaOutput::drop() {
     if (!pcm_) return;
     snd_pcm_drop(pcm_);
     snd_pcm_prepare(pcm_);
+    paused_ = false;
 }
 
 void AlsaOutput::drain() {
-    if (pcm_) snd_pcm_drain(pcm_);
-    if (pcm_) snd_pcm_prepare(pcm_);
+    if (!pcm_) return;
+    if (paused_) setPaused(false);
+    snd_pcm_nonblock(pcm_, 0);
+    snd_pcm_drain(pcm_);
+    snd_pcm_nonblock(pcm_, 1);
+    snd_pcm_prepare(pcm_);
 }
 
 void AlsaOutput::setPaused(bool paused) {
-    if (!pcm_) return;
+    if (!pcm_ || paused == paused_) return;
     if (canPause_) {
-        snd_pcm_pause(pcm_, paused ? 1 : 0);
+        // Pausing a stream that has not started yet is refused by ALSA;
+        // nothing is playing then, so there is nothing to hold.
+        if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING || !paused) snd_pcm_pause(pcm_, paused ? 1 : 0);
     } else if (paused) {
         drop();
     }
+    paused_ = paused;
 }
 
 }  // namespace quorvex::audio

@@ -1,0 +1,60 @@
+// Wave and spectrum data of what is audible now. The audio thread pushes
+// every frame it hands to the device into a ring, numbered by output frame;
+// the UI thread asks for the frames ending at the audible output frame.
+//
+// Wave: 256 frames per channel, value = sample x 100 / 32768 rounded, so a
+// full-scale sine peaks at +-100.
+// Spectrum: a 4096-point FFT (rectangle, Hanning, Hamming or Blackman
+// window) of the 4096 audible frames, folded into 256 bands per channel,
+// band 0 lowest. Bands are equally wide on the mel scale from 30 Hz to
+// min(16 kHz, rate/2), so about a sixth of them lie below 500 Hz and the
+// rest spread over the range where music has its detail. A band's value is
+// its power (sum over its FFT bins, window-normalised so a sine's power does
+// not depend on the window) in dB relative to a full-scale sine, mapped
+// linearly: -66 dB -> 0, -6 dB -> 100, clamped to 0..100. So a -20 dBFS
+// tone reads about 77 in its band; ordinary music reads ~20..90.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vbmp3::engine {
+
+class Analyzer {
+public:
+    static constexpr int kPoints = 256;
+    static constexpr int kFft = 4096;
+    static constexpr int64_t kRing = 1 << 16;  // frames
+
+    Analyzer();
+    ~Analyzer();
+    Analyzer(const Analyzer&) = delete;
+    Analyzer& operator=(const Analyzer&) = delete;
+
+    // UI thread, before the audio thread starts.
+    void start(int rate);
+    // Audio thread: frames [first, first + frames) of the output.
+    void push(const int16_t* lr, long frames, int64_t first);
+    // UI thread. False (arrays zeroed) when the frames are not at hand.
+    bool wave(int64_t audibleEnd, int32_t* left, int32_t* right) const;
+    bool spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right);
+
+private:
+    bool fetch(int64_t end, int64_t count, int16_t* lr) const;
+    void bandEdges(int rate);
+
+    std::unique_ptr<std::atomic<int16_t>[]> ring_;
+    std::atomic<int64_t> written_{0};
+    int rate_ = 44100;
+    int edgesRate_ = 0;
+    int edges_[kPoints + 1] = {};   // FFT bin ranges of the bands
+    float* in_ = nullptr;           // fftwf buffers
+    void* out_ = nullptr;
+    void* plan_ = nullptr;
+    float windows_[4][kFft];
+    double windowPower_[4];
+    int16_t scratch_[2 * kFft];
+};
+
+}  // namespace vbmp3::engine

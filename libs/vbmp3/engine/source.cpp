@@ -1,0 +1,342 @@
+#include "source.h"
+
+#include <fcntl.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace vbmp3::engine {
+namespace {
+
+uint32_t Le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// A read-only file descriptor that closes itself.
+struct Fd {
+    int fd = -1;
+    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int64_t size() const {
+        struct stat st;
+        return (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? st.st_size : -1;
+    }
+    bool readAt(int64_t off, void* buf, size_t n) const {
+        return fd >= 0 && ::pread(fd, buf, n, off) == static_cast<ssize_t>(n);
+    }
+};
+
+// ---- PCM WAVE ----
+
+class WaveSource : public Source {
+public:
+    WaveSource(std::unique_ptr<Fd> fd, const RiffProbe& p) : fd_(std::move(fd)), p_(p) {
+        info_.rate = p.rate;
+        info_.channels = 2;
+        info_.fileChannels = p.channels;
+        info_.frames = p.data.size / p.blockAlign;
+        info_.bitRateKbps = static_cast<int>(static_cast<int64_t>(p.rate) * p.channels * p.bits / 1000);
+    }
+    long read(int16_t* out, long frames) override {
+        frames = static_cast<long>(std::min<int64_t>(frames, info_.frames - pos_));
+        if (frames <= 0) return 0;
+        buf_.resize(static_cast<size_t>(frames) * p_.blockAlign);
+        ssize_t got = ::pread(fd_->fd, buf_.data(), buf_.size(), p_.data.offset + pos_ * p_.blockAlign);
+        if (got < 0) return -1;
+        long n = static_cast<long>(got / p_.blockAlign);
+        const int bytes = p_.bits / 8;
+        for (long i = 0; i < n; ++i) {
+            const unsigned char* f = buf_.data() + static_cast<size_t>(i) * p_.blockAlign;
+            int16_t s[2];
+            for (int c = 0; c < p_.channels; ++c) {
+                const unsigned char* q = f + c * bytes;
+                switch (bytes) {
+                    case 1: s[c] = static_cast<int16_t>((q[0] - 128) * 256); break;
+                    case 2: s[c] = static_cast<int16_t>(Le16(q)); break;
+                    default: s[c] = static_cast<int16_t>(Le16(q + bytes - 2)); break;  // top 16 bits
+                }
+            }
+            out[2 * i] = s[0];
+            out[2 * i + 1] = p_.channels == 2 ? s[1] : s[0];
+        }
+        pos_ += n;
+        return n;
+    }
+    bool seek(int64_t frame) override {
+        pos_ = std::clamp<int64_t>(frame, 0, info_.frames);
+        return true;
+    }
+
+private:
+    std::unique_ptr<Fd> fd_;
+    RiffProbe p_;
+    int64_t pos_ = 0;
+    std::vector<unsigned char> buf_;
+};
+
+// ---- MPEG through libmpg123, reading a byte region of the file ----
+
+struct RegionReader {
+    std::unique_ptr<Fd> fd;
+    int64_t offset = 0;
+    int64_t size = 0;
+    int64_t pos = 0;
+};
+
+mpg123_ssize_t RegionRead(void* h, void* buf, size_t n) {
+    auto* r = static_cast<RegionReader*>(h);
+    int64_t left = r->size - r->pos;
+    if (left <= 0) return 0;
+    size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(n)));
+    ssize_t got = ::pread(r->fd->fd, buf, want, r->offset + r->pos);
+    if (got > 0) r->pos += got;
+    return got;
+}
+
+off_t RegionSeek(void* h, off_t off, int whence) {
+    auto* r = static_cast<RegionReader*>(h);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? r->pos : r->size;
+    int64_t to = base + off;
+    if (to < 0 || to > r->size) return -1;
+    r->pos = to;
+    return static_cast<off_t>(to);
+}
+
+void InitMpg123() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+class MpegSource : public Source {
+public:
+    ~MpegSource() override {
+        if (mh_) {
+            mpg123_close(mh_);
+            mpg123_delete(mh_);
+        }
+    }
+
+    bool open(std::unique_ptr<Fd> fd, Region region, int downSample, bool measure) {
+        InitMpg123();
+        int64_t fileSize = fd->size();
+        if (fileSize <= 0) return false;
+        reader_.offset = std::clamp<int64_t>(region.offset, 0, fileSize);
+        reader_.size = region.size < 0 ? fileSize - reader_.offset
+                                       : std::min(region.size, fileSize - reader_.offset);
+        reader_.fd = std::move(fd);
+        if (reader_.size <= 0) return false;
+        int err = 0;
+        mh_ = mpg123_new(nullptr, &err);
+        if (!mh_) return false;
+        mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+        mpg123_param(mh_, MPG123_DOWN_SAMPLE, std::clamp(downSample, 0, 2), 0);
+        mpg123_param(mh_, MPG123_PREFRAMES, 8, 0);  // MPEG-2.5 needs more after a seek
+        mpg123_param(mh_, MPG123_RESYNC_LIMIT, 65536, 0);
+        mpg123_format_none(mh_);
+        const long* rates = nullptr;
+        size_t nrates = 0;
+        mpg123_rates(&rates, &nrates);
+        for (size_t i = 0; i < nrates; ++i) mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        if (mpg123_replace_reader_handle(mh_, RegionRead, RegionSeek, nullptr) != MPG123_OK) return false;
+        if (mpg123_open_handle(mh_, &reader_) != MPG123_OK) return false;
+        long rate = 0;
+        int ch = 0, enc = 0;
+        if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
+        channels_ = ch == 1 ? 1 : 2;
+        off_t streamStart = mpg123_framepos(mh_);
+        if (!plausible()) return false;
+        mpg123_frameinfo2 fi{};
+        mpg123_info2(mh_, &fi);
+        // A LAME/Xing/VBRI header gives the exact length (and the gapless
+        // trim, which a scan would drop when the file is cut short);
+        // otherwise scan the frames.
+        long accurate = 0;
+        mpg123_getstate(mh_, MPG123_ACCURATE, &accurate, nullptr);
+        if (measure && !accurate) mpg123_scan(mh_);
+        info_.fileChannels = fi.mode == MPG123_M_MONO ? 1 : 2;
+        off_t len = mpg123_length(mh_);
+        info_.rate = static_cast<int>(rate);
+        info_.channels = 2;
+        info_.frames = len > 0 ? static_cast<int64_t>(len) : 0;
+        info_.variable = fi.vbr != MPG123_CBR;
+        if (!info_.variable && info_.frames > 0) {
+            // No VBR header: compare the first frame's rate with the average.
+            off_t frames = mpg123_framelength(mh_);
+            double spf = static_cast<double>(mpg123_spf(mh_));
+            if (frames > 0 && spf > 0 && fi.framesize > 0) {
+                double bytes = static_cast<double>(reader_.size - std::max<off_t>(streamStart, 0));
+                unsigned char tag[3];
+                if (reader_.size > 128 && reader_.fd->readAt(reader_.offset + reader_.size - 128, tag, 3) &&
+                    memcmp(tag, "TAG", 3) == 0)
+                    bytes -= 128;
+                double avgBytes = bytes / static_cast<double>(frames);
+                if (std::abs(avgBytes - fi.framesize) > 0.05 * fi.framesize + 2) info_.variable = true;
+            }
+        }
+        info_.bitRateKbps = info_.variable ? 0 : fi.bitrate;
+        return rewind();
+    }
+
+    // Back to the start with fresh decoder state, so a decode from the start
+    // is always the same (a seek keeps the synthesis filter's history).
+    bool rewind() {
+        mpg123_close(mh_);
+        reader_.pos = 0;
+        done_ = false;
+        if (mpg123_open_handle(mh_, &reader_) != MPG123_OK) return false;
+        long rate = 0;
+        int ch = 0, enc = 0;
+        if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK) return false;
+        channels_ = ch == 1 ? 1 : 2;
+        return true;
+    }
+
+    long read(int16_t* out, long frames) override {
+        if (done_) return 0;
+        size_t got = 0;
+        // Mono decodes into the first half of `out`, then spreads to stereo.
+        int r = mpg123_read(mh_, reinterpret_cast<unsigned char*>(out),
+                            static_cast<size_t>(frames) * 2 * channels_, &got);
+        long n = static_cast<long>(got / (2 * channels_));
+        if (channels_ == 1) {
+            for (long i = n - 1; i >= 0; --i) out[2 * i] = out[2 * i + 1] = out[i];
+        }
+        if (r == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int ch = 0, enc = 0;
+            if (mpg123_getformat(mh_, &rate, &ch, &enc) == MPG123_OK) channels_ = ch == 1 ? 1 : 2;
+        } else if (r == MPG123_DONE) {
+            done_ = true;
+        } else if (r != MPG123_OK && got == 0) {
+            done_ = true;
+            return -1;
+        }
+        return n;
+    }
+
+    bool seek(int64_t frame) override {
+        frame = std::clamp<int64_t>(frame, 0, info_.frames);
+        if (frame == 0) return rewind();
+        done_ = false;
+        return mpg123_seek(mh_, static_cast<off_t>(frame), SEEK_SET) >= 0;
+    }
+
+private:
+    // Random bytes can carry something that looks like one frame header; ask
+    // for a few frames of one consistent stream before accepting the file.
+    bool plausible() {
+        mpg123_frameinfo2 first{};
+        if (mpg123_info2(mh_, &first) != MPG123_OK) return false;
+        for (int i = 0; i < 3; ++i) {
+            off_t num = 0;
+            unsigned char* audio = nullptr;
+            size_t bytes = 0;
+            int r = mpg123_decode_frame(mh_, &num, &audio, &bytes);
+            if (r == MPG123_DONE) return i > 0;
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT) return false;
+            mpg123_frameinfo2 fi{};
+            mpg123_info2(mh_, &fi);
+            if (fi.version != first.version || fi.layer != first.layer || fi.rate != first.rate) return false;
+        }
+        return true;
+    }
+
+    mpg123_handle* mh_ = nullptr;
+    RegionReader reader_;
+    bool done_ = false;
+    int channels_ = 2;
+};
+
+}  // namespace
+
+RiffProbe ProbeRiff(const std::string& path) {
+    RiffProbe p;
+    Fd fd(path);
+    int64_t fileSize = fd.size();
+    unsigned char h[12];
+    if (fileSize < 12 || !fd.readAt(0, h, 12)) return p;
+    if (memcmp(h, "RIFF", 4) != 0) return p;
+    p.riff = true;
+    bool wave = memcmp(h + 8, "WAVE", 4) == 0;
+    bool rmp = memcmp(h + 8, "RMP3", 4) == 0;
+    if (!wave && !rmp) return p;
+    int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(h + 4)));
+    if (end < 12) end = fileSize;
+    bool haveFmt = false, haveData = false;
+    int64_t pos = 12;
+    for (int guard = 0; guard < 4096 && pos + 8 <= fileSize; ++guard) {
+        unsigned char c[8];
+        if (!fd.readAt(pos, c, 8)) break;
+        int64_t size = Le32(c + 4);
+        int64_t body = pos + 8;
+        int64_t avail = fileSize - body;
+        if (memcmp(c, "data", 4) == 0) {
+            p.data.offset = body;
+            // A lying or streaming (0, 0xFFFFFFFF) size runs to the end of the file.
+            p.data.size = (size == 0 || size > avail) ? avail : size;
+            haveData = true;
+        } else if (memcmp(c, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char f[40] = {};
+            size_t n = static_cast<size_t>(std::min<int64_t>({size, 40, avail}));
+            if (n >= 16 && fd.readAt(body, f, n)) {
+                p.formatTag = Le16(f);
+                p.channels = Le16(f + 2);
+                p.rate = static_cast<int>(Le32(f + 4));
+                p.blockAlign = Le16(f + 12);
+                p.bits = Le16(f + 14);
+                if (p.formatTag == 0xFFFE && n >= 26) p.formatTag = Le16(f + 24);  // extensible
+                haveFmt = true;
+            }
+        } else if (memcmp(c, "LIST", 4) == 0 && size >= 4) {
+            unsigned char t[4];
+            if (fd.readAt(body, t, 4) && memcmp(t, "INFO", 4) == 0) p.infoList = true;
+        }
+        if (size > avail) break;
+        pos = body + size + (size & 1);
+        if (pos >= end && haveData) break;
+    }
+    if (!haveData) return p;
+    if (rmp) {
+        p.kind = Container::Rmp;
+    } else if (haveFmt && (p.formatTag == 0x55 || p.formatTag == 0x50)) {
+        p.kind = Container::WaveMpeg;
+    } else if (haveFmt && p.formatTag == 1) {
+        int bytes = p.bits / 8;
+        bool ok = (p.bits == 8 || p.bits == 16 || p.bits == 24 || p.bits == 32) && p.channels >= 1 &&
+                  p.channels <= 2 && p.rate >= 1000 && p.rate <= 384000;
+        if (ok && p.blockAlign != p.channels * bytes) p.blockAlign = p.channels * bytes;
+        if (ok) p.kind = Container::WavePcm;
+    }
+    return p;
+}
+
+std::unique_ptr<Source> OpenSource(const std::string& path, int downSample, Container* kind, bool measure) {
+    if (kind) *kind = Container::None;
+    RiffProbe p = ProbeRiff(path);
+    auto fd = std::make_unique<Fd>(path);
+    if (fd->fd < 0 || fd->size() <= 0) return nullptr;
+    if (p.kind == Container::WavePcm) {
+        if (p.data.size < p.blockAlign) return nullptr;
+        if (kind) *kind = p.kind;
+        return std::make_unique<WaveSource>(std::move(fd), p);
+    }
+    if (p.riff && p.kind == Container::None) return nullptr;  // RIFF we cannot decode
+    auto m = std::make_unique<MpegSource>();
+    Region r = p.riff ? p.data : Region{};
+    if (!m->open(std::move(fd), r, downSample, measure)) return nullptr;
+    if (kind) *kind = p.riff ? p.kind : Container::Mpeg;
+    return m;
+}
+
+}  // namespace vbmp3::engine

@@ -1,0 +1,98 @@
+#include "wave_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vbmp3::engine {
+namespace {
+void Put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+}  // namespace
+
+WaveWriter::~WaveWriter() { finish(); }
+
+bool WaveWriter::open(const std::string& dst, int rate, int channels) {
+    finish();
+    if (dst.empty() || rate <= 0) return false;
+    dst_ = dst;
+    tmp_ = dst + ".partXXXXXX";
+    std::vector<char> name(tmp_.begin(), tmp_.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    tmp_ = name.data();
+    fchmod(fd, 0644);
+    f_ = fdopen(fd, "wb");
+    if (!f_) {
+        ::close(fd);
+        unlink(tmp_.c_str());
+        return false;
+    }
+    rate_ = rate;
+    channels_ = channels == 1 ? 1 : 2;
+    bytes_ = 0;
+    failed_ = false;
+    unsigned char h[44] = {};
+    if (std::fwrite(h, 1, 44, f_) != 44) failed_ = true;
+    return true;
+}
+
+bool WaveWriter::write(const int16_t* lr, long frames) {
+    if (!f_ || failed_ || frames <= 0) return f_ && !failed_;
+    // Stay below the 4 GiB RIFF limit.
+    uint64_t add = static_cast<uint64_t>(frames) * channels_ * 2;
+    if (bytes_ + add > 0xFFFFFF00ull - 44) return false;
+    unsigned char buf[4096];
+    size_t used = 0;
+    for (long i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels_; ++c) {
+            Put16(buf + used, static_cast<uint16_t>(lr[2 * i + c]));
+            used += 2;
+        }
+        if (used + 4 > sizeof buf || i + 1 == frames) {
+            if (std::fwrite(buf, 1, used, f_) != used) {
+                failed_ = true;
+                return false;
+            }
+            used = 0;
+        }
+    }
+    bytes_ += add;
+    return true;
+}
+
+bool WaveWriter::finish() {
+    if (!f_) return false;
+    unsigned char h[44];
+    std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, static_cast<uint32_t>(36 + bytes_));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);
+    Put16(h + 22, static_cast<uint16_t>(channels_));
+    Put32(h + 24, static_cast<uint32_t>(rate_));
+    Put32(h + 28, static_cast<uint32_t>(rate_ * channels_ * 2));
+    Put16(h + 32, static_cast<uint16_t>(channels_ * 2));
+    Put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, static_cast<uint32_t>(bytes_));
+    bool ok = !failed_ && std::fseek(f_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, 44, f_) == 44;
+    ok = std::fflush(f_) == 0 && ok;
+    ok = fsync(fileno(f_)) == 0 && ok;
+    ok = std::fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    if (ok) ok = std::rename(tmp_.c_str(), dst_.c_str()) == 0;
+    if (!ok) unlink(tmp_.c_str());
+    return ok;
+}
+
+}  // namespace vbmp3::engine

@@ -1,0 +1,32 @@
+// PCM WAVE file writer for decoding to WAVE. Writes into a new file beside
+// the destination and renames it over the destination when finished, so an
+// existing file is replaced atomically and a stopped conversion still leaves
+// a valid (shorter) WAVE file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace vbmp3::engine {
+
+class WaveWriter {
+public:
+    ~WaveWriter();
+    // False when the file cannot be created.
+    bool open(const std::string& dst, int rate, int channels);
+    // Interleaved stereo in; mono files keep the left channel.
+    bool write(const int16_t* lr, long frames);
+    // Completes the header and moves the file into place.
+    bool finish();
+    bool isOpen() const { return f_ != nullptr; }
+
+private:
+    std::FILE* f_ = nullptr;
+    std::string dst_, tmp_;
+    int rate_ = 0, channels_ = 2;
+    uint64_t bytes_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace vbmp3::engine
