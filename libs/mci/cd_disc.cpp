@@ -23,6 +23,10 @@ bool endsWithNoCase(const std::string& s, const char* tail) {
         if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
     return true;
 }
+
+// Paranoia reports its progress through a callback; we need none.
+void ignoreProgress(long, paranoia_cb_mode_t) {}
+
 }  // namespace
 
 bool splitCdTrackPath(const std::string& path, std::string* drive, int* track) {
@@ -116,7 +120,7 @@ int32_t CdDisc::audioEndLsn() const {
 bool CdDisc::readSector(int32_t lsn, uint8_t* out) {
     if (paranoia_) {
         if (lsn != paranoiaNext_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
-        const int16_t* data = cdio_paranoia_read_limited(paranoia_, nullptr, 5);
+        const int16_t* data = cdio_paranoia_read_limited(paranoia_, ignoreProgress, 5);
         if (!data) {
             paranoiaNext_ = -1;
             return false;
