@@ -1,0 +1,186 @@
+#include "mainwindow/skin.h"
+
+#include "platform/profile.h"
+#include "platform/program_folder.h"
+#include "player/text_functions.h"
+#include "settings/split_number_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvex::mainwindow {
+
+const char* const kSkinNotFoundMessage = "指定のSkinが見つかりません\nDefaultSkinをロードします";
+const char* const kSkinVersionMessage = "Skinのバージョンが異なります\nDefaultSkinをロードします";
+const char* const kDefaultSkinMissingMessage = "DefaultSkinが見つかりません\n再インストールしてください";
+const char* const kRegionMissingMessage = "Skinの矩形データが見つかりません";
+
+const std::array<const char*, 7> kTransportButtonNames = {"play", "pause", "back", "next",
+                                                          "low",  "high",  "double"};
+const std::array<const char*, 7> kWindowButtonNames = {"list", "opt",  "tag",  "conv",
+                                                       "help", "mini", "close"};
+
+using platform::IniReadInt;
+using platform::IniReadString;
+
+SkinChoice ChooseSkinFile(const QString& path) {
+    SkinChoice choice;
+    bool useDefault = false;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        choice.messages << QString::fromUtf8(kSkinNotFoundMessage);
+        useDefault = true;
+    } else if (!QFileInfo::exists(platform::ProgramFile("Quorvex.ini"))) {
+        useDefault = true;  // first start: no message
+    } else if (IniReadInt(path, "Main", "Ver", 0) < 4) {
+        choice.messages << QString::fromUtf8(kSkinVersionMessage);
+        useDefault = true;
+    } else {
+        choice.folder = FolderOf(path);
+        choice.file = FileNameOf(path);
+        choice.skinName = path;
+    }
+    if (useDefault) {
+        choice.isDefault = true;
+        choice.folder = platform::ProgramFile("skin/default/");
+        choice.file = "default.tsk";
+        choice.skinName = choice.folder + choice.file;
+        if (!QFileInfo(choice.skinName).isFile())
+            choice.messages << QString::fromUtf8(kDefaultSkinMissingMessage);
+    }
+    return choice;
+}
+
+QColor SkinColour(int32_t r, int32_t g, int32_t b) {
+    auto c = [](int32_t v) { return std::clamp(v, 0, 255); };
+    return QColor(c(r), c(g), c(b));
+}
+
+namespace {
+
+// Splits the key's list (or its default) into ValueList.
+void ReadList(const QString& path, const char* section, const QString& key, const char* def) {
+    SplitNumberList(IniReadString(path, section, key, def));
+}
+
+int32_t V(int k) { return ValueList[k]; }
+
+QColor ListColour(int first) { return SkinColour(V(first), V(first + 1), V(first + 2)); }
+
+QString Key(const char* section, int index) {
+    return QString::fromLatin1(section) + QChar('A' + index);
+}
+
+}  // namespace
+
+SkinLayout ReadSkinFile(const QString& path) {
+    SkinLayout s;
+    s.version = IniReadInt(path, "Main", "Ver", 0);
+    ReadList(path, "Main", "Size", "60,30");
+    s.width = V(1);
+    s.height = V(2);
+    ReadList(path, "Main", "RGB", "0,0,0");
+    s.background = ListColour(1);
+    s.box = IniReadInt(path, "Main", "Box", 0) == 1;
+
+    for (int i = 0; i < 9; ++i) {
+        ReadList(path, "Label", Key("Label", i), "-1,0,0,0,0,0,0,0");
+        SkinLabel& l = s.labels[i];
+        l.rect = QRect(V(1), V(2), V(3), V(4));
+        l.fontSize = V(5);
+        l.colour = ListColour(6);
+    }
+
+    ReadList(path, "Label", "Lyrics", "-1,0,0,0,0,0,0,0,0,0,0");
+    s.lyrics.present = V(1) >= 0;
+    s.lyrics.rect = QRect(V(1), V(2), V(3), V(4));
+    s.lyrics.fontSize = V(5);
+    s.lyrics.colour1 = ListColour(6);
+    s.lyrics.colour2 = ListColour(9);
+    if (s.lyrics.present) {
+        ReadList(path, "Label", "Lyrics2", "0,0,0,0,0,0,0");
+        s.lyrics.background = ListColour(1);
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        ReadList(path, "Button", Key("Button", i), "-1,0");
+        s.buttons[i] = {V(1), V(2)};
+    }
+    ReadList(path, "Disp", "DispA", "-1,0");
+    s.panel = {V(1), V(2)};
+    for (int i = 0; i < 7; ++i) {
+        ReadList(path, "Command", Key("Command", i), "-1,0");
+        s.commands[i] = {V(1), V(2)};
+    }
+    ReadList(path, "Disp", "DispB", "-1,0");
+    s.display = {V(1), V(2)};
+    ReadList(path, "Disp", "DispC", "-1,0,0,0,0,0,0");
+    s.seekBar = {QRect(V(1), V(2), V(3), V(4)), ListColour(5)};
+    ReadList(path, "Disp", "DispD", "-1,0,0,0,0,0,0");
+    s.volumeBar = {QRect(V(1), V(2), V(3), V(4)), ListColour(5)};
+    return s;
+}
+
+QString RegionFileFor(const QString& folder, const QString& skinFile) {
+    const int dot = skinFile.lastIndexOf('.');
+    return folder + (dot < 0 ? QString() : skinFile.left(dot + 1)) + "rgn";
+}
+
+RegionResult ReadRegionFile(const QString& path) {
+    RegionResult result;
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) return result;
+    result.status = RegionStatus::Invalid;
+    if (!f.open(QIODevice::ReadOnly)) return result;
+    const QByteArray header = f.read(32);
+    if (header.size() != 32) return result;
+    auto word = [](const char* p) { return qFromLittleEndian<quint32>(p); };
+    const quint32 headerSize = word(header.constData());
+    const quint32 type = word(header.constData() + 4);
+    const quint32 count = word(header.constData() + 8);
+    const quint32 dataSize = word(header.constData() + 12);
+    if (headerSize != 32 || type != 1 || count == 0 || count > kMaxRegionRects ||
+        dataSize != 16 * count)
+        return result;
+    const QByteArray data = f.read(dataSize);
+    if (data.size() != static_cast<int>(dataSize)) return result;
+
+    QRegion region;
+    for (quint32 i = 0; i < count; ++i) {
+        const char* p = data.constData() + 16 * i;
+        const auto left = static_cast<qint32>(word(p));
+        const auto top = static_cast<qint32>(word(p + 4));
+        const auto right = static_cast<qint32>(word(p + 8));
+        const auto bottom = static_cast<qint32>(word(p + 12));
+        // Right and bottom are exclusive; empty or inverted rectangles add nothing.
+        if (right > left && bottom > top)
+            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+    if (region.isEmpty()) return result;
+    result.status = RegionStatus::Ok;
+    result.region = region;
+    return result;
+}
+
+QStringList SkinMenuEntries(const QString& skinFolder) {
+    QStringList names;
+    const QStringList entries =
+        QDir(skinFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+    for (const QString& name : entries) {
+        if (name.compare("default", Qt::CaseInsensitive) != 0) names << name;
+    }
+    return names;
+}
+
+QString FirstSkinFile(const QString& folder) {
+    QDir dir(folder);
+    const QStringList files = dir.entryList({"*.tsk"}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.first());
+}
+
+}  // namespace quorvex::mainwindow

@@ -1,0 +1,134 @@
+#include "mainwindow/skin_widgets.h"
+
+#include <QFont>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvex::mainwindow {
+
+PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PicturePanel::SetPicture(const QImage& image) {
+    picture_ = image;
+    update();
+}
+
+void PicturePanel::SetBackground(const QColor& colour) {
+    background_ = colour;
+    update();
+}
+
+// The surface follows the widget's size (also while hidden, when Qt holds
+// back resize events); a resize keeps what fits.
+QImage& PicturePanel::Surface() {
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (surface_.size() != want) {
+        QImage next(want, QImage::Format_ARGB32_Premultiplied);
+        next.fill(Qt::transparent);
+        if (!surface_.isNull()) QPainter(&next).drawImage(0, 0, surface_);
+        surface_ = next;
+    }
+    return surface_;
+}
+
+void PicturePanel::ClearSurface() {
+    Surface().fill(Qt::transparent);
+    update();
+}
+
+void PicturePanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), background_);
+    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    p.drawImage(0, 0, Surface());
+}
+
+void PicturePanel::mousePressEvent(QMouseEvent* e) {
+    emit mousePressed(e->button(), e->position().toPoint());
+}
+void PicturePanel::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->button(), e->position().toPoint());
+}
+void PicturePanel::mouseMoveEvent(QMouseEvent* e) {
+    emit mouseMoved(e->buttons(), e->position().toPoint());
+}
+void PicturePanel::mouseDoubleClickEvent(QMouseEvent* e) {
+    emit doubleClicked(e->button(), e->position().toPoint());
+}
+
+SkinButton::SkinButton(QWidget* parent) : QWidget(parent) {}
+
+void SkinButton::SetPictures(const QImage& normal, const QImage& pressed) {
+    SetNormalPicture(normal);
+    SetPressedPicture(pressed);
+}
+
+void SkinButton::SetNormalPicture(const QImage& normal) {
+    normal_ = normal;
+    if (!normal_.isNull()) resize(normal_.size());
+    update();
+}
+
+void SkinButton::SetPressedPicture(const QImage& pressed) {
+    pressed_ = pressed;
+    update();
+}
+
+void SkinButton::SetDown(bool down) {
+    if (down_ == down) return;
+    down_ = down;
+    update();
+}
+
+void SkinButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!normal_.isNull()) p.drawImage(0, 0, normal_);
+    if (down_ && !pressed_.isNull()) p.drawImage(0, 0, pressed_);
+}
+
+void SkinButton::mousePressEvent(QMouseEvent* e) {
+    emit mousePressed(e->button(), e->position().toPoint());
+}
+void SkinButton::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->button(), e->position().toPoint());
+}
+// A double click is a second press for a button.
+void SkinButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    emit mousePressed(e->button(), e->position().toPoint());
+}
+
+SkinTextLabel::SkinTextLabel(QWidget* parent) : QLabel(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+}
+
+void SkinTextLabel::SetColour(const QColor& colour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, colour);
+    setPalette(pal);
+}
+
+// The label takes its own presses so that they do not drag the window.
+void SkinTextLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void SkinTextLabel::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->button(), e->position().toPoint());
+}
+void SkinTextLabel::mouseDoubleClickEvent(QMouseEvent* e) { emit doubleClicked(e->button()); }
+
+QFont SkinFont(int sizeField, const QFont& base, double logicalDpiX) {
+    QFont f = base;
+    if (sizeField > 0 && logicalDpiX > 0) {
+        const double twipsPerPixel = 1440.0 / logicalDpiX;
+        f.setPointSizeF(sizeField * twipsPerPixel / 15.0);
+    }
+    return f;
+}
+
+QString SkinFontFamily() { return QString::fromUtf8("ＭＳ Ｐゴシック"); }
+
+}  // namespace quorvex::mainwindow

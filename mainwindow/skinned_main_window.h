@@ -1,0 +1,183 @@
+// FormTop: the frameless skinned main window. The skin (Skin, LoadSkin)
+// places its labels, buttons and pictures; the display panel holds the
+// texts; the handlers turn buttons, gestures, label clicks, hot keys and
+// menus into player operations through PlayerActions and MainWindowHost.
+#pragma once
+
+#include "mainwindow/display_panel.h"
+#include "mainwindow/input_rules.h"
+#include "mainwindow/main_window_host.h"
+#include "mainwindow/player_actions.h"
+#include "mainwindow/skin.h"
+#include "platform/canvas.h"
+
+#include <QImage>
+#include <QSet>
+#include <QVector>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace quorvex::platform {
+class CanvasWidget;
+}
+
+namespace quorvex::mainwindow {
+
+class PicturePanel;
+class SkinButton;
+class SkinTextLabel;
+
+class SkinnedMainWindow : public QWidget {
+    Q_OBJECT
+public:
+    SkinnedMainWindow(PlayerActions& player, MainWindowHost& host, QWidget* parent = nullptr);
+    ~SkinnedMainWindow() override;
+
+    // Skin (loader steps 2-16 after the file choice of step 1).
+    void LoadSkin(const QString& path);
+    void BuildSkinMenu();
+    void SkinNameClick(int index);
+    const SkinLayout& Layout() const { return layout_; }
+
+    // Display panel.
+    DisplayPanel& Panel() { return panel_; }
+    void ShowStatus(int16_t state) { panel_.ShowStatus(state); }
+    void ShowTime(int32_t seconds) { panel_.ShowTime(seconds); }
+    void ClearDisplay() { panel_.ClearDisplay(); }
+    void Timer3Tick() { panel_.Timer3Tick(); }
+    void Timer4Tick() { panel_.Timer4Tick(); }
+    // The version text in mainLabel(0), in its start-up or error form.
+    void ShowVersionText(bool afterError);
+    static void SetVersion(int major, int minor);
+
+    // The window part of the control-panel check box's handler.
+    void ApplyPanelMode(bool on);
+    // Volume bar at a percentage: the top rows of the fill picture copied
+    // to the bottom of the bar.
+    void DrawVolumeBar(int percent);
+
+    // Transport lock, released by the playback error path too.
+    bool ButtonBusy() const { return buttonBusy_; }
+    void SetButtonBusy(bool busy) { buttonBusy_ = busy; }
+    bool KeyLatch() const { return keys_.KeyLatch; }
+    // The hot-key handler; key is 37..40 for the arrows, shift 1/2/4.
+    void HandleKeyDown(int key, int shift);
+    void HandleKeyUp() { keys_.KeyUp(); }
+    // Passes a secondary window's key presses to the hot-key handler and
+    // clears the latch on its key releases.
+    void ForwardKeysFrom(QWidget* window);
+
+    // Menus: menu(0) "Main" with menuMain(0..18), the skinName submenu,
+    // menu(1) "Tray" with menuTray(0..7).
+    QMenu* MainMenu() const { return menu0_; }
+    QMenu* TrayMenu() const { return menu1_; }
+    QAction* MenuMain(int index) const;
+    QAction* MenuTray(int index) const;
+    QAction* SkinNameItem(int index) const;
+    int SkinNameCount() const { return skinName_.size(); }
+    void MenuMainClick(int index);
+    void MenuTrayClick(int index);
+    bool AlwaysOnTop() const;
+
+    // Controls, for the other parts of the program and for tests.
+    SkinTextLabel* mainLabel(int i) const;
+    SkinButton* cmdPicture(int i) const;
+    SkinButton* taskPicture(int i) const;
+    // The visualization display: an 85 x 30 canvas shown 1:1.
+    platform::CanvasWidget* Picture1() const { return picture1_; }
+    platform::Canvas& Picture1Canvas() { return picture1Canvas_; }
+    PicturePanel* Picture5() const { return picture5_; }   // control panel
+    PicturePanel* Picture6() const { return picture6_; }   // seek bar
+    PicturePanel* Picture10() const { return picture10_; } // volume bar
+    PicturePanel* LyricsPicture() const { return lyricsPicture_; }
+    const QImage& Picture8() const { return picture8_; }
+    const QImage& Picture11() const { return picture11_; }
+
+signals:
+    // The window was closed (the program's unload sequence follows).
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Environment;
+
+    void CreateControls();
+    void CreateMenus();
+    void ApplyLayout(const SkinLayout& s);
+    void LoadPictures(const QString& folder);
+    void ShapeWindow(const SkinChoice& choice);
+    void RedrawSeekBar();
+    void ClearPicture1();
+    void ApplyLabelFont(int i);
+
+    void cmdPicture_MouseDown(int i, Qt::MouseButton button);
+    void cmdPicture_MouseUp(int i, Qt::MouseButton button, QPoint pos);
+    void taskPicture_MouseDown(int i, Qt::MouseButton button);
+    void taskPicture_MouseUp(int i, Qt::MouseButton button, QPoint pos);
+    void Picture5_MouseDown(Qt::MouseButton button, QPoint pos);
+    void Picture5_MouseUp(Qt::MouseButton button, QPoint pos);
+    void Picture1_MouseUp(Qt::MouseButton button);
+    void Picture6_MouseDown(Qt::MouseButton button, QPoint pos);
+    void mainLabel_DblClick(int i);
+    void mainLabel_MouseUp(int i, Qt::MouseButton button);
+    void AlwaysOnTopClicked();
+
+    void ResetSpeed();
+    void ShowWithWindowOrder(QWidget* window);
+    void TogglePlaylistWindow(bool byFlag);
+    void StartConverter();
+    bool LyricsWindowInUse() const;
+
+    PlayerActions& player_;
+    MainWindowHost& host_;
+    std::unique_ptr<Environment> env_;
+    DisplayPanel panel_;
+    SkinLayout layout_;
+
+    std::array<SkinTextLabel*, 9> labels_{};
+    std::array<SkinButton*, 7> cmd_{};
+    std::array<SkinButton*, 7> task_{};
+    platform::Canvas picture1Canvas_{85, 30};
+    platform::CanvasWidget* picture1_ = nullptr;
+    PicturePanel* picture5_ = nullptr;
+    PicturePanel* picture6_ = nullptr;
+    PicturePanel* picture10_ = nullptr;
+    PicturePanel* lyricsPicture_ = nullptr;
+    QImage background_;
+    QImage picture8_;
+    QImage picture11_;
+    QColor backColour_{Qt::black};
+
+    QMenu* menu0_ = nullptr;
+    QMenu* menu1_ = nullptr;
+    QMenu* skinMenu_ = nullptr;
+    std::array<QAction*, 19> menuMain_{};
+    std::array<QAction*, 8> menuTray_{};
+    QVector<QAction*> skinName_;
+
+    bool buttonBusy_ = false;
+    KeyLatchRule keys_;
+    int32_t PanelDownX = 0;
+    int32_t PanelDownY = 0;
+    QSet<QWidget*> forwarded_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace quorvex::mainwindow

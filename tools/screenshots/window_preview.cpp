@@ -1,0 +1,146 @@
+// Shows the skinned main window with every bundled skin in a few states
+// and saves screenshots: OUT_DIR/main_<skin>_<state>.png. With a window
+// system (xcb) the shot is taken from the screen, so the window's outline
+// shows as the desktop sees it; elsewhere the widget draws itself.
+// Usage: quorvex_window_preview OUT_DIR  (skins from the program folder)
+#include "mainwindow/skin.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/program_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+using namespace quorvex::mainwindow;
+
+namespace {
+
+// A player standing still in a chosen state; operations do nothing.
+class StillPlayer : public PlayerActions {
+public:
+    int16_t PlayState() const override { return state; }
+    int16_t PitchMode() const override { return 0; }
+    void SetPitchMode(int16_t) override {}
+    int16_t FileType() const override { return 3; }
+    int32_t TrackLenSec() const override { return 245; }
+    int32_t PlayPosSec() const override { return 83; }
+    int16_t LyricsPresent() const override { return 0; }
+    void SetTrackFromList(int16_t) override {}
+    int16_t PlayMode() const override { return 2; }
+    void SetPlayMode(int16_t) override {}
+    void PlayTrack() override {}
+    void StopTrack() override {}
+    void TogglePause() override {}
+    void ToggleHighPitch() override {}
+    void ToggleLowPitch() override {}
+    void ToggleDoubleSpeed() override {}
+    void NextTrack() override {}
+    void PreviousTrack() override {}
+    void SeekToPosition(int32_t, int32_t) override {}
+    void DropFile(const QString&, int16_t) override {}
+    void SetPitch(int32_t) override {}
+    void SetStepPitch(int32_t, int32_t) override {}
+    int16_t state = 0;
+};
+
+class PreviewHost : public MainWindowHost {
+public:
+    bool OptionChecked(OptionControl c) const override {
+        return c == OptionControl::Check7 && panelMode;
+    }
+    int VolumePercent() const override { return 70; }
+    bool panelMode = false;
+};
+
+void Settle(int ms) {
+    QTimer t;
+    t.setSingleShot(true);
+    QEventLoop loop;
+    QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
+    t.start(ms);
+    loop.exec();
+}
+
+bool Save(QWidget& w, const QString& path) {
+    Settle(300);
+    QPixmap shot;
+    if (QGuiApplication::platformName() == "xcb") {
+        const QRect r = w.frameGeometry().adjusted(-6, -6, 6, 6);
+        shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    } else {
+        shot = w.grab();
+    }
+    const bool ok = shot.save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quorvex_window_preview OUT_DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    StillPlayer player;
+    PreviewHost host;
+    SkinnedMainWindow window(player, host);
+    window.move(40, 40);
+    window.BuildSkinMenu();
+    QStringList skins = {"default"};
+    skins << SkinMenuEntries(quorvex::platform::ProgramFile("skin"));
+    bool ok = true;
+    for (const QString& skin : skins) {
+        const QString file = FirstSkinFile(quorvex::platform::ProgramFile("skin/" + skin + "/"));
+        if (file.isEmpty()) continue;
+        for (int panel = 0; panel < 2; ++panel) {
+            host.panelMode = panel == 1;
+            player.state = 0;
+            window.LoadSkin(file);
+            window.ClearDisplay();
+            window.ShowStatus(0);
+            window.ShowVersionText(false);
+            window.show();
+            if (panel == 1 && !window.Picture5()->isVisibleTo(&window)) continue;
+            const QString prefix = out + "/main_" + skin + (panel ? "_panel" : "");
+            ok = Save(window, prefix + "_stopped.png") && ok;
+
+            player.state = 1;
+            window.Panel().SetLabel(0, QString::fromUtf8("夜明けのテスト曲"));
+            window.Panel().SetLabel(1, QString::fromUtf8("Quorvex アンサンブル"));
+            window.Panel().SetLabel(3, "04:05");
+            window.Panel().SetLabel(4, "192");
+            window.Panel().SetLabel(5, "44.1");
+            window.Panel().SetLabel(7, "MP3");
+            window.Panel().SetLabel(8, "PROGRAM");
+            window.ShowStatus(0);
+            window.ShowTime(83);
+            window.Timer3Tick();
+            ok = Save(window, prefix + "_playing.png") && ok;
+        }
+    }
+    // The main menu as it pops up on the window.
+    window.LoadSkin(FirstSkinFile(quorvex::platform::ProgramFile("skin/default/")));
+    window.show();
+    window.BuildSkinMenu();
+    window.MainMenu()->popup(window.mapToGlobal(QPoint(60, 20)));
+    Settle(300);
+    if (QGuiApplication::platformName() == "xcb") {
+        QPixmap shot = window.screen()->grabWindow(0, 0, 0, 480, 520);
+        ok = shot.save(out + "/main_menu.png", "PNG") && ok;
+    } else {
+        ok = window.MainMenu()->grab().save(out + "/main_menu.png", "PNG") && ok;
+    }
+    window.MainMenu()->close();
+    return ok ? 0 : 1;
+}

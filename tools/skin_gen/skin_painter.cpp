@@ -1,0 +1,174 @@
+#include "skin_painter.h"
+
+#include <QPainterPath>
+#include <QtEndian>
+
+namespace skingen {
+
+QImage NewImage(int w, int h, const QColor& fill) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(fill);
+    return img;
+}
+
+namespace {
+QPolygonF Triangle(QPointF a, QPointF b, QPointF c) { return QPolygonF({a, b, c}); }
+}  // namespace
+
+void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QPointF c = box.center();
+    const double s = std::min(box.width(), box.height());
+    const double h = s * 0.5;  // half extent of the glyph
+    QPen line(colour, std::max(1.2, s / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto text = [&](const QString& t, double px) {
+        QFont f("DejaVu Sans");
+        f.setPixelSize(static_cast<int>(px));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(colour);
+        p.drawText(box, Qt::AlignCenter, t);
+    };
+    switch (g) {
+    case Glyph::PlayStop:
+        p.drawPolygon(Triangle({c.x() - h * 1.1, c.y() - h * 0.7}, {c.x() - h * 1.1, c.y() + h * 0.7},
+                               {c.x() - h * 0.05, c.y()}));
+        p.drawRect(QRectF(c.x() + h * 0.25, c.y() - h * 0.55, h * 1.1, h * 1.1));
+        break;
+    case Glyph::Pause:
+        p.drawRect(QRectF(c.x() - h * 0.6, c.y() - h * 0.65, h * 0.4, h * 1.3));
+        p.drawRect(QRectF(c.x() + h * 0.2, c.y() - h * 0.65, h * 0.4, h * 1.3));
+        break;
+    case Glyph::Back:
+        p.drawRect(QRectF(c.x() - h * 1.0, c.y() - h * 0.6, h * 0.22, h * 1.2));
+        p.drawPolygon(Triangle({c.x() - h * 0.75, c.y()}, {c.x(), c.y() - h * 0.6}, {c.x(), c.y() + h * 0.6}));
+        p.drawPolygon(Triangle({c.x(), c.y()}, {c.x() + h * 0.75, c.y() - h * 0.6}, {c.x() + h * 0.75, c.y() + h * 0.6}));
+        break;
+    case Glyph::Next:
+        p.drawPolygon(Triangle({c.x() - h * 0.75, c.y() - h * 0.6}, {c.x() - h * 0.75, c.y() + h * 0.6}, {c.x(), c.y()}));
+        p.drawPolygon(Triangle({c.x(), c.y() - h * 0.6}, {c.x(), c.y() + h * 0.6}, {c.x() + h * 0.75, c.y()}));
+        p.drawRect(QRectF(c.x() + h * 0.78, c.y() - h * 0.6, h * 0.22, h * 1.2));
+        break;
+    case Glyph::Low: text(QString::fromUtf8("P↓"), s * 0.62); break;
+    case Glyph::High: text(QString::fromUtf8("P↑"), s * 0.62); break;
+    case Glyph::Double: text(QString::fromUtf8("×2"), s * 0.62); break;
+    case Glyph::List:
+        p.setPen(line);
+        for (int i = -1; i <= 1; ++i)
+            p.drawLine(QPointF(c.x() - h * 0.8, c.y() + i * h * 0.55), QPointF(c.x() + h * 0.8, c.y() + i * h * 0.55));
+        break;
+    case Glyph::Options:
+        p.setPen(line);
+        for (int i = -1; i <= 1; ++i) {
+            const double y = c.y() + i * h * 0.6;
+            p.drawLine(QPointF(c.x() - h * 0.85, y), QPointF(c.x() + h * 0.85, y));
+        }
+        p.setPen(Qt::NoPen);
+        for (int i = -1; i <= 1; ++i) {
+            const double x = c.x() + (i == 0 ? h * 0.35 : -h * 0.3 * i);
+            p.drawEllipse(QPointF(x, c.y() + i * h * 0.6), h * 0.22, h * 0.22);
+        }
+        break;
+    case Glyph::Tag: {
+        QPainterPath path;
+        path.moveTo(c.x() - h * 0.85, c.y() - h * 0.55);
+        path.lineTo(c.x() + h * 0.35, c.y() - h * 0.55);
+        path.lineTo(c.x() + h * 0.9, c.y());
+        path.lineTo(c.x() + h * 0.35, c.y() + h * 0.55);
+        path.lineTo(c.x() - h * 0.85, c.y() + h * 0.55);
+        path.closeSubpath();
+        path.addEllipse(QPointF(c.x() + h * 0.25, c.y()), h * 0.16, h * 0.16);
+        p.drawPath(path);
+        break;
+    }
+    case Glyph::Convert:
+        p.setPen(line);
+        p.drawLine(QPointF(c.x() - h * 0.8, c.y() - h * 0.35), QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
+        p.drawLine(QPointF(c.x() + h * 0.4, c.y() - h * 0.7), QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
+        p.drawLine(QPointF(c.x() + h * 0.8, c.y() + h * 0.35), QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
+        p.drawLine(QPointF(c.x() - h * 0.4, c.y() + h * 0.7), QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
+        break;
+    case Glyph::Help: text("?", s * 0.9); break;
+    case Glyph::Tray:
+        p.drawRect(QRectF(c.x() - h * 0.7, c.y() + h * 0.35, h * 1.4, h * 0.3));
+        break;
+    case Glyph::Close:
+        p.setPen(line);
+        p.drawLine(QPointF(c.x() - h * 0.55, c.y() - h * 0.55), QPointF(c.x() + h * 0.55, c.y() + h * 0.55));
+        p.drawLine(QPointF(c.x() - h * 0.55, c.y() + h * 0.55), QPointF(c.x() + h * 0.55, c.y() - h * 0.55));
+        break;
+    }
+    p.restore();
+}
+
+QImage ButtonFace(const Theme& t, Glyph g, QSize size, bool pressed, bool round) {
+    // The face sits on the body colour so that the corners blend in.
+    QImage img = NewImage(size.width(), size.height(), t.bodyBottom);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF r = QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient grad(r.topLeft(), r.bottomLeft());
+    grad.setColorAt(0, pressed ? t.pressedTop : t.buttonTop);
+    grad.setColorAt(1, pressed ? t.pressedBottom : t.buttonBottom);
+    p.setBrush(grad);
+    p.setPen(QPen(t.edge, 1));
+    const double radius = round ? std::min(r.width(), r.height()) / 2 : 3;
+    p.drawRoundedRect(r, radius, radius);
+    if (!pressed) {
+        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.drawLine(QPointF(r.left() + radius, r.top() + 1), QPointF(r.right() - radius, r.top() + 1));
+    }
+    const QRectF glyphBox = r.adjusted(3, 3, -3, -3).translated(pressed ? 0.5 : 0, pressed ? 1 : 0);
+    DrawGlyph(p, g, glyphBox, pressed ? t.pressedGlyph : t.glyph);
+    return img;
+}
+
+void DrawWell(QPainter& p, const QRect& r, const Theme& t, int radius) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(t.lcdEdge, 1));
+    p.setBrush(t.lcd);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.restore();
+}
+
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, int pixelSize,
+                 const QColor& colour, bool bold) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(at, text);
+}
+
+QByteArray RegionFileBytes(const QRegion& region) {
+    QByteArray out;
+    auto put = [&out](qint32 v) {
+        char b[4];
+        qToLittleEndian<qint32>(v, b);
+        out.append(b, 4);
+    };
+    const int count = static_cast<int>(region.rectCount());
+    const QRect bound = region.boundingRect();
+    put(32);
+    put(1);
+    put(count);
+    put(16 * count);
+    put(bound.left());
+    put(bound.top());
+    put(bound.right() + 1);
+    put(bound.bottom() + 1);
+    for (const QRect& r : region) {
+        put(r.left());
+        put(r.top());
+        put(r.right() + 1);
+        put(r.bottom() + 1);
+    }
+    return out;
+}
+
+}  // namespace skingen
