@@ -498,3 +498,66 @@ TEST_F(Mci, ReadFailureDuringPlayIsNotReady) {
 }
 
 }  // namespace
+
+namespace {
+
+int peak(const std::vector<int16_t>& pcm, size_t fromFrame, size_t toFrame) {
+    int p = 0;
+    for (size_t i = fromFrame * 2; i < std::min(pcm.size(), toFrame * 2); ++i) p = std::max(p, std::abs(int(pcm[i])));
+    return p;
+}
+
+TEST_F(Mci, MidiSeekRestoresTheControllersBeforeTheTarget) {
+    useDevice("qtest_fast");
+    // 120 bpm, 480 ticks per quarter: volume 0 until 1 s, then full; a short
+    // note every 250 ms.
+    TrackBuilder t;
+    t.event(0, {0xc0, 0x00}).event(0, {0xb0, 0x07, 0x00});
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4) t.event(0, {0xb0, 0x07, 0x7f});
+        t.event(0, {0x90, 64, 110}).event(120, {0x80, 64, 0}).event(120, {0xb0, 0x0b, 0x7f});
+    }
+    t.end(0);
+    const std::string path = gDir->file("volume.mid");
+    writeFile(path, smf(0, 480, {t}));
+    ASSERT_EQ(send("open \"" + path + "\" type sequencer alias MediaFile"), 0);
+    EXPECT_EQ(askMs("length"), 4000);
+
+    ASSERT_EQ(send("play MediaFile from 500"), 0);
+    ASSERT_TRUE(waitStopped());
+    std::vector<int16_t> pcm = samples(readFile(gAlsa.fastPath));
+    EXPECT_LT(peak(pcm, 0, 22050 - 1000), 50);          // 500..977 ms: volume 0
+    EXPECT_GT(peak(pcm, 22050 + 2205, 44100), 1000);    // after 1050 ms: full volume
+
+    ASSERT_EQ(send("play MediaFile from 1200"), 0);
+    ASSERT_TRUE(waitStopped());
+    pcm = samples(readFile(gAlsa.fastPath));
+    EXPECT_GT(peak(pcm, 0, 13230), 1000);  // the first 300 ms are loud
+}
+
+TEST_F(Mci, CallsFromManyThreadsAreSerialised) {
+    useDevice("qtest_quick");
+    const std::string path = gDir->file("threads.wav");
+    writeFile(path, floatWave(44100, rampSamples(44100)));
+    ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
+    const char* commands[] = {"play MediaFile from 0", "status MediaFile position", "pause MediaFile",
+                              "play MediaFile",        "status MediaFile mode",     "stop MediaFile",
+                              "play MediaFile from 700", "status MediaFile length"};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; ++n) {
+        threads.emplace_back([&commands, n] {
+            for (int i = 0; i < 60; ++i) {
+                char reply[64];
+                const int r = mciSendString(commands[(i * 3 + n) % 8], reply, sizeof reply);
+                EXPECT_TRUE(r == 0 || r == MCI_ERR_DEVICE_BUSY) << r;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    ASSERT_EQ(send("play MediaFile from 900"), 0);
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(askMs("position"), 1000);
+}
+
+}  // namespace
