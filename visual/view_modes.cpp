@@ -11,7 +11,7 @@ int VariantCount(int group) {
 
 int NextGroupViewType(int viewType) {
     const int next = (viewType / 10 + 1) * 10;
-    return next == 60 ? 0 : next;
+    return next >= 60 || next < 0 ? 0 : next;  // past group 5 (or invalid): back to 0
 }
 
 int NextVariantViewType(int viewType) {

@@ -6,7 +6,7 @@ namespace quorvex::visual {
 
 // Variants of a group (7, 6, 5, 5, 3, 4 for groups 0-5); 0 for others.
 int VariantCount(int group);
-// Left button: next group, variant 0; 60 becomes 0.
+// Left button: next group, variant 0; past group 5 it returns to 0.
 int NextGroupViewType(int viewType);
 // Right button: next variant, back to variant 0 after the group's last.
 // A ViewType outside the 30 modes just counts up.
