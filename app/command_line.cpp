@@ -8,8 +8,13 @@ namespace quorvex::app {
 
 namespace {
 
+// Option text begins with "/" or "-" and names nothing on disk. A text
+// with a further "/" or a "." is a path (perhaps of a missing file), so a
+// missing file is reported as such instead of being read as options.
 bool IsOptionText(const QString& arg) {
-    return (arg.startsWith('/') || arg.startsWith('-')) && !QFileInfo::exists(arg);
+    if (!arg.startsWith('/') && !arg.startsWith('-')) return false;
+    if (arg.indexOf('/', 1) >= 0 || arg.contains('.')) return false;
+    return !QFileInfo::exists(arg);
 }
 
 }  // namespace

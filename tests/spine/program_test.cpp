@@ -1,0 +1,276 @@
+// The command-line grammar, the start-up and shut-down sequences in their
+// order over the fakes, and the entry procedure's refusal paths.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/command_line.h"
+#include "app/entry.h"
+#include "app/program.h"
+#include "platform/profile.h"
+#include "platform/single_instance.h"
+#include "tests/fakes/fake_decoder.h"
+#include "tests/fakes/fake_main_view.h"
+#include "tests/fakes/fake_media_control.h"
+#include "tests/fakes/fake_shell.h"
+#include "tests/spine/test_app.h"
+
+namespace quorvex::testing {
+namespace {
+
+using player::kError;
+using player::kPlaying;
+using player::kStopped;
+
+// A program folder of its own for each test.
+class ProgramFixture : public ::testing::Test {
+protected:
+    ProgramFixture() {
+        TestApp();
+        qputenv("QUORVEX_HOME", home.path().toUtf8());
+        program = std::make_unique<app::Program>(decoder, mci, view);
+    }
+    ~ProgramFixture() override { qunsetenv("QUORVEX_HOME"); }
+    QString File(const QString& name) {
+        const QString path = home.path() + '/' + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        decoder.tracks[path] = {};
+        return path;
+    }
+    void Remember(const QString& path) {
+        platform::IniWriteString(home.path() + "/Quorvex.ini", "Main", "FileName", path);
+    }
+    player::PlayerState& St() { return program->player().state(); }
+
+    QTemporaryDir home;
+    fakes::FakeDecoder decoder;
+    fakes::FakeMediaControl mci;
+    fakes::FakeMainView view;
+    std::unique_ptr<app::Program> program;
+};
+
+struct ParseCase {
+    QStringList args;
+    int result;
+    const char* file;  // CurrentFile afterwards ("=" keeps the remembered one)
+    int16_t mode;      // PlayMode afterwards (starts at 2)
+};
+
+TEST_F(ProgramFixture, ParseCommandLineTable) {
+    const QString blank = File("a b.mp3");
+    const ParseCase cases[] = {
+        {{blank}, 1, "a b.mp3", 2},
+        {{'"' + blank + '"', "/m1"}, 1, "a b.mp3", 1},
+        {{"/p"}, 1, "=", 2},
+        {{"/P"}, 1, "=", 2},
+        {{blank, "/m3", "/t"}, 11, "a b.mp3", 3},
+        {{"/t"}, 10, "=", 2},
+        {{"/m3t"}, 10, "=", 3},
+        {{"-m0"}, 0, "=", 0},
+        {{"/m7"}, 0, "=", 2},
+        {{"/mx"}, 0, "=", 0},
+        {{"/m"}, 0, "=", 2},
+        {{"/q"}, 0, "=", 2},
+        {{"/missing/m1.mp3"}, 1, "/missing/m1.mp3", 2},
+        {{"/t.mp3"}, 1, "/t.mp3", 2},
+        {{" " + blank + " ", "/p"}, 1, "a b.mp3", 2},
+        {{blank, home.path() + "/second.mp3"}, 1, "a b.mp3", 2},
+    };
+    for (const ParseCase& c : cases) {
+        St().CurrentFile = "remembered";
+        St().PlayMode = 2;
+        view.labels[8] = "PROGRAM";
+        const int r = app::ParseCommandLine(c.args, program->player());
+        EXPECT_EQ(r, c.result) << c.args.join(' ').toStdString();
+        const QString expectFile =
+            QString(c.file) == "=" ? QString("remembered")
+            : c.file[0] == '/'     ? QString(c.file)
+                                   : home.path() + '/' + c.file;
+        EXPECT_EQ(St().CurrentFile, expectFile) << c.args.join(' ').toStdString();
+        EXPECT_EQ(St().PlayMode, c.mode) << c.args.join(' ').toStdString();
+        static const char* names[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};
+        EXPECT_EQ(view.labels[8], names[c.mode]);
+    }
+}
+
+TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
+    QStringList order;
+    auto& h = program->hooks();
+    auto log = [&order](const char* n) { return [&order, n] { order << n; }; };
+    h.StripCaption = log("caption");
+    h.LoadSkin = log("skin");
+    h.SetUpMixer = log("mixer");
+    h.BuildSkinMenu = log("skin menu");
+    h.ReadListFile = log("list file");
+    h.ShowCurrentList = log("current list");
+    h.InitVisualization = log("visualization");
+    h.DisableMp3Encoding = log("no encoder");
+    h.FillGenreList = [&order](const QStringList& names) {
+        order << QString("genres %1").arg(names.size());
+    };
+    h.FillCdDriveList = log("cd drives");
+    h.ShowMainWindow = log("show");
+    h.ArrangeLyrics = log("lyrics");
+    h.SetWindowOrder = log("order");
+    h.StartInTray = log("tray");
+    h.HideSecondaryWindows = log("hide windows");
+    h.HideMainWindow = log("hide main");
+    h.WriteListFile = log("write list");
+    h.UnloadSecondaryWindows = [&] {
+        order << (program->player().shared().AppClosing ? "unload (closing)" : "unload");
+    };
+    h.CloseMixer = log("close mixer");
+    // A failing step does not stop the others.
+    h.LoadSkin = [&order]() {
+        order << "skin";
+        throw std::runtime_error("no skin");
+    };
+    program->Load({});
+    EXPECT_EQ(order, QStringList({"caption", "skin", "mixer", "skin menu", "list file",
+                                  "current list", "visualization", "no encoder", "genres 256",
+                                  "cd drives", "show", "lyrics", "order"}));
+    // Decoder calls: init before the settings, then the four lyrics options.
+    const QStringList init = decoder.calls.filter(QRegularExpression("^(init|set|use)"));
+    EXPECT_EQ(init, QStringList({"init", "setKaraokeUse 1", "setNotTagLyricsLine 0",
+                                 "useAtMarkTag 1", "setSeekPlay 1"}));
+    EXPECT_EQ(view.labels[0], "Quorvex  Ver 0.01");
+    EXPECT_EQ(St().PlayState, kStopped);
+    EXPECT_EQ(QDir::currentPath(), QDir(home.path()).canonicalPath());
+    EXPECT_EQ(program->helpFile(), home.path() + "/Quorvex.html");
+
+    order.clear();
+    decoder.calls.clear();
+    program->Unload();
+    program->Unload();  // once only
+    EXPECT_EQ(order, QStringList({"hide windows", "hide main", "unload (closing)"}));
+    EXPECT_EQ(mci.commands.mid(mci.commands.size() - 2),
+              QStringList({"stop MediaFile", "close MediaFile"}));
+    EXPECT_EQ(decoder.calls, QStringList({"close", "free"}));
+    EXPECT_TRUE(QFile::exists(home.path() + "/Quorvex.ini"));
+}
+
+TEST_F(ProgramFixture, ListFileAndMixerOnlyWhenNeeded) {
+    int listWrites = 0, mixerCloses = 0;
+    program->hooks().WriteListFile = [&] { ++listWrites; };
+    program->hooks().CloseMixer = [&] { ++mixerCloses; };
+    program->Load({File("x.mp3"), "/p"});
+    program->player().shared().ListChanged = true;
+    program->player().shared().MixerHandle = 7;
+    program->Unload();
+    EXPECT_EQ(listWrites, 1);
+    EXPECT_EQ(mixerCloses, 1);
+
+    fakes::FakeDecoder d;
+    app::Program second(d, mci, view);
+    second.hooks().WriteListFile = [&] { ++listWrites; };
+    second.Load({File("x.mp3"), "/p"});  // only plays
+    second.Unload();
+    EXPECT_EQ(listWrites, 1);
+}
+
+TEST_F(ProgramFixture, MissingCommandLineFileEndsInError) {
+    program->Load({home.path() + "/nothing.mp3", "/p"});
+    EXPECT_EQ(St().PlayMode, player::kSingle);  // the path is not read as options
+    EXPECT_EQ(decoder.count("getFileType"), 0);
+    EXPECT_EQ(St().PlayState, kError);
+    EXPECT_TRUE(St().CurrentFile.isEmpty());
+    EXPECT_EQ(view.labels[6], "ERROR");
+    program->Unload();
+    EXPECT_EQ(platform::IniReadString(home.path() + "/Quorvex.ini", "Main", "FileName", "?"), "");
+}
+
+TEST_F(ProgramFixture, RememberedFileLoadsWithoutPlaying) {
+    const QString f = File("remembered.mp3");
+    Remember(f);
+    program->Load({});
+    EXPECT_EQ(St().CurrentFile, f);
+    EXPECT_EQ(St().PlayState, kStopped);
+    EXPECT_EQ(St().TrackFromList, 0);
+    EXPECT_EQ(decoder.count("open " + f), 1);
+    EXPECT_EQ(decoder.count("play"), 0);
+}
+
+TEST_F(ProgramFixture, OptionPAlonePlaysTheRememberedFile) {
+    const QString f = File("remembered.mp3");
+    Remember(f);
+    program->Load({"/p"});
+    EXPECT_EQ(St().CurrentFile, f);
+    EXPECT_EQ(St().PlayState, kPlaying);
+    EXPECT_EQ(St().TrackFromList, 1);
+}
+
+TEST_F(ProgramFixture, BlankPathWithRepeatPlaysOnAndOn) {
+    const QString f = File("a b.mp3");
+    program->Load({f, "/m1"});
+    EXPECT_EQ(St().PlayState, kPlaying);
+    EXPECT_EQ(St().PlayMode, player::kRepeat);
+    EXPECT_EQ(view.labels[8], "REPEAT");
+    decoder.stateResults = {0};
+    const int plays = decoder.count("play");
+    program->player().PlaybackMonitorTick();
+    EXPECT_EQ(decoder.count("play"), plays + 1);
+    EXPECT_EQ(St().PlayState, kPlaying);
+}
+
+TEST_F(ProgramFixture, TrayOptionSkipsTheWindows) {
+    int shows = 0, trays = 0;
+    program->hooks().ShowMainWindow = [&] { ++shows; };
+    program->hooks().StartInTray = [&] { ++trays; };
+    program->Load({File("t.mp3"), "/t"});
+    EXPECT_EQ(shows, 0);
+    EXPECT_EQ(trays, 1);
+    EXPECT_EQ(St().PlayState, kPlaying);  // a path alone means play
+}
+
+TEST(EntryProcedure, MissingDecoderLibraryShowsTheMessageAndNoWindow) {
+    TestApp();
+    QTemporaryDir home;
+    qputenv("QUORVEX_HOME", home.path().toUtf8());
+    fakes::FakeShell shell;
+    const int status = app::RunEntryProcedure(TestApp(), shell, {});
+    qunsetenv("QUORVEX_HOME");
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0], "Quorvex|VBMP3.DLLが見つかりません\n終了します|1");
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.ini"));
+}
+
+TEST(EntryProcedure, UnloadableDecoderLibraryCountsAsMissing) {
+    TestApp();
+    QTemporaryDir home;
+    QFile junk(home.path() + "/libvbmp3.so");
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a library");
+    junk.close();
+    qputenv("QUORVEX_HOME", home.path().toUtf8());
+    fakes::FakeShell shell;
+    app::RunEntryProcedure(TestApp(), shell, {});
+    qunsetenv("QUORVEX_HOME");
+    EXPECT_EQ(shell.messages.size(), 1);
+}
+
+TEST(EntryProcedure, SecondInstanceOnTheSameFolderEndsSilently) {
+    TestApp();
+    QTemporaryDir home;
+    platform::SingleInstance first(home.path());
+    ASSERT_TRUE(first.tryAcquire());
+    qputenv("QUORVEX_HOME", home.path().toUtf8());
+    fakes::FakeShell shell;
+    EXPECT_EQ(app::RunEntryProcedure(TestApp(), shell, {}), 0);
+    qunsetenv("QUORVEX_HOME");
+    EXPECT_TRUE(shell.messages.isEmpty());  // ended before looking for the library
+    QTemporaryDir other;
+    platform::SingleInstance elsewhere(other.path());
+    EXPECT_TRUE(elsewhere.tryAcquire());
+}
+
+}  // namespace
+}  // namespace quorvex::testing
