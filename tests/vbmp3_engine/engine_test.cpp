@@ -241,4 +241,356 @@ TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
     EXPECT_TRUE(std::equal(part.begin(), part.begin() + part.size() / 2, ref.begin()));
 }
 
+// ---- positions, seek, pause, end ----
+
+TEST_F(EngineTest, PositionIsWhatIsHeardNotWhatWasWritten) {
+    // A device with one second of latency: the position lags by that second.
+    Device("qtest_latency");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.2);
+    EXPECT_EQ(Pos(), 0);
+    Sleep(2.3);                   // ~2.5 s written, ~1.5 s heard
+    EXPECT_EQ(Pos(), 1);
+    Sleep(1.0);                   // ~2.5 s heard
+    EXPECT_EQ(Pos(), 2);
+    vbmp3_stop();
+    EXPECT_EQ(vbmp3_getState(nullptr), 0);
+}
+
+TEST_F(EngineTest, SeekLandsWhereAskedAndPlaysOnFromThere) {
+    Device("qtest_quick_capture");  // 4x real time
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.15);
+    ASSERT_EQ(vbmp3_seek(5), 1);
+    EXPECT_EQ(Pos(), 5);
+    Sleep(0.1);
+    int32_t p = Pos();
+    EXPECT_GE(p, 5);
+    EXPECT_LE(p, 6);
+    ASSERT_TRUE(WaitEnd(5));
+    int32_t sec = 0;
+    EXPECT_EQ(vbmp3_getState(&sec), 0);
+    EXPECT_EQ(sec, 8);
+    // The capture ends with the reference from 5.000 s on, sample for sample.
+    std::vector<int16_t> ref = Mpg123Reference(F("long.mp3"), g_env->dir + "/ref.wav");
+    std::vector<int16_t> got = ReadRaw(g_env->alsa.quickCapturePath);
+    size_t tailLen = ref.size() - 2 * 5 * 44100;
+    ASSERT_GE(got.size(), tailLen);
+    EXPECT_TRUE(std::equal(got.end() - static_cast<long>(tailLen), got.end(), ref.begin() + 2 * 5 * 44100));
+    // Seeking past the end ends the track.
+    ASSERT_EQ(vbmp3_play(), 1);
+    EXPECT_EQ(vbmp3_seek(600), 1);
+    EXPECT_TRUE(WaitEnd(2));
+}
+
+TEST_F(EngineTest, PauseHoldsThePositionAndRestartLosesNothing) {
+    Device("qtest_quick_capture");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.6);                      // ~2.4 s of audio
+    ASSERT_EQ(vbmp3_pause(), 1);
+    int32_t sec = -1;
+    EXPECT_EQ(vbmp3_getState(&sec), 1);  // paused reads as playing
+    int32_t held = sec;
+    EXPECT_GE(held, 1);
+    EXPECT_LE(held, 3);
+    Sleep(0.5);
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_EQ(sec, held);
+    int32_t l[256], r[256];
+    vbmp3_getWave(l, r);
+    ASSERT_EQ(vbmp3_restart(), 1);
+    ASSERT_TRUE(WaitEnd(5));
+    std::vector<int16_t> ref = Mpg123Reference(F("long.mp3"), g_env->dir + "/ref.wav");
+    EXPECT_TRUE(ReadRaw(g_env->alsa.quickCapturePath) == ref);  // no gap, no repeat
+    // Play after the end starts again from the beginning.
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.1);
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_LE(sec, 1);
+}
+
+TEST_F(EngineTest, BusyDeviceIsError25UntilItIsFree) {
+    int fd = open(g_env->alsa.lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    Device("qtest_paced");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 1);
+    EXPECT_EQ(vbmp3_play(), 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
+    EXPECT_EQ(vbmp3_getState(nullptr), 0);
+    EXPECT_EQ(vbmp3_play(), 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
+    close(fd);
+    EXPECT_EQ(vbmp3_play(), 1);
+    EXPECT_EQ(vbmp3_getState(nullptr), 1);
+    // Nothing held after stop: the device can be taken by someone else.
+    vbmp3_stop();
+    fd = open(g_env->alsa.lockPath.c_str(), O_RDWR);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    close(fd);
+    // A device that does not exist is another error.
+    Device("no_such_device_here");
+    EXPECT_EQ(vbmp3_play(), 0);
+    EXPECT_NE(vbmp3_getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
+    EXPECT_NE(vbmp3_getLastErrorNo(), 0);
+}
+
+// ---- shaping ----
+
+TEST_F(EngineTest, PitchChangesSpeedAndPitchStepKeepsThePitch) {
+    const std::string tone = F("mono44.wav");  // 1000 Hz, 3 s
+    struct Case {
+        int pitch, step;
+        double lengthFactor, freqFactor;
+    };
+    const Case cases[] = {{130, 1, 1 / 1.3, 1.3}, {50, 1, 2.0, 0.5}, {100, 2, 0.5, 1.0}, {100, 3, 1 / 3.0, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pitch << "% step " << c.step);
+        vbmp3_setPitch(c.pitch);
+        vbmp3_setStepPitch(c.step, 5);
+        std::vector<int16_t> got = PlayFast(tone);
+        double frames = got.size() / 2.0;
+        EXPECT_NEAR(frames / (3 * 44100), c.lengthFactor, 0.02 * c.lengthFactor);
+        double hz = ZeroCrossHz(got, static_cast<size_t>(frames * 0.25), static_cast<size_t>(frames * 0.5), 44100);
+        EXPECT_NEAR(hz, 1000 * c.freqFactor, 15 * c.freqFactor);
+        // No clipping at full level changes.
+        EXPECT_LT(*std::max_element(got.begin(), got.end()), 32767);
+    }
+}
+
+TEST_F(EngineTest, PositionCountsTrackTimeWhileFaster) {
+    vbmp3_setStepPitch(2, 5);
+    Device("qtest_paced");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(1.6);  // 3.2 s of track time
+    EXPECT_EQ(Pos(), 3);
+    vbmp3_setStepPitch(1, 5);  // live switch back
+    Sleep(0.5);
+    int32_t p = Pos();
+    EXPECT_GE(p, 3);
+    EXPECT_LE(p, 4);
+}
+
+// Sine at each band centre in turn, 0.25 s each, -20 dBFS.
+std::string BandSweep(int rate) {
+    const double hz[10] = {60, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};
+    const long seg = rate / 4;
+    Signal s = [=](int, long i) {
+        int k = static_cast<int>(std::min<long>(i / seg, 9));
+        return 0.1 * std::sin(2 * kPi * hz[k] * i / rate);
+    };
+    return Wave(s, seg * 10, rate, 2, 16);
+}
+
+TEST_F(EngineTest, EqualiserHitsTheAskedGainAtEachCentre) {
+    std::string path = g_env->dir + "/sweep.wav";
+    WriteAll(path, BandSweep(44100));
+    std::vector<int16_t> dry = PlayFast(path);
+    EXPECT_TRUE(dry == WaveAsPlayed(ReadAll(path)));
+    const int32_t tables[][10] = {
+        {120, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, -120, 0, 0, 0, 0, 0},
+        {20, 50, 0, -20, 30, 10, -20, 50, 30, 10},       // ROCK
+        {-70, -20, -30, 40, -20, 30, -30, 0, -50, -70},  // BGM
+        {120, -120, 120, -120, 120, -120, 120, -120, 120, -120},
+        {120, 120, 120, 120, 120, 120, 120, 120, 120, 120},
+    };
+    const long seg = 44100 / 4;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(testing::Message() << t[0] << "," << t[1] << "," << t[2] << ",...");
+        ASSERT_EQ(vbmp3_setEqualizer(t), 1);
+        std::vector<int16_t> wet = PlayFast(path);
+        ASSERT_EQ(wet.size(), dry.size());
+        for (int k = 0; k < 10; ++k) {
+            size_t from = static_cast<size_t>(k * seg + seg / 3);
+            double db = 20 * std::log10(Rms(wet, from, seg / 2, 0) / Rms(dry, from, seg / 2, 0));
+            EXPECT_NEAR(db, t[k] / 10.0, 1.0) << "band " << k;
+        }
+    }
+    // Off is bit-identical again.
+    vbmp3_setEqualizer(nullptr);
+    EXPECT_TRUE(PlayFast(path) == dry);
+    // All gains 0 while on: also untouched.
+    const int32_t flat[10] = {};
+    vbmp3_setEqualizer(flat);
+    EXPECT_TRUE(PlayFast(path) == dry);
+}
+
+TEST_F(EngineTest, EqualiserSkipsBandsAboveHalfTheRateAndOnlyWorksAtFullQuality) {
+    std::string path = g_env->dir + "/sweep22.wav";
+    WriteAll(path, BandSweep(22050));  // 12k..16k lie above 11025 Hz
+    std::vector<int16_t> dry = PlayFast(path);
+    const int32_t boost[10] = {0, 0, 0, 0, 0, 60, 0, 120, 120, 120};
+    vbmp3_setEqualizer(boost);
+    std::vector<int16_t> wet = PlayFast(path);
+    const long seg = 22050 / 4;
+    size_t from = static_cast<size_t>(5 * seg + seg / 3);
+    EXPECT_NEAR(20 * std::log10(Rms(wet, from, seg / 2, 0) / Rms(dry, from, seg / 2, 0)), 6.0, 1.0);
+    // At half rate decoding the equaliser does not act.
+    const int32_t half[3] = {1, 0, 24000};
+    vbmp3_setDecodeOption(half);
+    const int32_t rock[10] = {20, 50, 0, -20, 30, 10, -20, 50, 30, 10};
+    vbmp3_setEqualizer(rock);
+    std::vector<int16_t> a = PlayFast(F("cbr128.mp3"));
+    vbmp3_setEqualizer(nullptr);
+    EXPECT_TRUE(PlayFast(F("cbr128.mp3")) == a);
+}
+
+TEST_F(EngineTest, BoostedLoudMusicDoesNotClip) {
+    const int32_t all[10] = {120, 120, 120, 120, 120, 120, 120, 120, 120, 120};
+    vbmp3_setEqualizer(all);
+    std::vector<int16_t> got = PlayFast(F("noise44.wav"));  // loud noise
+    ASSERT_FALSE(got.empty());
+    long atRail = 0;
+    for (int16_t v : got) atRail += (v >= 32767 || v <= -32768);
+    EXPECT_EQ(atRail, 0);
+    EXPECT_GT(Rms(got, 0, got.size() / 2, 0), Rms(WaveAsPlayed(ReadAll(F("noise44.wav"))), 0, got.size() / 2, 0));
+}
+
+// ---- wave and spectrum ----
+
+TEST_F(EngineTest, WaveAndSpectrumDescribeTheAudibleTone) {
+    int32_t l[256], r[256];
+    memset(l, 1, sizeof l);
+    EXPECT_EQ(vbmp3_getWave(l, r), 1);  // nothing plays: zeros
+    EXPECT_EQ(*std::max_element(l, l + 256), 0);
+    EXPECT_EQ(vbmp3_getSpectrum(l, r), 1);
+    EXPECT_EQ(*std::max_element(l, l + 256), 0);
+    EXPECT_EQ(vbmp3_getWave(nullptr, r), 0);
+
+    Device("qtest_paced");
+    struct Case {
+        const char* file;
+        int wavePeak, bandValue;
+    };
+    for (const Case& c : {Case{"sine1k_fs.wav", 100, 100}, Case{"sine1k_m20.wav", 10, 77}}) {
+        SCOPED_TRACE(c.file);
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(F(c.file).c_str(), &info), 1);
+        ASSERT_EQ(vbmp3_play(), 1);
+        Sleep(0.5);
+        vbmp3_getWave(l, r);
+        int peak = 0;
+        for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
+        EXPECT_NEAR(peak, c.wavePeak, c.wavePeak / 20 + 1);
+        for (int w = 0; w < 4; ++w) {
+            ASSERT_EQ(vbmp3_setFftWindow(w), 1);
+            vbmp3_getSpectrum(l, r);
+            int best = static_cast<int>(std::max_element(l, l + 256) - l);
+            // 1 kHz sits about a third of the way up (mel bands 30 Hz..16 kHz).
+            EXPECT_GT(best, 60) << "window " << w;
+            EXPECT_LT(best, 110) << "window " << w;
+            EXPECT_NEAR(l[best], c.bandValue, 6) << "window " << w;
+            EXPECT_NEAR(r[best], c.bandValue, 6) << "window " << w;
+            if (w > 0) {
+                EXPECT_LT(l[10], 20) << "window " << w;  // far bands stay low
+            }
+        }
+        vbmp3_stop();
+    }
+    EXPECT_EQ(vbmp3_setFftWindow(4), 0);
+    vbmp3_getWave(l, r);
+    EXPECT_EQ(*std::max_element(l, l + 256), 0);
+}
+
+// ---- any call in any state ----
+
+TEST_F(EngineTest, EveryCallIsSafeInAnyState) {
+    int32_t l[256], r[256], sec = 7;
+    vbmp3_free();  // not initialised now
+    InputInfo info;
+    EXPECT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_NOT_INIT);
+    EXPECT_EQ(vbmp3_play(), 0);
+    vbmp3_init();
+    EXPECT_EQ(vbmp3_play(), 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_NOT_OPEN);
+    EXPECT_EQ(vbmp3_pause(), 0);
+    EXPECT_EQ(vbmp3_restart(), 0);
+    EXPECT_EQ(vbmp3_seek(10), 0);
+    EXPECT_EQ(vbmp3_getState(&sec), 0);
+    EXPECT_EQ(sec, 0);
+    EXPECT_EQ(vbmp3_reload(), 0);
+    EXPECT_EQ(vbmp3_stop(), 1);
+    EXPECT_EQ(vbmp3_close(), 1);
+    EXPECT_EQ(vbmp3_close(), 1);
+    EXPECT_EQ(vbmp3_open(nullptr, &info), 0);
+    EXPECT_EQ(vbmp3_setPitch(0), 0);
+    EXPECT_EQ(vbmp3_setPitch(501), 0);
+    EXPECT_EQ(vbmp3_setStepPitch(6, 5), 0);
+    EXPECT_EQ(vbmp3_setDecodeOption(nullptr), 0);
+    EXPECT_EQ(vbmp3_setVbmp3Option(nullptr), 0);
+    EXPECT_EQ(vbmp3_decodeWave(nullptr), 0);
+    EXPECT_EQ(vbmp3_getWave(l, r), 1);
+    EXPECT_EQ(vbmp3_getSpectrum(l, nullptr), 0);
+    // Open with a null record still opens.
+    EXPECT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), nullptr), 1);
+    // Everything while playing, in a rush.
+    Device("qtest_quick");
+    ASSERT_EQ(vbmp3_play(), 1);
+    const int32_t eq[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    for (int i = 0; i < 30; ++i) {
+        vbmp3_pause();
+        vbmp3_seek(i % 5);
+        vbmp3_restart();
+        vbmp3_setPitch(100 + 10 * (i % 4));
+        vbmp3_setStepPitch(1 + i % 3, 5);
+        vbmp3_setEqualizer(i % 2 ? eq : nullptr);
+        vbmp3_reload();
+        vbmp3_getWave(l, r);
+        vbmp3_getSpectrum(l, r);
+        vbmp3_getState(&sec);
+        if (i % 10 == 9) vbmp3_play();
+    }
+    vbmp3_pause();
+    vbmp3_pause();
+    vbmp3_close();  // closes while paused
+    EXPECT_EQ(vbmp3_getState(&sec), 0);
+    EXPECT_EQ(vbmp3_seek(1), 0);
+}
+
+// ---- decoding to WAVE ----
+
+TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 1);
+    std::string dst = g_env->dir + "/out.wav";
+    ASSERT_EQ(vbmp3_decodeWave(dst.c_str()), 1);
+    ASSERT_TRUE(WaitEnd(10));
+    std::vector<int16_t> ref = Mpg123Reference(F("cbr128.mp3"), g_env->dir + "/ref.wav");
+    EXPECT_TRUE(WaveAsPlayed(ReadAll(dst)) == ref);
+    // Mono stays mono.
+    ASSERT_EQ(vbmp3_open(F("mono.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_decodeWave(dst.c_str()), 1);
+    ASSERT_TRUE(WaitEnd(10));
+    std::string w = ReadAll(dst);
+    EXPECT_EQ(w[22], 1);
+    EXPECT_TRUE(WaveAsPlayed(w) == Mpg123Reference(F("mono.mp3"), g_env->dir + "/ref.wav"));
+    // While playing: progress while it runs, a valid shorter file when stopped.
+    Device("qtest_paced");
+    ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_playDecodeWave(dst.c_str()), 1);
+    Sleep(1.2);
+    int32_t sec = 0;
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_EQ(sec, 1);
+    vbmp3_stop();
+    w = ReadAll(dst);
+    std::vector<int16_t> part = WaveAsPlayed(w);
+    EXPECT_GT(part.size(), 2u * 44100);
+    EXPECT_LT(part.size(), ref.size());
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), ref.begin()));
+    // A destination that cannot be created fails cleanly.
+    EXPECT_EQ(vbmp3_decodeWave((g_env->dir + "/no/such/dir/x.wav").c_str()), 0);
+    EXPECT_EQ(vbmp3_getState(&sec), 0);
+}
+
 }  // namespace

@@ -75,14 +75,14 @@ Equalizer::Chain Equalizer::design(const std::array<double, kEqBands>& target) c
             b.a2 = (1 - alpha / A) / a0;
         }
     };
-    for (int it = 0; it < 16; ++it) {
+    for (int it = 0; it < 200; ++it) {
         build(g);
         double worst = 0;
         for (int k = 0; k < kEqBands; ++k) {
             if (!use[k]) continue;
             double err = target[k] - chainDb(c, kEqCentreHz[k], rate_);
             worst = std::max(worst, std::abs(err));
-            g[k] = std::clamp(g[k] + 0.8 * err, -24.0, 24.0);
+            g[k] = std::clamp(g[k] + 0.8 * err, -30.0, 30.0);
         }
         if (worst < 0.05) break;
     }
