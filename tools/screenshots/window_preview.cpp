@@ -69,10 +69,12 @@ void Settle(int ms) {
 }
 
 bool Save(QWidget& w, const QString& path) {
-    Settle(300);
+    // The window manager may have placed the window itself: put it back.
+    w.move(40, 40);
+    Settle(400);
     QPixmap shot;
     if (QGuiApplication::platformName() == "xcb") {
-        const QRect r = w.frameGeometry().adjusted(-6, -6, 6, 6);
+        const QRect r = QRect(QPoint(40, 40), w.size()).adjusted(-8, -8, 8, 8);
         shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     } else {
         shot = w.grab();
@@ -92,6 +94,14 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
+    // Under a window system a plain backdrop stands in for the desktop, so
+    // the window's outline shows.
+    QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    if (QGuiApplication::platformName() == "xcb") {
+        backdrop.setStyleSheet("background: #5f7f9f;");
+        backdrop.setGeometry(backdrop.screen()->geometry());
+        backdrop.show();
+    }
     StillPlayer player;
     PreviewHost host;
     SkinnedMainWindow window(player, host);
@@ -132,8 +142,9 @@ int main(int argc, char** argv) {
     // The main menu as it pops up on the window.
     window.LoadSkin(FirstSkinFile(quorvex::platform::ProgramFile("skin/default/")));
     window.show();
-    window.BuildSkinMenu();
-    window.MainMenu()->popup(window.mapToGlobal(QPoint(60, 20)));
+    window.move(40, 40);
+    Settle(300);
+    window.MainMenu()->popup(QPoint(100, 60));
     Settle(300);
     if (QGuiApplication::platformName() == "xcb") {
         QPixmap shot = window.screen()->grabWindow(0, 0, 0, 480, 520);

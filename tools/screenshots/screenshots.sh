@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Writes PNG screenshots of the skinned main window with every bundled skin,
+# stopped and playing (and in control-panel mode where the skin has a
+# panel), plus its main menu. Runs under Xvfb with openbox, so the shaped
+# frameless window looks as it does on a desktop.
+#
+# The program's own start-up does not show the skinned window yet, so the
+# shots come from quorvex_window_preview (tools/screenshots), which builds
+# the same window over a still player in a temporary program folder.
+#
+# Usage: tools/screenshots/screenshots.sh [OUT_DIR]   (default: <build>/screenshots)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${QUORVEX_BUILD_DIR:-$top/build}
+out=${1:-$build/screenshots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+cmake --build "$build" --target quorvex_window_preview quorvex_skins >/dev/null
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+home=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+# A temporary program folder: the skins and a settings file (without one the
+# loader takes the default skin, as on a first start).
+cp -r "$build/bin/skin" "$home/"
+: > "$home/Quorvex.ini"
+
+# A free display number.
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=":$n"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+DISPLAY=$display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
+  "$build/bin/quorvex_window_preview" "$out"
+echo "screenshots in $out"
