@@ -1,11 +1,8 @@
 // CPU cost of MIDI playback with the soundfont libmci finds: rendering
 // alone, and whole playback through mciSendString into ALSA's null device.
 // Usage: mci_bench [seconds of music, default 60]
-#include "mci.h"
-#include "midi_source.h"
-#include "soundfont.h"
-
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,8 +11,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "mci.h"
+#include "midi_source.h"
+#include "soundfont.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ double cpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void vlq(std::vector<uint8_t>& v, uint32_t x) {
@@ -47,7 +48,8 @@ std::vector<uint8_t> song(int seconds) {
     ev(0, {0xc2, 0});
     ev(0, {0xb0, 91, 80});
     const int eighths = seconds * 4;
-    const uint8_t chords[4][4] = {{48, 52, 55, 60}, {45, 48, 52, 57}, {41, 45, 48, 53}, {43, 47, 50, 55}};
+    const uint8_t chords[4][4] = {
+        {48, 52, 55, 60}, {45, 48, 52, 57}, {41, 45, 48, 53}, {43, 47, 50, 55}};
     for (int i = 0; i < eighths; ++i) {
         const uint8_t* c = chords[(i / 8) % 4];
         if (i % 8 == 0)
@@ -63,7 +65,8 @@ std::vector<uint8_t> song(int seconds) {
             for (int k = 0; k < 4; ++k) ev(0, {0x80, c[k], 0});
     }
     ev(0, {0xff, 0x2f, 0});
-    std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0, 'M', 'T', 'r', 'k'};
+    std::vector<uint8_t> f = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                              0,   0,   1,   0x01, 0xe0, 'M', 'T', 'r', 'k'};
     for (int s = 24; s >= 0; s -= 8) f.push_back(uint8_t(t.size() >> s));
     f.insert(f.end(), t.begin(), t.end());
     return f;
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
     const std::string path = std::string(dir) + "/bench.mid";
     {
         const std::vector<uint8_t> data = song(seconds);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     }
     const std::string sf = quorvex::mci::findSoundfont();
     std::printf("soundfont: %s\n", sf.empty() ? "(none found)" : sf.c_str());
@@ -97,8 +101,8 @@ int main(int argc, char** argv) {
     const double audio = double(frames) / src->rate();
     const double renderCpu = cpuSeconds() - c0;
     std::printf("open (parse + soundfont load): %.1f ms\n", openMs);
-    std::printf("render: %.1f s of audio, %.2f ms CPU per second of audio (%.0fx real time)\n", audio,
-                renderCpu * 1000 / audio, audio / renderCpu);
+    std::printf("render: %.1f s of audio, %.2f ms CPU per second of audio (%.0fx real time)\n",
+                audio, renderCpu * 1000 / audio, audio / renderCpu);
 
     // 2. Whole playback through the C interface into ALSA's null device.
     setenv("QUORVEX_ALSA_DEVICE", "null", 1);

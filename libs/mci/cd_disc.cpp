@@ -1,17 +1,16 @@
 #include "cd_disc.h"
 
-#include "mci.h"
-
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "mci.h"
 
 namespace quorvex::mci {
 
@@ -35,7 +34,9 @@ bool splitCdTrackPath(const std::string& path, std::string* drive, int* track) {
     const size_t at = path.size() - 12;
     if (!endsWithNoCase(path.substr(0, at + 6), "/track")) return false;
     const char d1 = path[at + 6], d2 = path[at + 7];
-    if (!std::isdigit(static_cast<unsigned char>(d1)) || !std::isdigit(static_cast<unsigned char>(d2))) return false;
+    if (!std::isdigit(static_cast<unsigned char>(d1)) ||
+        !std::isdigit(static_cast<unsigned char>(d2)))
+        return false;
     if (drive) *drive = path.substr(0, at);
     if (track) *track = (d1 - '0') * 10 + (d2 - '0');
     return true;
@@ -77,8 +78,9 @@ std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
     }
     for (int t = first; t < first + count; ++t) {
         const lsn_t start = cdio_get_track_lsn(d->cdio_, track_t(t));
-        const lsn_t end = t + 1 < first + count ? cdio_get_track_lsn(d->cdio_, track_t(t + 1))
-                                                : cdio_get_track_lsn(d->cdio_, CDIO_CDROM_LEADOUT_TRACK);
+        const lsn_t end = t + 1 < first + count
+                              ? cdio_get_track_lsn(d->cdio_, track_t(t + 1))
+                              : cdio_get_track_lsn(d->cdio_, CDIO_CDROM_LEADOUT_TRACK);
         if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end < start) continue;
         CdTrackInfo info;
         info.number = t;
@@ -91,7 +93,8 @@ std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
         d->drive_ = cdio_cddap_identify_cdio(d->cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
         if (d->drive_ && cdio_cddap_open(d->drive_) == 0) {
             d->paranoia_ = cdio_paranoia_init(d->drive_);
-            if (d->paranoia_) cdio_paranoia_modeset(d->paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+            if (d->paranoia_)
+                cdio_paranoia_modeset(d->paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
         }
     }
     *error = MCI_OK;

@@ -25,7 +25,7 @@ struct CdTrackInfo {
 };
 
 class CdDisc {
-public:
+  public:
     ~CdDisc();
     CdDisc(const CdDisc&) = delete;
     CdDisc& operator=(const CdDisc&) = delete;
@@ -48,13 +48,13 @@ public:
     // stereo); false on a read failure.
     bool readSector(int32_t lsn, uint8_t* out);
 
-private:
+  private:
     CdDisc() = default;
 
     CdIo_t* cdio_ = nullptr;
-    cdrom_drive_t* drive_ = nullptr;        // drives only: paranoia reading
+    cdrom_drive_t* drive_ = nullptr;  // drives only: paranoia reading
     cdrom_paranoia_t* paranoia_ = nullptr;
-    int32_t paranoiaNext_ = -1;             // sector paranoia reads next
+    int32_t paranoiaNext_ = -1;  // sector paranoia reads next
     std::vector<CdTrackInfo> tracks_;
 };
 

@@ -1,11 +1,7 @@
 #include "cd_drives.h"
 
-#include "cd_disc.h"
-#include "cd_source.h"
-
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
-
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
@@ -13,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "cd_disc.h"
+#include "cd_source.h"
 
 namespace quorvex::mci {
 
@@ -58,7 +57,8 @@ void cdEject(const std::string& drive) {
     // Only a block device can eject; an image, a missing device or one we
     // may not open is left alone (libcdio's eject must not see images).
     struct stat st {};
-    if (CdDisc::isImagePath(drive) || ::stat(drive.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return;
+    if (CdDisc::isImagePath(drive) || ::stat(drive.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return;
     const int fd = ::open(drive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     (void)::ioctl(fd, CDROMEJECT, 0);

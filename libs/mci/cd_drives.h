@@ -5,11 +5,11 @@
 // from the user interface thread like any other file listing.
 #pragma once
 
-#include "mci.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "mci.h"
 
 namespace quorvex::mci {
 

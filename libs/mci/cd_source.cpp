@@ -34,7 +34,8 @@ long CdSource::read(int16_t* out, long maxFrames) {
         const long offset = long(frame_ % kCdSectorFrames);
         const long n = std::min<long>(kCdSectorFrames - offset, maxFrames - done);
         const uint8_t* in = sector_ + offset * 4;
-        for (long i = 0; i < n * 2; ++i) out[done * 2 + i] = int16_t(in[2 * i] | in[2 * i + 1] << 8);
+        for (long i = 0; i < n * 2; ++i)
+            out[done * 2 + i] = int16_t(in[2 * i] | in[2 * i + 1] << 8);
         done += n;
         frame_ += n;
     }

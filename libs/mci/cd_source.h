@@ -2,15 +2,15 @@
 // on through the audio tracks to the end of the disc's audio.
 #pragma once
 
+#include <memory>
+
 #include "cd_disc.h"
 #include "source.h"
-
-#include <memory>
 
 namespace quorvex::mci {
 
 class CdSource : public Source {
-public:
+  public:
     explicit CdSource(std::unique_ptr<CdDisc> disc) : disc_(std::move(disc)) {}
 
     CdDisc& disc() { return *disc_; }
@@ -26,7 +26,7 @@ public:
 
     static int64_t msForLsn(int64_t lsn) { return lsn * 1000 / kCdSectorsPerSecond; }
 
-private:
+  private:
     std::unique_ptr<CdDisc> disc_;
     int64_t frame_ = 0;
     int32_t bufferedLsn_ = -1;

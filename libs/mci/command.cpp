@@ -1,10 +1,10 @@
 #include "command.h"
 
-#include "mci.h"
-
 #include <cctype>
 #include <cstring>
 #include <vector>
+
+#include "mci.h"
 
 namespace quorvex::mci {
 
@@ -130,23 +130,23 @@ int parseCommand(const char* text, Command& cmd) {
     cmd.alias = w[1];
 
     switch (cmd.verb) {
-    case Command::Verb::Set:
-        if (w.size() < 3) return MCI_ERR_MISSING_PARAMETER;
-        if (!is(w[2], "time")) return MCI_ERR_UNRECOGNIZED_KEYWORD;
-        if (w.size() < 4 || !is(w[3], "format")) return MCI_ERR_MISSING_PARAMETER;
-        if (w.size() < 5) return MCI_ERR_MISSING_PARAMETER;
-        if (!is(w[4], "ms") && !is(w[4], "milliseconds")) return MCI_ERR_BAD_TIME_FORMAT;
-        return w.size() == 5 ? MCI_OK : MCI_ERR_UNRECOGNIZED_KEYWORD;
-    case Command::Verb::Status:
-        return parseStatus(w, cmd);
-    case Command::Verb::Play:
-        if (w.size() == 2) return MCI_OK;
-        if (!is(w[2], "from")) return MCI_ERR_UNRECOGNIZED_KEYWORD;
-        if (w.size() == 3) return MCI_ERR_MISSING_PARAMETER;
-        if (w.size() > 4) return MCI_ERR_UNRECOGNIZED_KEYWORD;
-        return parseNumber(w[3], cmd.from);
-    default:
-        return w.size() == 2 ? MCI_OK : MCI_ERR_UNRECOGNIZED_KEYWORD;
+        case Command::Verb::Set:
+            if (w.size() < 3) return MCI_ERR_MISSING_PARAMETER;
+            if (!is(w[2], "time")) return MCI_ERR_UNRECOGNIZED_KEYWORD;
+            if (w.size() < 4 || !is(w[3], "format")) return MCI_ERR_MISSING_PARAMETER;
+            if (w.size() < 5) return MCI_ERR_MISSING_PARAMETER;
+            if (!is(w[4], "ms") && !is(w[4], "milliseconds")) return MCI_ERR_BAD_TIME_FORMAT;
+            return w.size() == 5 ? MCI_OK : MCI_ERR_UNRECOGNIZED_KEYWORD;
+        case Command::Verb::Status:
+            return parseStatus(w, cmd);
+        case Command::Verb::Play:
+            if (w.size() == 2) return MCI_OK;
+            if (!is(w[2], "from")) return MCI_ERR_UNRECOGNIZED_KEYWORD;
+            if (w.size() == 3) return MCI_ERR_MISSING_PARAMETER;
+            if (w.size() > 4) return MCI_ERR_UNRECOGNIZED_KEYWORD;
+            return parseNumber(w[3], cmd.from);
+        default:
+            return w.size() == 2 ? MCI_OK : MCI_ERR_UNRECOGNIZED_KEYWORD;
     }
 }
 

@@ -40,16 +40,19 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     if (s->stream_ < 0 || !codec) return MCI_ERR_INVALID_FILE;
     AVStream* st = s->fmt_->streams[s->stream_];
     s->dec_ = avcodec_alloc_context3(codec);
-    if (!s->dec_ || avcodec_parameters_to_context(s->dec_, st->codecpar) < 0) return MCI_ERR_INVALID_FILE;
+    if (!s->dec_ || avcodec_parameters_to_context(s->dec_, st->codecpar) < 0)
+        return MCI_ERR_INVALID_FILE;
     if (avcodec_open2(s->dec_, codec, nullptr) < 0) return MCI_ERR_INVALID_FILE;
-    if (s->dec_->sample_rate <= 0 || s->dec_->ch_layout.nb_channels <= 0) return MCI_ERR_INVALID_FILE;
+    if (s->dec_->sample_rate <= 0 || s->dec_->ch_layout.nb_channels <= 0)
+        return MCI_ERR_INVALID_FILE;
     s->rate_ = s->dec_->sample_rate;
     s->channels_ = s->dec_->ch_layout.nb_channels == 1 ? 1 : 2;
 
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, s->channels_);
-    const int ok = swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_S16, s->rate_, &s->dec_->ch_layout,
-                                       s->dec_->sample_fmt, s->rate_, 0, nullptr);
+    const int ok =
+        swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_S16, s->rate_, &s->dec_->ch_layout,
+                            s->dec_->sample_fmt, s->rate_, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (ok < 0 || swr_init(s->swr_) < 0) return MCI_ERR_INVALID_FILE;
     s->pkt_ = av_packet_alloc();
@@ -86,8 +89,9 @@ int64_t FfmpegSource::scanLengthMs() {
 int64_t FfmpegSource::seekFrame(int64_t frame) {
     AVStream* st = fmt_->streams[stream_];
     frame = std::max<int64_t>(frame, 0);
-    const int64_t start = originPts_ != AV_NOPTS_VALUE ? originPts_
-                          : st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    const int64_t start = originPts_ != AV_NOPTS_VALUE       ? originPts_
+                          : st->start_time != AV_NOPTS_VALUE ? st->start_time
+                                                             : 0;
     // Seek to a packet at or before the target, then decode up to it. A
     // demuxer that lands after the target is asked again from earlier.
     for (int64_t back : {int64_t(0), int64_t(rate_), int64_t(-1)}) {
@@ -119,14 +123,16 @@ bool FfmpegSource::decodeMore() {
             // (ASF) stamp it later than their start time.
             const int64_t pts = frame_->best_effort_timestamp;
             if (originPts_ == AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE) originPts_ = pts;
-            int64_t at = pts != AV_NOPTS_VALUE ? av_rescale_q(pts - originPts_, st->time_base, AVRational{1, rate_})
-                                                : pendingFrame_;
+            int64_t at = pts != AV_NOPTS_VALUE
+                             ? av_rescale_q(pts - originPts_, st->time_base, AVRational{1, rate_})
+                             : pendingFrame_;
             if (skipTo_ < 0) at = pendingFrame_;  // keep counting once positioned
             const int outMax = swr_get_out_samples(swr_, frame_->nb_samples);
             std::vector<int16_t> buf(size_t(std::max(outMax, 0)) * channels_);
             uint8_t* dst = reinterpret_cast<uint8_t*>(buf.data());
-            const int n = swr_convert(swr_, &dst, outMax, const_cast<const uint8_t**>(frame_->extended_data),
-                                      frame_->nb_samples);
+            const int n =
+                swr_convert(swr_, &dst, outMax, const_cast<const uint8_t**>(frame_->extended_data),
+                            frame_->nb_samples);
             av_frame_unref(frame_);
             if (n < 0) {
                 failed_ = true;
@@ -176,7 +182,8 @@ long FfmpegSource::read(int16_t* out, long maxFrames) {
         if (pendingPos_ >= pending_.size() && (eof_ || !decodeMore())) break;
         const long avail = long((pending_.size() - pendingPos_) / channels_);
         const long n = std::min(avail, maxFrames - done);
-        std::memcpy(out + done * channels_, pending_.data() + pendingPos_, size_t(n) * channels_ * sizeof(int16_t));
+        std::memcpy(out + done * channels_, pending_.data() + pendingPos_,
+                    size_t(n) * channels_ * sizeof(int16_t));
         pendingPos_ += size_t(n) * channels_;
         pendingFrame_ += n;
         done += n;

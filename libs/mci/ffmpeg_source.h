@@ -2,12 +2,12 @@
 // 16-bit PCM at the stream's own rate, mono or stereo.
 #pragma once
 
-#include "source.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "source.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -18,7 +18,7 @@ struct AVFrame;
 namespace quorvex::mci {
 
 class FfmpegSource : public Source {
-public:
+  public:
     ~FfmpegSource() override;
     // Returns an mci result number (0, or 296 when there is no decodable audio).
     static int create(const std::string& path, std::unique_ptr<Source>& out);
@@ -29,7 +29,7 @@ public:
     int64_t seekFrame(int64_t frame) override;
     long read(int16_t* out, long maxFrames) override;
 
-private:
+  private:
     FfmpegSource() = default;
     // Decodes the next frame into pending_; false at the end or on failure.
     bool decodeMore();
@@ -46,11 +46,11 @@ private:
     int64_t lengthMs_ = 0;
     bool eof_ = false;
     bool failed_ = false;
-    std::vector<int16_t> pending_;  // converted frames not yet read
-    size_t pendingPos_ = 0;         // in samples
-    int64_t pendingFrame_ = 0;      // frame index of pending_[pendingPos_]
-    int64_t skipTo_ = -1;           // after a seek: drop frames before this
-    int64_t originPts_ = INT64_MIN; // time stamp of the first frame (AV_NOPTS_VALUE: unknown)
+    std::vector<int16_t> pending_;   // converted frames not yet read
+    size_t pendingPos_ = 0;          // in samples
+    int64_t pendingFrame_ = 0;       // frame index of pending_[pendingPos_]
+    int64_t skipTo_ = -1;            // after a seek: drop frames before this
+    int64_t originPts_ = INT64_MIN;  // time stamp of the first frame (AV_NOPTS_VALUE: unknown)
 };
 
 }  // namespace quorvex::mci

@@ -1,12 +1,6 @@
 // mciSendString: parses a command and runs it on the device its alias names.
 #include "mci.h"
 
-#include "cd_source.h"
-#include "command.h"
-#include "ffmpeg_source.h"
-#include "midi_source.h"
-#include "playback.h"
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +9,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "cd_source.h"
+#include "command.h"
+#include "ffmpeg_source.h"
+#include "midi_source.h"
+#include "playback.h"
 
 namespace quorvex::mci {
 namespace {
@@ -58,7 +58,8 @@ int openDevice(const Command& cmd, Device& dev) {
         if (!isRegularFile(cmd.path)) return MCI_ERR_FILE_NOT_FOUND;
         const bool midi = MidiSequence::looksLikeMidi(cmd.path);
         if (cmd.sequencer && !midi) return MCI_ERR_INVALID_FILE;
-        if (const int r = midi ? MidiSource::create(cmd.path, source) : FfmpegSource::create(cmd.path, source))
+        if (const int r = midi ? MidiSource::create(cmd.path, source)
+                               : FfmpegSource::create(cmd.path, source))
             return r;
     }
     dev.playback = std::make_unique<Playback>(std::move(source));
@@ -68,10 +69,14 @@ int openDevice(const Command& cmd, Device& dev) {
 
 const char* modeWord(Mode m) {
     switch (m) {
-    case Mode::Playing: return "playing";
-    case Mode::Paused: return "paused";
-    case Mode::NotReady: return "not ready";
-    case Mode::Stopped: break;
+        case Mode::Playing:
+            return "playing";
+        case Mode::Paused:
+            return "paused";
+        case Mode::NotReady:
+            return "not ready";
+        case Mode::Stopped:
+            break;
     }
     return "stopped";
 }
@@ -109,13 +114,23 @@ int run(const Command& cmd, std::string& reply) {
     if (it == reg.devices.end()) return MCI_ERR_INVALID_DEVICE_NAME;
     Device& dev = it->second;
     switch (cmd.verb) {
-    case Command::Verb::Set: return MCI_OK;  // the only time format is ms
-    case Command::Verb::Status: return status(cmd, dev, reply);
-    case Command::Verb::Play: return dev.playback->play(cmd.from);
-    case Command::Verb::Pause: dev.playback->pause(); return MCI_OK;
-    case Command::Verb::Stop: dev.playback->stop(); return MCI_OK;
-    case Command::Verb::Close: reg.devices.erase(it); return MCI_OK;
-    case Command::Verb::Open: break;
+        case Command::Verb::Set:
+            return MCI_OK;  // the only time format is ms
+        case Command::Verb::Status:
+            return status(cmd, dev, reply);
+        case Command::Verb::Play:
+            return dev.playback->play(cmd.from);
+        case Command::Verb::Pause:
+            dev.playback->pause();
+            return MCI_OK;
+        case Command::Verb::Stop:
+            dev.playback->stop();
+            return MCI_OK;
+        case Command::Verb::Close:
+            reg.devices.erase(it);
+            return MCI_OK;
+        case Command::Verb::Open:
+            break;
     }
     return MCI_OK;
 }

@@ -1,11 +1,11 @@
 #include "midi_source.h"
 
-#include "mci.h"
-#include "soundfont.h"
-
 #include <fluidsynth.h>
 
 #include <algorithm>
+
+#include "mci.h"
+#include "soundfont.h"
 
 namespace quorvex::mci {
 
@@ -22,7 +22,8 @@ int MidiSource::create(const std::string& path, std::unique_ptr<Source>& out) {
     return create(path, findSoundfont(), out);
 }
 
-int MidiSource::create(const std::string& path, const std::string& soundfont, std::unique_ptr<Source>& out) {
+int MidiSource::create(const std::string& path, const std::string& soundfont,
+                       std::unique_ptr<Source>& out) {
     std::unique_ptr<MidiSource> s(new MidiSource);
     if (!s->seq_.load(path)) return MCI_ERR_INVALID_FILE;
     if (soundfont.empty()) return MCI_ERR_CANNOT_LOAD_DRIVER;
@@ -32,10 +33,12 @@ int MidiSource::create(const std::string& path, const std::string& soundfont, st
     fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
     s->synth_ = new_fluid_synth(s->settings_);
     if (!s->synth_) return MCI_ERR_OUT_OF_MEMORY;
-    if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED)
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
 
     s->eventFrame_.reserve(s->seq_.events().size());
-    for (const MidiEvent& e : s->seq_.events()) s->eventFrame_.push_back(usToFrame(s->seq_.tickToUs(e.tick)));
+    for (const MidiEvent& e : s->seq_.events())
+        s->eventFrame_.push_back(usToFrame(s->seq_.tickToUs(e.tick)));
     s->endFrame_ = usToFrame(s->seq_.lengthUs());
     out = std::move(s);
     return MCI_OK;
@@ -44,26 +47,39 @@ int MidiSource::create(const std::string& path, const std::string& soundfont, st
 void MidiSource::send(const MidiEvent& e) {
     const int ch = e.status & 0x0f;
     switch (e.status & 0xf0) {
-    case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
-    case 0x90:
-        if (e.data2 == 0)
+        case 0x80:
             fluid_synth_noteoff(synth_, ch, e.data1);
-        else
-            fluid_synth_noteon(synth_, ch, e.data1, e.data2);
-        break;
-    case 0xa0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
-    case 0xb0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
-    case 0xc0: fluid_synth_program_change(synth_, ch, e.data1); break;
-    case 0xd0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-    case 0xe0: fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
-    case 0xf0: {
-        const auto& msg = seq_.sysex()[e.sysex];
-        if (!msg.empty())
-            fluid_synth_sysex(synth_, reinterpret_cast<const char*>(msg.data()), int(msg.size()), nullptr, nullptr,
-                              nullptr, 0);
-        break;
-    }
-    default: break;
+            break;
+        case 0x90:
+            if (e.data2 == 0)
+                fluid_synth_noteoff(synth_, ch, e.data1);
+            else
+                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xa0:
+            fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xb0:
+            fluid_synth_cc(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xc0:
+            fluid_synth_program_change(synth_, ch, e.data1);
+            break;
+        case 0xd0:
+            fluid_synth_channel_pressure(synth_, ch, e.data1);
+            break;
+        case 0xe0:
+            fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7);
+            break;
+        case 0xf0: {
+            const auto& msg = seq_.sysex()[e.sysex];
+            if (!msg.empty())
+                fluid_synth_sysex(synth_, reinterpret_cast<const char*>(msg.data()),
+                                  int(msg.size()), nullptr, nullptr, nullptr, 0);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -91,7 +107,8 @@ long MidiSource::read(int16_t* out, long maxFrames) {
         int64_t until = std::min<int64_t>(endFrame_, frame_ + (maxFrames - done));
         if (next_ < events.size()) until = std::min(until, eventFrame_[next_]);
         const int n = int(until - frame_);
-        if (n > 0 && fluid_synth_write_s16(synth_, n, out + 2 * done, 0, 2, out + 2 * done, 1, 2) != FLUID_OK)
+        if (n > 0 && fluid_synth_write_s16(synth_, n, out + 2 * done, 0, 2, out + 2 * done, 1, 2) !=
+                         FLUID_OK)
             return -1;
         done += n;
         frame_ += n;

@@ -2,11 +2,11 @@
 // length, position and seeking are exact to the frame.
 #pragma once
 
-#include "smf.h"
-#include "source.h"
-
 #include <memory>
 #include <string>
+
+#include "smf.h"
+#include "source.h"
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -14,7 +14,7 @@ typedef struct _fluid_synth_t fluid_synth_t;
 namespace quorvex::mci {
 
 class MidiSource : public Source {
-public:
+  public:
     static constexpr int kRate = 44100;
 
     ~MidiSource() override;
@@ -22,7 +22,8 @@ public:
     // result number (0, 296 not MIDI, 266 no soundfont, 264).
     static int create(const std::string& path, std::unique_ptr<Source>& out);
     // The same with a given soundfont (tests, bench).
-    static int create(const std::string& path, const std::string& soundfont, std::unique_ptr<Source>& out);
+    static int create(const std::string& path, const std::string& soundfont,
+                      std::unique_ptr<Source>& out);
 
     int rate() const override { return kRate; }
     int channels() const override { return 2; }
@@ -30,15 +31,15 @@ public:
     int64_t seekFrame(int64_t frame) override;
     long read(int16_t* out, long maxFrames) override;
 
-private:
+  private:
     MidiSource() = default;
     void send(const MidiEvent& e);
 
     MidiSequence seq_;
     std::vector<int64_t> eventFrame_;  // frame of each event
     int64_t endFrame_ = 0;
-    int64_t frame_ = 0;                // next frame to render
-    size_t next_ = 0;                  // next event to send
+    int64_t frame_ = 0;  // next frame to render
+    size_t next_ = 0;    // next event to send
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
 };

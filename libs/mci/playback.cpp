@@ -1,10 +1,10 @@
 #include "playback.h"
 
-#include "mci.h"
-
 #include <chrono>
 #include <system_error>
 #include <vector>
+
+#include "mci.h"
 
 namespace quorvex::mci {
 
@@ -46,9 +46,14 @@ int Playback::play(int64_t fromMs) {
         out_.drop();
     } else {
         switch (out_.open(source_->rate(), source_->channels())) {
-        case audio::OpenResult::Ok: break;
-        case audio::OpenResult::Busy: mode_ = static_cast<int>(Mode::Stopped); return MCI_ERR_DEVICE_BUSY;
-        case audio::OpenResult::Failed: mode_ = static_cast<int>(Mode::Stopped); return MCI_ERR_HARDWARE;
+            case audio::OpenResult::Ok:
+                break;
+            case audio::OpenResult::Busy:
+                mode_ = static_cast<int>(Mode::Stopped);
+                return MCI_ERR_DEVICE_BUSY;
+            case audio::OpenResult::Failed:
+                mode_ = static_cast<int>(Mode::Stopped);
+                return MCI_ERR_HARDWARE;
         }
     }
     mode_ = static_cast<int>(Mode::Playing);
@@ -100,9 +105,11 @@ void Playback::run() {
         if (n == 0) {
             // Let the queued sound play out, then release the device. A device
             // whose delay never drains is given up after its delay plus 1 s.
-            const auto deadline = std::chrono::steady_clock::now() +
-                                  std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
-            while (!quit_ && out_.delayFrames() > 0 && std::chrono::steady_clock::now() < deadline) {
+            const auto deadline =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
+            while (!quit_ && out_.delayFrames() > 0 &&
+                   std::chrono::steady_clock::now() < deadline) {
                 heard();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }

@@ -3,20 +3,20 @@
 // playback thread only reads the source and writes the output.
 #pragma once
 
-#include "alsa_output.h"
-#include "source.h"
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
+
+#include "alsa_output.h"
+#include "source.h"
 
 namespace quorvex::mci {
 
 enum class Mode { Stopped, Playing, Paused, NotReady };
 
 class Playback {
-public:
+  public:
     explicit Playback(std::unique_ptr<Source> source);
     ~Playback();
     Playback(const Playback&) = delete;
@@ -30,7 +30,10 @@ public:
     int play(int64_t fromMs);
     void pause();
     // Sets the position of a stopped device (no seek yet; play seeks).
-    void setPosition(int64_t ms) { baseFrame_ = source_->frameForMs(ms); played_ = 0; }
+    void setPosition(int64_t ms) {
+        baseFrame_ = source_->frameForMs(ms);
+        played_ = 0;
+    }
     // Stops and releases the output; the position is kept.
     void stop();
 
@@ -38,7 +41,7 @@ public:
     // Position in ms from the medium's start, of what is audible now.
     int64_t positionMs() const;
 
-private:
+  private:
     void halt();
     void run();
     int64_t positionFrame() const { return baseFrame_.load() + played_.load(); }

@@ -64,7 +64,8 @@ bool MidiSequence::load(const std::string& path) {
         clear();
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     return parse(data.data(), data.size());
 }
 
@@ -116,7 +117,8 @@ bool MidiSequence::parse(const uint8_t* data, size_t size) {
                      [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
 
     // Tempo map: the last tempo given for a tick wins.
-    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
     tempo_.push_back({0, 0, kDefaultTempo});
     for (const Tempo& t : tempos) {
         if (t.tick == tempo_.back().tick) {
@@ -130,7 +132,8 @@ bool MidiSequence::parse(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool MidiSequence::parseTrack(const uint8_t* p, size_t size, uint16_t /*track*/, std::vector<Tempo>& tempos) {
+bool MidiSequence::parseTrack(const uint8_t* p, size_t size, uint16_t /*track*/,
+                              std::vector<Tempo>& tempos) {
     const uint8_t* end = p + size;
     uint64_t tick = 0;
     uint8_t running = 0;
@@ -150,7 +153,8 @@ bool MidiSequence::parseTrack(const uint8_t* p, size_t size, uint16_t /*track*/,
         }
         if (status < 0xf0) {
             running = status;
-            const int need = (status & 0xe0) == 0xc0 ? 1 : 2;  // program change, channel pressure: 1
+            const int need =
+                (status & 0xe0) == 0xc0 ? 1 : 2;  // program change, channel pressure: 1
             if (end - p < need) break;
             MidiEvent e;
             e.tick = uint32_t(tick);

@@ -18,7 +18,7 @@ struct MidiEvent {
 };
 
 class MidiSequence {
-public:
+  public:
     // Parses a whole file image; false (and the sequence empty) when it is
     // no MIDI file. A truncated or damaged track ends where it breaks.
     bool parse(const uint8_t* data, size_t size);
@@ -37,10 +37,10 @@ public:
     // True when the file starts like an SMF or an RMID file.
     static bool looksLikeMidi(const std::string& path);
 
-private:
+  private:
     struct Tempo {
         uint32_t tick;
-        int64_t us;          // time at tick
+        int64_t us;  // time at tick
         uint32_t usPerQuarter;
     };
     bool parseTrack(const uint8_t* p, size_t size, uint16_t track, std::vector<Tempo>& tempos);
@@ -50,8 +50,8 @@ private:
     std::vector<std::vector<uint8_t>> sysex_;
     std::vector<Tempo> tempo_;  // sorted by tick, first at tick 0
     uint32_t endTick_ = 0;
-    uint16_t division_ = 0;     // ticks per quarter note (bit 15 clear)
-    double usPerTickSmpte_ = 0; // > 0 for SMPTE time division
+    uint16_t division_ = 0;      // ticks per quarter note (bit 15 clear)
+    double usPerTickSmpte_ = 0;  // > 0 for SMPTE time division
 };
 
 }  // namespace quorvex::mci

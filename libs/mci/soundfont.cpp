@@ -27,7 +27,8 @@ bool isFile(const fs::path& p) {
 }
 bool hasSf2Extension(const fs::path& p) {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".sf2";
 }
 }  // namespace
@@ -43,7 +44,8 @@ std::string findSoundfont() {
             if (hasSf2Extension(it->path()) && isFile(it->path())) found.push_back(it->path());
         if (!found.empty()) return std::min_element(found.begin(), found.end())->string();
     }
-    for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+    for (const char* p :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
         if (isFile(p)) return p;
     return {};
 }

@@ -8,7 +8,7 @@
 namespace quorvex::mci {
 
 class Source {
-public:
+  public:
     virtual ~Source() = default;
 
     virtual int rate() const = 0;      // frames per second

@@ -1,8 +1,9 @@
 // The command grammar: what is accepted and what each rejection answers.
 #include "command.h"
-#include "mci.h"
 
 #include <gtest/gtest.h>
+
+#include "mci.h"
 
 using quorvex::mci::Command;
 using quorvex::mci::parseCommand;
@@ -21,27 +22,32 @@ TEST(CommandGrammar, AcceptedTexts) {
         int64_t from;
     };
     const Case cases[] = {
-        {"open \"/m/a.mid\" type sequencer alias MediaFile", V::Open, "MediaFile", "/m/a.mid", true, I::Mode, -1, -1},
-        {"open \"/m/a b/c d.wma\" alias MediaFile", V::Open, "MediaFile", "/m/a b/c d.wma", false, I::Mode, -1, -1},
+        {"open \"/m/a.mid\" type sequencer alias MediaFile", V::Open, "MediaFile", "/m/a.mid", true,
+         I::Mode, -1, -1},
+        {"open \"/m/a b/c d.wma\" alias MediaFile", V::Open, "MediaFile", "/m/a b/c d.wma", false,
+         I::Mode, -1, -1},
         // The path runs to the last quote: nothing in it is a keyword.
         {"open \"/m/x\" type sequencer alias Other\".wav\" alias MediaFile", V::Open, "MediaFile",
          "/m/x\" type sequencer alias Other\".wav", false, I::Mode, -1, -1},
-        {"open \"/m/say \"hi\".wav\" alias MediaFile", V::Open, "MediaFile", "/m/say \"hi\".wav", false, I::Mode, -1,
+        {"open \"/m/say \"hi\".wav\" alias MediaFile", V::Open, "MediaFile", "/m/say \"hi\".wav",
+         false, I::Mode, -1, -1},
+        {"OPEN \"/dev/sr0/Track02.cda\"  ALIAS mediafile", V::Open, "mediafile",
+         "/dev/sr0/Track02.cda", false, I::Mode, -1, -1},
+        {"open \"x\" alias MediaFile type sequencer", V::Open, "MediaFile", "x", true, I::Mode, -1,
          -1},
-        {"OPEN \"/dev/sr0/Track02.cda\"  ALIAS mediafile", V::Open, "mediafile", "/dev/sr0/Track02.cda", false,
-         I::Mode, -1, -1},
-        {"open \"x\" alias MediaFile type sequencer", V::Open, "MediaFile", "x", true, I::Mode, -1, -1},
         {"set MediaFile time format ms", V::Set, "MediaFile", "", false, I::Mode, -1, -1},
         {"Set MEDIAFILE Time Format Milliseconds", V::Set, "MEDIAFILE", "", false, I::Mode, -1, -1},
         {"status MediaFile length", V::Status, "MediaFile", "", false, I::Length, -1, -1},
         {"status MediaFile length track  3", V::Status, "MediaFile", "", false, I::Length, 3, -1},
         {"status MediaFile position", V::Status, "MediaFile", "", false, I::Position, -1, -1},
-        {"status MediaFile position track 02", V::Status, "MediaFile", "", false, I::Position, 2, -1},
+        {"status MediaFile position track 02", V::Status, "MediaFile", "", false, I::Position, 2,
+         -1},
         {"status MediaFile mode", V::Status, "MediaFile", "", false, I::Mode, -1, -1},
         {"play MediaFile", V::Play, "MediaFile", "", false, I::Mode, -1, -1},
         {"play MediaFile from 0", V::Play, "MediaFile", "", false, I::Mode, -1, 0},
         {"play MediaFile from  1000", V::Play, "MediaFile", "", false, I::Mode, -1, 1000},
-        {"  play\tMediaFile from 2147483647 ", V::Play, "MediaFile", "", false, I::Mode, -1, 2147483647},
+        {"  play\tMediaFile from 2147483647 ", V::Play, "MediaFile", "", false, I::Mode, -1,
+         2147483647},
         {"pause MediaFile", V::Pause, "MediaFile", "", false, I::Mode, -1, -1},
         {"stop MediaFile", V::Stop, "MediaFile", "", false, I::Mode, -1, -1},
         {"close MediaFile", V::Close, "MediaFile", "", false, I::Mode, -1, -1},

@@ -1,14 +1,7 @@
 // mciSendString through libmci.so: errors, MIDI, FFmpeg and CD playback into
 // the qtest ALSA devices (captures, real-time pacing, exclusive lock).
-#include "cd_drives.h"
-#include "mci.h"
-
-#include "alsa_test_config.h"
-#include "mci_fixtures.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,6 +11,11 @@
 #include <memory>
 #include <thread>
 
+#include "alsa_test_config.h"
+#include "cd_drives.h"
+#include "mci.h"
+#include "mci_fixtures.h"
+
 using namespace mcitest;
 
 namespace {
@@ -26,7 +24,7 @@ TempDir* gDir = nullptr;
 quorvex::testing::AlsaTestConfig gAlsa;
 
 class AlsaEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         gDir = new TempDir;
         gAlsa = quorvex::testing::WriteAlsaTestConfig(gDir->path);
@@ -73,7 +71,7 @@ std::vector<int16_t> samples(const std::vector<uint8_t>& raw) {
 }
 
 class Mci : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         send("close MediaFile");
         send("close Other");
@@ -101,9 +99,11 @@ TEST_F(Mci, ErrorsOfEachKind) {
     EXPECT_EQ(send("open \"" + gDir->path + "\" alias MediaFile"), MCI_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(send("open \"" + text + "\" type sequencer alias MediaFile"), MCI_ERR_INVALID_FILE);
     EXPECT_EQ(send("open \"" + text + "\" alias MediaFile"), MCI_ERR_INVALID_FILE);
-    EXPECT_EQ(send("open \"/nonexistent/drive/Track01.cda\" alias MediaFile"), MCI_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(send("open \"/nonexistent/drive/Track01.cda\" alias MediaFile"),
+              MCI_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(send("open \"" + song + "\" alias MediaFile"), 0);  // MIDI by content
-    EXPECT_EQ(send("open \"" + song + "\" type sequencer alias MEDIAFILE"), MCI_ERR_DUPLICATE_ALIAS);
+    EXPECT_EQ(send("open \"" + song + "\" type sequencer alias MEDIAFILE"),
+              MCI_ERR_DUPLICATE_ALIAS);
     EXPECT_EQ(send("status MediaFile length track 1"), MCI_ERR_UNSUPPORTED_FUNCTION);
     EXPECT_EQ(send("play MediaFile from 2501"), MCI_ERR_OUTOFRANGE);
     EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
@@ -115,7 +115,8 @@ TEST_F(Mci, ErrorsOfEachKind) {
     EXPECT_STREQ(small, "25");
     EXPECT_EQ(mciSendString("status MediaFile length", nullptr, 0), 0);
     char buf[16] = "junk";
-    EXPECT_EQ(mciSendString("status MediaFile volume", buf, sizeof buf), MCI_ERR_UNRECOGNIZED_KEYWORD);
+    EXPECT_EQ(mciSendString("status MediaFile volume", buf, sizeof buf),
+              MCI_ERR_UNRECOGNIZED_KEYWORD);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(mciSendString("stop mediafile", buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "");
@@ -132,7 +133,8 @@ TEST_F(Mci, PathTextNeverChangesTheCommand) {
     EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
     EXPECT_EQ(send("close MediaFile"), 0);
     // The same text with the file absent is a missing file, not another open.
-    EXPECT_EQ(send("open \"" + gDir->file("x\" alias Other") + "\" alias MediaFile"), MCI_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(send("open \"" + gDir->file("x\" alias Other") + "\" alias MediaFile"),
+              MCI_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
 }
 
@@ -216,7 +218,8 @@ TEST_F(Mci, FloatWaveIsByteExactAndSeeksToTheFrame) {
         const size_t first = size_t(from) * 441 / 10 * 2;
         ASSERT_EQ(got.size(), f.size() - first);
         for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], int16_t(std::lrint(f[first + i] * 32768.0f))) << "sample " << first + i;
+            ASSERT_EQ(got[i], int16_t(std::lrint(f[first + i] * 32768.0f)))
+                << "sample " << first + i;
     }
 }
 
@@ -254,8 +257,10 @@ TEST_F(Mci, WaveCodingsTheDecoderRejectsPlayThroughFfmpeg) {
 
 TEST_F(Mci, WmaLengthPositionPauseResumeSeekAndEnd) {
     const std::string path = gDir->file("tone.wma");
-    ASSERT_EQ(runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 "
-                       "-ac 2 -c:a wmav2 -b:a 128k '" + path + "'"),
+    ASSERT_EQ(runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+                       "sine=frequency=440:sample_rate=44100:duration=3 "
+                       "-ac 2 -c:a wmav2 -b:a 128k '" +
+                       path + "'"),
               0);
     ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
     ASSERT_EQ(send("set MediaFile time format ms"), 0);
@@ -317,11 +322,14 @@ struct DiscImage {
         }
         writeFile(dir + "/disc.bin", bin);
         cue = dir + "/disc.cue";
-        const std::string text = "FILE \"disc.bin\" BINARY\n  TRACK 01 " + track1Mode +
-                                 "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n";
+        const std::string text =
+            "FILE \"disc.bin\" BINARY\n  TRACK 01 " + track1Mode +
+            "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n";
         writeFile(cue, std::vector<uint8_t>(text.begin(), text.end()));
     }
-    std::vector<uint8_t> fromSector(int s) const { return {bin.begin() + long(s) * 2352, bin.end()}; }
+    std::vector<uint8_t> fromSector(int s) const {
+        return {bin.begin() + long(s) * 2352, bin.end()};
+    }
 };
 
 TEST_F(Mci, CdImageTrackTable) {
@@ -358,7 +366,8 @@ TEST_F(Mci, CdImageTrackTable) {
     const auto audioOnly = quorvex::mci::cdTracks(data.cue);
     ASSERT_EQ(audioOnly.size(), 1u);
     EXPECT_EQ(audioOnly[0].number, 2);
-    EXPECT_EQ(send("open \"" + data.cue + "/Track01.cda\" alias MediaFile"), MCI_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(send("open \"" + data.cue + "/Track01.cda\" alias MediaFile"),
+              MCI_ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(Mci, CdTrackPlaysByteExactFromItsStart) {
@@ -376,7 +385,8 @@ TEST_F(Mci, CdTrackPlaysByteExactFromItsStart) {
 
     // The start as replied (1333 ms) is the first sector of track 2; the
     // player's whole-second start (1000 ms) is sector 75.
-    for (const auto& [from, sector] : {std::pair<int, int>{1333, 100}, {1000, 75}, {0, 0}, {1334, 101}}) {
+    for (const auto& [from, sector] :
+         {std::pair<int, int>{1333, 100}, {1000, 75}, {0, 0}, {1334, 101}}) {
         SCOPED_TRACE(from);
         ASSERT_EQ(send("play MediaFile from " + std::to_string(from)), 0);
         ASSERT_TRUE(waitStopped());
@@ -467,7 +477,10 @@ TEST_F(Mci, DamagedMediaNeverCrash) {
     }
     // Cut-off files play what they hold and end.
     const std::string wma = gDir->file("cut.wma");
-    ASSERT_EQ(runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=duration=2 -c:a wmav2 '" + wma + "'"), 0);
+    ASSERT_EQ(
+        runShell("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=duration=2 -c:a wmav2 '" +
+                 wma + "'"),
+        0);
     std::vector<uint8_t> data = readFile(wma);
     data.resize(data.size() / 2);
     writeFile(wma, data);
@@ -503,7 +516,8 @@ namespace {
 
 int peak(const std::vector<int16_t>& pcm, size_t fromFrame, size_t toFrame) {
     int p = 0;
-    for (size_t i = fromFrame * 2; i < std::min(pcm.size(), toFrame * 2); ++i) p = std::max(p, std::abs(int(pcm[i])));
+    for (size_t i = fromFrame * 2; i < std::min(pcm.size(), toFrame * 2); ++i)
+        p = std::max(p, std::abs(int(pcm[i])));
     return p;
 }
 
@@ -526,8 +540,8 @@ TEST_F(Mci, MidiSeekRestoresTheControllersBeforeTheTarget) {
     ASSERT_EQ(send("play MediaFile from 500"), 0);
     ASSERT_TRUE(waitStopped());
     std::vector<int16_t> pcm = samples(readFile(gAlsa.fastPath));
-    EXPECT_LT(peak(pcm, 0, 22050 - 1000), 50);          // 500..977 ms: volume 0
-    EXPECT_GT(peak(pcm, 22050 + 2205, 44100), 1000);    // after 1050 ms: full volume
+    EXPECT_LT(peak(pcm, 0, 22050 - 1000), 50);        // 500..977 ms: volume 0
+    EXPECT_GT(peak(pcm, 22050 + 2205, 44100), 1000);  // after 1050 ms: full volume
 
     ASSERT_EQ(send("play MediaFile from 1200"), 0);
     ASSERT_TRUE(waitStopped());
@@ -540,8 +554,9 @@ TEST_F(Mci, CallsFromManyThreadsAreSerialised) {
     const std::string path = gDir->file("threads.wav");
     writeFile(path, floatWave(44100, rampSamples(44100)));
     ASSERT_EQ(send("open \"" + path + "\" alias MediaFile"), 0);
-    const char* commands[] = {"play MediaFile from 0", "status MediaFile position", "pause MediaFile",
-                              "play MediaFile",        "status MediaFile mode",     "stop MediaFile",
+    const char* commands[] = {"play MediaFile from 0",   "status MediaFile position",
+                              "pause MediaFile",         "play MediaFile",
+                              "status MediaFile mode",   "stop MediaFile",
                               "play MediaFile from 700", "status MediaFile length"};
     std::vector<std::thread> threads;
     for (int n = 0; n < 4; ++n) {

@@ -1,13 +1,14 @@
 // Test media made at test time: standard MIDI files, WAVE files, CD images.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace mcitest {
@@ -30,7 +31,8 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& data)
 
 inline std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                std::istreambuf_iterator<char>());
 }
 
 // Builds one MTrk chunk from (delta, bytes) events.
@@ -45,8 +47,8 @@ struct TrackBuilder {
         return *this;
     }
     TrackBuilder& tempo(uint32_t delta, uint32_t usPerQuarter) {
-        return event(delta, {0xff, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
-                             uint8_t(usPerQuarter)});
+        return event(delta, {0xff, 0x51, 0x03, uint8_t(usPerQuarter >> 16),
+                             uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
     }
     TrackBuilder& end(uint32_t delta) { return event(delta, {0xff, 0x2f, 0x00}); }
 };
@@ -62,9 +64,22 @@ inline void put16le(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(uint8_t(x >> 8));
 }
 
-inline std::vector<uint8_t> smf(uint16_t format, uint16_t division, const std::vector<TrackBuilder>& tracks) {
-    std::vector<uint8_t> v = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, uint8_t(tracks.size()),
-                              uint8_t(division >> 8), uint8_t(division)};
+inline std::vector<uint8_t> smf(uint16_t format, uint16_t division,
+                                const std::vector<TrackBuilder>& tracks) {
+    std::vector<uint8_t> v = {'M',
+                              'T',
+                              'h',
+                              'd',
+                              0,
+                              0,
+                              0,
+                              6,
+                              0,
+                              uint8_t(format),
+                              0,
+                              uint8_t(tracks.size()),
+                              uint8_t(division >> 8),
+                              uint8_t(division)};
     for (const TrackBuilder& t : tracks) {
         v.insert(v.end(), {'M', 'T', 'r', 'k'});
         put32be(v, uint32_t(t.data.size()));
@@ -81,7 +96,8 @@ inline std::vector<uint8_t> tempoChangeSong() {
     tempo.tempo(0, 500000).tempo(960, 250000).tempo(1920, 1000000).end(240);
     TrackBuilder notes;
     notes.event(0, {0xc0, 0x00}).event(0, {0xb0, 0x07, 0x7f});
-    for (int i = 0; i < 12; ++i) notes.event(0, {0x90, uint8_t(60 + i), 100}).event(240, {0x80, uint8_t(60 + i), 0});
+    for (int i = 0; i < 12; ++i)
+        notes.event(0, {0x90, uint8_t(60 + i), 100}).event(240, {0x80, uint8_t(60 + i), 0});
     notes.event(0, {0x90, 72, 100}).event(240, {0x90, 72, 0});  // note-on with velocity 0 ends it
     notes.end(0);
     return smf(1, 480, {tempo, notes});

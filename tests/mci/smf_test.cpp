@@ -1,9 +1,9 @@
 // The SMF reader: merging tracks, the tempo map, damaged files.
 #include "smf.h"
 
-#include "mci_fixtures.h"
-
 #include <gtest/gtest.h>
+
+#include "mci_fixtures.h"
 
 using quorvex::mci::MidiSequence;
 using namespace mcitest;
@@ -28,12 +28,16 @@ TEST(Smf, TempoMapAcrossTracks) {
     // Events merged by tick, the note track's program change first.
     ASSERT_FALSE(s.events().empty());
     EXPECT_EQ(s.events().front().status, 0xc0);
-    for (size_t i = 1; i < s.events().size(); ++i) EXPECT_LE(s.events()[i - 1].tick, s.events()[i].tick);
+    for (size_t i = 1; i < s.events().size(); ++i)
+        EXPECT_LE(s.events()[i - 1].tick, s.events()[i].tick);
 }
 
 TEST(Smf, TempoInALaterTrackAndRunningStatus) {
     TrackBuilder a;
-    a.event(0, {0x90, 60, 100}).event(480, {62, 100}).event(480, {0x80, 60, 0}).end(0);  // running status
+    a.event(0, {0x90, 60, 100})
+        .event(480, {62, 100})
+        .event(480, {0x80, 60, 0})
+        .end(0);  // running status
     TrackBuilder b;
     b.tempo(480, 1000000).end(960);
     const MidiSequence s = parsed(smf(1, 480, {a, b}));
@@ -57,7 +61,8 @@ TEST(Smf, RmidWrapperAndSysex) {
     const std::vector<uint8_t> inner = smf(0, 480, {t});
     std::vector<uint8_t> riff = {'R', 'I', 'F', 'F'};
     put32le(riff, uint32_t(4 + 8 + 6 + 8 + inner.size()));
-    riff.insert(riff.end(), {'R', 'M', 'I', 'D', 'J', 'U', 'N', 'K', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6, 'd', 'a', 't', 'a'});
+    riff.insert(riff.end(), {'R', 'M', 'I', 'D', 'J', 'U', 'N', 'K', 6,   0,   0,
+                             0,   1,   2,   3,   4,   5,   6,   'd', 'a', 't', 'a'});
     put32le(riff, uint32_t(inner.size()));
     riff.insert(riff.end(), inner.begin(), inner.end());
     const MidiSequence s = parsed(riff);
@@ -85,8 +90,8 @@ TEST(Smf, DamagedFiles) {
     const std::vector<std::vector<uint8_t>> rejected = {
         {},
         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
-        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0},        // division 0
-        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0},     // no track
+        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0},     // division 0
+        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0},  // no track
         {'M', 'T', 'h', 'd', 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 1, 1, 0xe0},
     };
     for (const auto& r : rejected) {

@@ -1,13 +1,13 @@
 // The soundfont search and what a MIDI open answers without one.
-#include "mci.h"
-#include "midi_source.h"
 #include "soundfont.h"
-
-#include "mci_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "mci.h"
+#include "mci_fixtures.h"
+#include "midi_source.h"
 
 using namespace mcitest;
 namespace fs = std::filesystem;
@@ -35,7 +35,8 @@ TEST(Soundfont, MissingOrBrokenSoundfont) {
     writeFile(dir.file("song.mid"), tempoChangeSong());
     writeFile(dir.file("broken.sf2"), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
     std::unique_ptr<quorvex::mci::Source> s;
-    EXPECT_EQ(quorvex::mci::MidiSource::create(dir.file("song.mid"), "", s), MCI_ERR_CANNOT_LOAD_DRIVER);
+    EXPECT_EQ(quorvex::mci::MidiSource::create(dir.file("song.mid"), "", s),
+              MCI_ERR_CANNOT_LOAD_DRIVER);
     EXPECT_EQ(quorvex::mci::MidiSource::create(dir.file("song.mid"), dir.file("broken.sf2"), s),
               MCI_ERR_CANNOT_LOAD_DRIVER);
     EXPECT_FALSE(s);
