@@ -50,13 +50,16 @@ typedef struct TagInfo {
     char comment[128];
     char gap[3];       /* zero */
     int32_t genre;     /* index into vbmp3_getGenre's names; -1 none */
-    char extra[128];   /* the library's own; unused by the program */
+    char extra[128];   /* filled: the genre as the tag words it; ignored
+                          when handed in; unused by the program */
 } TagInfo;
 
 /* Information-field ("SI") record of an RMP file: 17 fields of 512 bytes.
  * 0 INAM title, 1 IART artist, 2 IPRD album, 3 ICMT comment, 4 ICRD date,
  * 5 IGNR genre, 6 ICOP copyright, 7 IENG creator, 8 ISRC source,
- * 9 ISFT software, 10 IKEY keywords, 11-16 see vbmp3_getListInfoExVB. */
+ * 9 ISFT software, 10 IKEY keywords, 11 ISBJ subject, 12 ITCH technician,
+ * 13 IMED medium, 14 ISRF source form, 15 ICMS commissioned,
+ * 16 IARL archival location. */
 typedef struct SiInfo {
     char field[17][512];
 } SiInfo;
@@ -64,8 +67,11 @@ typedef struct SiInfo {
 /* MPEG information record: fourteen int32_t, 56 bytes.
  * [0] version 1, 2 or 3 (=2.5); [1] layer 1-3; [2] CRC (0 none);
  * [3] private bit; [4] mode 0 stereo 1 joint 2 dual 3 mono; [5] copyright;
- * [6] original; [7] emphasis; [8]-[10] library's own; [11] file size in
- * bytes; [12] frame count; [13] length in whole seconds. */
+ * [6] original; [7] emphasis (all from the first valid frame header);
+ * [8] average bit rate kbit/s; [9] sampling rate Hz; [10] bit 0: the
+ * stream declares variable bit rate (Xing/VBRI), bit 1: [12] and [13] are
+ * estimated; [11] file size in bytes; [12] audio frames (a Xing/VBRI frame
+ * not counted); [13] length in whole seconds, rounded to nearest. */
 typedef struct MpegInfo {
     int32_t value[14];
 } MpegInfo;
@@ -170,15 +176,97 @@ VBMP3_API int32_t vbmp3_useAtMarkTag(int32_t on);
 /* Stored for the engine (play on while seeking). */
 VBMP3_API int32_t vbmp3_setSeekPlay(int32_t on);
 
-/* ---- tags and stream information ---- */
+/* ---- tags and stream information ----
+ * Files are read afresh by every call (nothing is cached), so a call after a
+ * write sees the written fields.
+ *
+ * Record texts are UTF-8. Filled fields are cut at their width in bytes on a
+ * character boundary and NUL-padded. Fields handed in are read up to their
+ * first NUL (or the width) with trailing blanks removed; a character cut in
+ * two at the end of a field is dropped.
+ *
+ * Reading: ID3v2.2/2.3/2.4 (every text encoding, unsynchronisation, extended
+ * headers, TYER or TDRC, genre as "(17)", "17", "Rock" or a 2.4 list) and
+ * ID3v1/1.1; where both exist ID3v2 wins field by field. Legacy 8-bit text
+ * (ID3v1, ID3v2 frames marked ISO-8859-1, RIFF INFO) that is not valid UTF-8
+ * is read as CP932, failing that as ISO-8859-1. The tag record's genre is the
+ * genre number (-1 none, or a name not in the list) and `extra` holds the
+ * genre as the tag words it. In an RMP file the tag is the INFO fields (INAM
+ * title, IART artist, IPRD album, ICRD year, ICMT comment, IGNR genre),
+ * completed by the ID3 tags of the wrapped stream; in a WAVE file its "id3 "
+ * chunk, completed by its INFO fields.
+ *
+ * Writing (vbmp3_setTagInfo, vbmp3_setListInfoExVB, vbmp3_changeRmp,
+ * vbmp3_changeMp3): the new file is written beside the original and renamed
+ * over it, keeping its permission bits; audio bytes are never changed. The
+ * result is 0 and the original untouched for a missing or unreadable file, a
+ * file without any write permission bit (read-only, even for root), a folder
+ * that does not let a file be created, or a full disk.
+ */
+
+/* The tag of the file the engine has open (as vbmp3_getFileInfo reads it).
+ * 1: filled; 0: no file open or the file has no tag (record untouched). */
 VBMP3_API int32_t vbmp3_getTagInfo(TagInfo* tag);
+
+/* Writes title, artist, album, year, comment and genre of the record into
+ * the file. MPEG file: a != 0 writes the ID3v2 tag as version 2.4 (UTF-8
+ * texts; every other frame of an existing tag, pictures, lyrics, replay gain,
+ * is kept; an empty field removes its frame; genre -1 keeps a genre of the
+ * tag's own wording and removes a numbered one); b != 0 writes the ID3v1 tag
+ * (texts in CP932 where they can be, else UTF-8, each cut at its width on a
+ * character boundary; genre byte 255 for -1; an ID3v1.1 track number kept).
+ * A tag the call does not write stays as it was; a file without tags gets
+ * them. The program passes 1, 1. RMP file: the INFO fields named above are
+ * set (other INFO fields kept). WAVE file: its "id3 " chunk (ID3v2.4).
+ * Non-zero on success; 0 also when a and b are both 0, for a file without
+ * MPEG audio, and for an ID3v2 tag whose size points past the end of the
+ * file (it is not rewritten). */
 VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t a, int32_t b);
+
+/* Tag and MPEG information of a file that need not be open (either record
+ * may be NULL); made for building list rows: reads the tag and the start and
+ * end of the file only. Lengths are exact from a Xing/Info/VBRI header (with
+ * the LAME encoder delay and padding taken off) and from a scan of every
+ * frame for streams up to 1 MiB; a longer stream without such a header is
+ * estimated from its first frame's bit rate (info->value[10] bit 1 set).
+ * A record is filled only when there is something for it: the tag record
+ * when the file has a tag, the MPEG record when an MPEG stream is found.
+ * 1 when either was filled, else 0. */
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info);
+
+/* MPEG information of the file the engine has open; always exact (every
+ * frame is counted when there is no Xing/Info/VBRI header).
+ * 1: filled; 0: no file open or no MPEG stream (PCM WAVE, other files). */
 VBMP3_API int32_t vbmp3_getMpegInfo(MpegInfo* info);
+
+/* The 17 INFO fields of a RIFF file (RMP or WAVE) into the record, ids as
+ * listed at SiInfo; absent fields read empty. Non-zero for a RIFF file
+ * (with or without INFO), 0 otherwise. */
 VBMP3_API int32_t vbmp3_getListInfoExVB(const char* path, SiInfo* si);
+
+/* Sets the 17 INFO fields of an RMP or WAVE file from the record: an empty
+ * field removes its INFO item; INFO items with other ids are kept. Written
+ * as UTF-8. Non-zero on success; 0 for other files. */
 VBMP3_API int32_t vbmp3_setListInfoExVB(const char* path, const SiInfo* si);
+
+/* MP3 to RMP in place (same name): RIFF form "RMP3" with a "data" chunk
+ * holding the whole MP3 file unchanged (its ID3 tags and any Lyrics3 or APE
+ * tag stay inside, the stream plays as before and nothing is lost) and a
+ * LIST/INFO chunk made from the tag. Non-zero on success; 0 for a file that
+ * is already RIFF or holds no MPEG stream. */
 VBMP3_API int32_t vbmp3_changeRmp(const char* path);
+
+/* RMP (or WAVE carrying MPEG audio) to MP3 in place: the "data" chunk
+ * becomes the file. When the container's fields (INFO, "id3 " chunk) differ
+ * from the wrapped stream's tag, they are written into its ID3v2 and ID3v1
+ * tags as by vbmp3_setTagInfo(path, tag, 1, 1); otherwise the result is the
+ * MP3 file that vbmp3_changeRmp wrapped, byte for byte. Non-zero on success;
+ * 0 for other files. */
 VBMP3_API int32_t vbmp3_changeMp3(const char* path);
+
+/* Name of genre `number` into name (NUL-terminated, cut at size - 1 bytes):
+ * the ID3v1 list with the Winamp extensions (0-191), "" for 192-255.
+ * 1 for 0-255; 0 (name "") for other numbers or no buffer. */
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size);
 
 /* ---- lyrics ----

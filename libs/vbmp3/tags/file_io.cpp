@@ -20,6 +20,9 @@ InputFile::InputFile(const std::string& path) {
         return;
     }
     size_ = st.st_size;
+    // Reads here are few and placed (tag, first frames, end of file): the
+    // kernel's read-ahead would fetch far more than is used.
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
 }
 
 InputFile::~InputFile() {
@@ -40,6 +43,10 @@ std::string InputFile::Read(int64_t offset, int64_t length) const {
     }
     out.resize(done);
     return out;
+}
+
+void InputFile::Prefetch(int64_t offset, int64_t length) const {
+    if (fd_ >= 0 && length > 0) posix_fadvise(fd_, offset, length, POSIX_FADV_WILLNEED);
 }
 
 namespace {

@@ -21,6 +21,8 @@ public:
     int64_t size() const { return size_; }
     std::string Read(int64_t offset, int64_t length) const;
     std::string ReadAll() const { return Read(0, size_); }
+    // Starts fetching a range that will be read soon (no waiting).
+    void Prefetch(int64_t offset, int64_t length) const;
 
 private:
     int fd_ = -1;

@@ -169,7 +169,7 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     // Find the first frame in a growing window.
     std::string window;
     int64_t first = -1;
-    for (int64_t want : {int64_t(64 << 10), int64_t(1 << 20), int64_t(8 << 20)}) {
+    for (int64_t want : {int64_t(6 << 10), int64_t(64 << 10), int64_t(1 << 20), int64_t(8 << 20)}) {
         const int64_t len = std::min(want, streamBytes);
         const size_t have = head.size() > static_cast<size_t>(pos - begin) ? head.size() - (pos - begin) : 0;
         window = have >= static_cast<size_t>(len) ? std::string(head.substr(pos - begin, len)) : file.Read(pos, len);

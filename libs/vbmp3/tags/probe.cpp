@@ -1,14 +1,18 @@
 #include "tags/probe.h"
 
+#include <algorithm>
+
 #include "tags/file_io.h"
 #include "vbmp3.h"
 
 namespace vbmp3::tags {
 namespace {
 
-constexpr int64_t kHeadBytes = 64 << 10;
+constexpr int64_t kHeadBytes = 32 << 10;
 constexpr int64_t kMaxTagBytes = 16 << 20;
 constexpr int64_t kMaxInfoBytes = 1 << 20;
+constexpr int64_t kFirstFramesBytes = 6 << 10;
+constexpr int64_t kTailBytes = 4 << 10;
 
 bool AnyField(const TagFields& f) {
     return !f.title.empty() || !f.artist.empty() || !f.album.empty() || !f.year.empty() ||
@@ -76,8 +80,15 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
     p.readable = true;
     p.size = file.size();
     const bool wantTag = what & kProbeTag;
+    // The end of the file (ID3v1, Lyrics3, APE) is fetched while the start is read.
+    file.Prefetch(std::max<int64_t>(0, p.size - kTailBytes), kTailBytes);
     std::string head = file.Read(0, kHeadBytes);
     if (head.compare(0, 4, "RIFF") != 0) {
+        // One more read takes the rest of the ID3v2 tag and the first frames.
+        const int64_t v2 = Id3v2TotalSize(head);
+        const int64_t want = std::min(v2 + kFirstFramesBytes, p.size);
+        if (v2 > 0 && v2 <= kMaxTagBytes && want > static_cast<int64_t>(head.size()))
+            head += file.Read(static_cast<int64_t>(head.size()), want - static_cast<int64_t>(head.size()));
         p.container = Container::kMpeg;
         p.streamBegin = 0;
         p.streamEnd = p.size;
