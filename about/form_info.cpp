@@ -1,0 +1,105 @@
+#include "about/form_info.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/canvas_widget.h"
+
+#ifndef QUORVEX_VERSION_MAJOR
+#define QUORVEX_VERSION_MAJOR 0
+#endif
+#ifndef QUORVEX_VERSION_MINOR
+#define QUORVEX_VERSION_MINOR 0
+#endif
+
+namespace quorvex::about {
+
+const char kWebAddress[] = "https://quorvex.example.org/";
+
+QString VersionText(int major, int minor) {
+    return QStringLiteral("Quorvex  Ver ") + QString::number(major) + "." +
+           QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0'));
+}
+
+QString ProgramVersionText() { return VersionText(QUORVEX_VERSION_MAJOR, QUORVEX_VERSION_MINOR); }
+
+FormInfo::FormInfo(const QImage& sprites, QWidget* parent)
+    : QDialog(parent),
+      sprites_(sprites),
+      picture_(AboutAnimation::kPictureWidth, AboutAnimation::kPictureHeight),
+      animation_(picture_, sprites_) {
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    AboutAnimation::PreparePicture(picture_);
+    picture_.Clear();
+
+    auto* layout = new QVBoxLayout(this);
+    pictureWidget_ = new platform::CanvasWidget(picture_, this);
+    layout->addWidget(pictureWidget_, 0, Qt::AlignHCenter);
+    label1_ = new QLabel(ProgramVersionText(), this);
+    auto* label2 = new QLabel(QStringLiteral("Copyright (C) 2026 The Quorvex developers"), this);
+    auto* label3 = new QLabel(
+        QStringLiteral("MP3・WAVE・MIDI・WMA・音楽CDを再生するスキン対応ミュージックプレイヤー"), this);
+    label4_ = new QLabel(QString::fromLatin1(kWebAddress), this);
+    label4_->setTextFormat(Qt::PlainText);
+    label4_->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    label4_->setCursor(Qt::PointingHandCursor);
+    label4_->installEventFilter(this);
+    for (QLabel* l : {label1_, label2, label3, label4_}) layout->addWidget(l, 0, Qt::AlignHCenter);
+    command1_ = new QPushButton(QStringLiteral("OK"), this);
+    command1_->setVisible(false);
+    layout->addWidget(command1_, 0, Qt::AlignHCenter);
+    connect(command1_, &QPushButton::clicked, this, &QDialog::accept);
+
+    timer1_.setInterval(50);
+    connect(&timer1_, &QTimer::timeout, this, &FormInfo::Timer1Tick);
+    timer1_.start();
+}
+
+FormInfo::~FormInfo() { timer1_.stop(); }
+
+void FormInfo::Timer1Tick() {
+    if (!animation_.Step()) {
+        timer1_.stop();
+        command1_->setVisible(true);
+        command1_->setFocus();
+    }
+}
+
+void FormInfo::keyPressEvent(QKeyEvent* event) {
+    // Every key goes to the main window, Escape included.
+    if (onKeyDown) onKeyDown(event);
+    event->accept();
+}
+
+void FormInfo::keyReleaseEvent(QKeyEvent* event) {
+    if (onKeyUp) onKeyUp(event);
+    event->accept();
+}
+
+bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label4_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && label4_->rect().contains(mouse->position().toPoint())) {
+            const QString address = QString::fromLatin1(kWebAddress);
+            if (openUrl) {
+                openUrl(address);
+            } else {
+                QDesktopServices::openUrl(QUrl(address));
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormInfo::done(int result) {
+    timer1_.stop();
+    QDialog::done(result);
+}
+
+}  // namespace quorvex::about
