@@ -1,0 +1,92 @@
+#include "playlist/list_view.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QMimeData>
+#include <QUrl>
+
+namespace quorvex::playlist {
+
+QStringList DroppedPaths(const QMimeData* mime) {
+    QStringList out;
+    if (!mime || !mime->hasUrls()) return out;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) out << url.toLocalFile();
+    }
+    return out;
+}
+
+ListView::ListView(PlaylistModel& model, QWidget* parent) : QTreeView(parent), model_(model) {
+    setModel(&model_);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);  // keeps 10,000-row lists fast
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setTextElideMode(Qt::ElideRight);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setStretchLastSection(false);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { copySelectionToModel(); });
+    connect(&model_, &PlaylistModel::selectionFlagsChanged, this,
+            [this] { applyModelSelection(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { copySelectionToModel(); });
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { copySelectionToModel(); });
+}
+
+void ListView::copySelectionToModel() {
+    if (syncing_) return;
+    model_.clearSelection();
+    const QItemSelection sel = selectionModel()->selection();
+    for (const QItemSelectionRange& r : sel) {
+        for (int i = r.top(); i <= r.bottom(); ++i) model_.setSelected(i, true);
+    }
+}
+
+void ListView::applyModelSelection() {
+    syncing_ = true;
+    QItemSelection sel;
+    const int n = model_.count();
+    int i = 0;
+    while (i < n) {
+        if (!model_.isSelected(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j + 1 < n && model_.isSelected(j + 1)) ++j;
+        sel.select(model_.index(i, 0), model_.index(j, kColumnCount - 1));
+        i = j + 1;
+    }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    syncing_ = false;
+}
+
+void ListView::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void ListView::dragMoveEvent(QDragMoveEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void ListView::dropEvent(QDropEvent* e) {
+    const QStringList paths = DroppedPaths(e->mimeData());
+    if (paths.isEmpty()) return;
+    e->acceptProposedAction();
+    emit filesDropped(paths);
+}
+
+void ListView::mousePressEvent(QMouseEvent* e) {
+    QTreeView::mousePressEvent(e);
+    emit pressed();
+}
+
+}  // namespace quorvex::playlist

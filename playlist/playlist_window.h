@@ -1,0 +1,113 @@
+// The playlist window "PlayList" (FormList): a toolbar with the three list
+// buttons and the CD and folder browser buttons, the three list views over
+// the playlist models, the two browsers, and the menu bar whose items are
+// shown and enabled by the view and the row counts. Closing only hides it.
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolBar>
+
+#include <array>
+#include <functional>
+
+#include "playlist/cd_browser.h"
+#include "playlist/folder_browser.h"
+#include "playlist/list_view.h"
+#include "playlist/playlists.h"
+
+namespace quorvex::playlist {
+
+// Window state shared with the rest of the program (pointers must be set)
+// and the main window's key handler.
+struct WindowPort {
+    QString* CdDriveLetter = nullptr;
+    QString* CurDir = nullptr;
+    bool* ListWindowShown = nullptr;
+    bool* AppClosing = nullptr;
+    std::function<void(int key, Qt::KeyboardModifiers mods)> KeyDown;  // main window keys
+    std::function<void()> KeyUp;                                       // clears KeyLatch
+    QString programFolder;
+};
+
+class PlaylistWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd = DefaultCdPort(),
+                   QWidget* parent = nullptr);
+
+    // Start-up: column layout, sort menu by mode, the shown list and its menus.
+    void ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& widths, bool fileNameLayout);
+    void ShowCurrentList();
+    // Toolbar button b (1..5).
+    void SwitchView(int b);
+    int currentView() const { return view_; }
+    // The shown list's column widths (written back at exit).
+    std::array<int, 5> columnWidths() const;
+
+    // Menu commands (also reachable through the menu actions).
+    void doClear();
+    void doDelete();
+    void doSort(int k);
+    void doMove(int k);
+    void doSave();
+    void doLoadRow();
+    void doAdd(bool all, int list);
+    void doLoadFromFolder();
+    void doEject();
+    // Drops: on a list view, on the toolbar at x.
+    void dropOnList(int list, const QStringList& paths);
+    void dropOnToolbar(int x, const QStringList& paths);
+    // Menu state after a row was pressed in the shown list.
+    void listPressed();
+
+    Playlists& lists() { return lists_; }
+    ListView* PlayView(int i) { return PlayView_[static_cast<size_t>(i)]; }
+    CdBrowser* cdBrowser() { return cd_; }
+    FolderBrowser* folderBrowser() { return folder_; }
+    QToolBar* Toolbar1;
+    std::array<QAction*, 5> toolButton{};
+    QAction* menuClear;
+    QAction* menuDelete;
+    QAction* menuNone0;
+    std::array<QAction*, 6> menuSort{};
+    std::array<QAction*, 2> menuUpDn{};
+    QAction* menuSave;
+    QAction* menuLoad1;
+    QAction* menuNone1;
+    std::array<QAction*, 3> menuAdd1{};
+    QAction* menuNone2;
+    std::array<QAction*, 3> menuAdd2{};
+    QAction* menuLoad2;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void setListMenusVisible(bool on);
+    void updateListMenus(int list);  // clear/save/sort by row count
+    void disableRowMenus();
+    void folderChanged();
+    void progress(int done);
+
+    Playlists& lists_;
+    WindowPort port_;
+    QStackedWidget* stack_;
+    std::array<ListView*, 3> PlayView_{};
+    CdBrowser* cd_;
+    FolderBrowser* folder_;
+    QProgressBar* progressBar_;
+    QActionGroup* group_;
+    int view_ = 1;
+    qint64 lastEvents_ = 0;
+};
+
+}  // namespace quorvex::playlist

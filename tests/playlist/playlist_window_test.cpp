@@ -1,0 +1,250 @@
+// The playlist window: views and menu rules, drops, keys, closing, the
+// folder browser and the CD browser over a generated disc image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "fake_player.h"
+#include "playlist/playlist_window.h"
+#include "playlist/track_advance.h"
+#include "../support/qt_printers.h"
+
+namespace quorvex::playlist {
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "playlist_window_test";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        lists.setPort(player.port());
+        curDir = dir.path();
+        WindowPort wp;
+        wp.CdDriveLetter = &cdDrive;
+        wp.CurDir = &curDir;
+        wp.ListWindowShown = &shown;
+        wp.AppClosing = &closing;
+        wp.KeyDown = [this](int key, Qt::KeyboardModifiers) { keys << key; };
+        wp.KeyUp = [this] { ++keyUps; };
+        wp.programFolder = dir.path();
+        CdPort cd = DefaultCdPort();
+        cd.drives = [] { return std::vector<std::string>{"/dev/sr9"}; };
+        window = std::make_unique<PlaylistWindow>(lists, wp, cd);
+        window->ShowCurrentList();
+    }
+    QString touch(const QString& rel, const QByteArray& bytes = "x") {
+        const QString p = dir.path() + "/" + rel;
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return p;
+    }
+    // visible/enabled of the list and folder menus, as a string of flags.
+    QString menus() const {
+        QString s;
+        for (QAction* a : {window->menuClear, window->menuDelete, window->menuNone0,
+                           window->menuUpDn[0], window->menuUpDn[1], window->menuSave,
+                           window->menuLoad1, window->menuNone1, window->menuNone2,
+                           window->menuLoad2}) {
+            s += !a->isVisible() ? '-' : (a->isEnabled() ? 'E' : 'd');
+        }
+        return s;
+    }
+
+    QTemporaryDir dir;
+    testing::FakePlayer player;
+    Playlists lists;
+    QString cdDrive, curDir;
+    bool shown = true, closing = false;
+    QList<int> keys;
+    int keyUps = 0;
+    std::unique_ptr<PlaylistWindow> window;
+};
+
+TEST_F(WindowTest, ViewsAndMenuRules) {
+    lists.AddRow("/a.mp3", 1);
+    lists.AddRow("/b.mp3", 1);
+    lists.AddRow("/c.mp3", 2);
+    struct Step {
+        int button;
+        const char* menus;  // clear delete sort up down save load1 | add-all add-sel load2
+        bool cd;
+    };
+    const Step steps[] = {
+        {1, "ddddddd---", false}, {2, "EdEddEd---", false}, {3, "EddddEd---", false},
+        {4, "---------d", true},  {5, "-------ddd", false}, {2, "EdEddEd---", false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        player.PlayFromCdList = !s.cd;
+        window->SwitchView(s.button);
+        EXPECT_EQ(menus(), QString(s.menus));
+        EXPECT_EQ(player.PlayFromCdList, s.cd);
+        EXPECT_TRUE(window->toolButton[static_cast<size_t>(s.button - 1)]->isChecked());
+        if (s.button <= 3) {
+            EXPECT_EQ(player.CurrentListNo, s.button - 1);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(window->PlayView(i)->isVisibleTo(window.get()), i == s.button - 1);
+            }
+        }
+    }
+    // A pressed row enables the row commands; delete and clear take them back.
+    window->listPressed();
+    EXPECT_EQ(menus(), QString("EEEEEEE---"));
+    lists.list(1).selectOnly({0});
+    window->doDelete();
+    EXPECT_EQ(menus(), QString("EddddEd---"));
+    window->doClear();
+    EXPECT_EQ(menus(), QString("ddddddd---"));
+    EXPECT_EQ(player.ListPos[1], -1);
+}
+
+TEST_F(WindowTest, SortMenuItemsByMode) {
+    auto visible = [&] {
+        QString s;
+        for (QAction* a : window->menuSort) s += a->isVisible() ? '1' : '0';
+        return s;
+    };
+    window->ShowCurrentList();
+    EXPECT_EQ(visible(), "000111");
+    lists.rowBuilder().setOptions([] { return RowOptions{true, false, {}}; });
+    window->ShowCurrentList();
+    EXPECT_EQ(visible(), "111011");
+}
+
+TEST_F(WindowTest, ClosingOnlyHidesAndRowsSurvive) {
+    lists.AddRow("/a.mp3", 0);
+    window->show();
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(shown);
+    window->show();
+    EXPECT_EQ(window->PlayView(0)->model()->rowCount(), 1);
+    EXPECT_EQ(window->PlayView(0)->model()->index(0, kColPath).data().toString(), "/a.mp3");
+    closing = true;
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(WindowTest, KeysGoToTheMainWindowOnce) {
+    window->show();
+    lists.AddRow("/a.mp3", 0);
+    QWidget* view = window->PlayView(0);
+    QTest::keyPress(view, Qt::Key_Space);
+    QTest::keyRelease(view, Qt::Key_Space);
+    QTest::keyClick(window->folderBrowser()->File1, Qt::Key_Z);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_Space, Qt::Key_Z}));
+    EXPECT_EQ(keyUps, 2);
+}
+
+// A drag that enters and drops, as the desktop's drag-and-drop delivers it.
+void Drop(QWidget* target, QPoint at, QMimeData& mime) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST_F(WindowTest, DropOnListViewAndToolbar) {
+    window->show();
+    const QString a = touch("m/a.mp3");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a)});
+    QWidget* viewport = window->PlayView(0)->viewport();
+    Drop(viewport, QPoint(5, 5), mime);
+    EXPECT_EQ(lists.rowCount(0), 1);
+    EXPECT_TRUE(player.ListChanged);
+    EXPECT_TRUE(window->menuClear->isEnabled());
+
+    // Toolbar: the button under the drop point picks the list; 4 and 5 ignore it.
+    for (int b = 0; b < 5; ++b) {
+        QWidget* button = window->Toolbar1->widgetForAction(window->toolButton[static_cast<size_t>(b)]);
+        ASSERT_NE(button, nullptr);
+        Drop(button, QPoint(button->width() / 2, 3), mime);
+    }
+    EXPECT_EQ(lists.rowCount(0), 2);
+    EXPECT_EQ(lists.rowCount(1), 1);
+    EXPECT_EQ(lists.rowCount(2), 1);
+}
+
+TEST_F(WindowTest, FolderBrowserListsPatternAndAdds) {
+    touch("f/b.mp3");
+    touch("f/A.MP3");
+    touch("f/song.mid");
+    touch("f/xmid");  // the pattern's "*mid" has no dot
+    touch("f/list.m3u", "/abs/from/list.mp3\r\n");
+    touch("f/notes.txt");
+    touch("f/sub/deep.mp3");
+    FolderBrowser* fb = window->folderBrowser();
+    ASSERT_TRUE(fb->SetFolder(dir.path() + "/f"));
+    EXPECT_EQ(curDir, dir.path() + "/f");
+    EXPECT_EQ(fb->entries(), QStringList({"A.MP3", "b.mp3", "list.m3u", "song.mid", "xmid"}));
+    window->SwitchView(5);
+    EXPECT_EQ(menus(), QString("-------Edd"));
+    window->doAdd(true, 2);
+    EXPECT_EQ(lists.rowCount(2), 5);
+    EXPECT_EQ(lists.list(2).path(2), "/abs/from/list.mp3");
+
+    // A double click on a playlist file does nothing; on a track it plays.
+    emit fb->fileActivated("list.m3u");
+    EXPECT_TRUE(player.played.isEmpty());
+    player.PlayMode = 1;
+    emit fb->fileActivated("b.mp3");
+    EXPECT_EQ(player.played, QStringList({dir.path() + "/f/b.mp3"}));
+    EXPECT_EQ(player.TrackFromList, -1);
+    EXPECT_FALSE(fb->SetFolder(dir.path() + "/missing"));
+    EXPECT_EQ(fb->folder(), dir.path() + "/f");
+}
+
+TEST_F(WindowTest, CdBrowserOverADiscImage) {
+    // Two audio tracks of 100 and 113 sectors.
+    QByteArray bin(213 * 2352, '\0');
+    for (int i = 0; i < bin.size(); ++i) bin[i] = static_cast<char>((i * 7) & 0x7f);
+    touch("disc.bin", bin);
+    const QString cue = touch("disc.cue",
+                              "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                              "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n");
+    CdBrowser* cd = window->cdBrowser();
+    cd->FillDrives(cue);
+    ASSERT_EQ(cd->Combo1->count(), 2);
+    EXPECT_EQ(cd->Combo1->itemText(0), "- ( /dev/sr9 ) -");
+    EXPECT_EQ(cd->Combo1->currentText(), "- ( " + cue + " ) -");
+    cd->Command1->click();  // REFRESH
+    EXPECT_EQ(cdDrive, cue);
+    ASSERT_EQ(cd->trackCount(), 2);
+    EXPECT_EQ(cd->File2->item(1)->text(), "Track02.cda");
+
+    window->SwitchView(4);
+    emit cd->trackActivated(0);
+    EXPECT_EQ(player.played.last(), cue + "/Track01.cda");
+    EXPECT_EQ(player.ListPos[3], 0);
+    NextTrack(lists);  // the CD view walks the track list
+    EXPECT_EQ(player.played.last(), cue + "/Track02.cda");
+
+    // A drive without a disc lists nothing; eject on an image is harmless.
+    cd->Combo1->setCurrentIndex(0);
+    cd->ChooseDrive();
+    EXPECT_EQ(cd->trackCount(), 0);
+    cd->Combo1->setCurrentIndex(1);
+    cd->ChooseDrive();
+    player.FileType = 20;
+    player.PlayState = 1;
+    window->doEject();
+    EXPECT_EQ(player.log.last(), "stop");
+    EXPECT_EQ(cd->trackCount(), 0);
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
