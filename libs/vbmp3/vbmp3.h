@@ -129,16 +129,57 @@ static_assert(sizeof(EncodeInfo) == 16, "encoding record");
 #define VBMP3_ERR_NOT_OPEN    2  /* no file open */
 #define VBMP3_ERR_OPEN_FILE   3  /* file missing or unreadable */
 #define VBMP3_ERR_FORMAT      4  /* not a decodable stream */
-#define VBMP3_ERR_DEVICE      5  /* output device failed to open */
+#define VBMP3_ERR_DEVICE      5  /* output device failed to open (or failed while playing) */
+#define VBMP3_ERR_ARGUMENT    6  /* a value out of range */
 #define VBMP3_ERR_DEVICE_BUSY 25 /* output device in use: retry later */
 
-/* ---- life ---- */
+/* ---- life ----
+ * vbmp3_init: readies the library (1). vbmp3_open and vbmp3_play fail with
+ * VBMP3_ERR_NOT_INIT before it. vbmp3_free: stops, closes, back to not
+ * initialised (1). vbmp3_close: stops and closes the open file (1; also with
+ * nothing open). vbmp3_getLastErrorNo: the error number of the last failed
+ * call (VBMP3_ERR_*); calls that succeed set 0 only where they say so
+ * (init, open, play). */
 VBMP3_API int32_t vbmp3_init(void);
 VBMP3_API int32_t vbmp3_free(void);
 VBMP3_API int32_t vbmp3_close(void);
 VBMP3_API int32_t vbmp3_getLastErrorNo(void);
 
-/* ---- files and transport ---- */
+/* ---- files and transport ----
+ * Decodable: MPEG-1, 2 and 2.5 layers I-III (CBR, VBR; ID3v2 in front,
+ * ID3v1/Lyrics3/APE at the end; exact length from a LAME/Xing/VBRI header,
+ * else from a scan of all frames; gapless: the LAME encoder delay and
+ * padding are removed), the same inside RIFF (form "RMP3", or WAVE format
+ * 0x55/0x50), and PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz).
+ * Everything plays as 16-bit stereo (mono on both channels; 24/32-bit keep
+ * their top 16 bits) through ALSA on the library's own thread, device from
+ * the environment variable QUORVEX_ALSA_DEVICE (default "default").
+ *
+ * vbmp3_getFileType: negative when the file cannot be decoded, else
+ * VBMP3_FT_* bits (the container, ORed with the tag bits).
+ * vbmp3_open: closes what was open, then opens. 1: the record (may be NULL)
+ * is filled: title and artist from the tag (NUL-padded, cut on a UTF-8
+ * character boundary; empty without a tag; title "WAVE_FORMAT_PCM" for PCM
+ * WAVE), bit rate in kbit/s (0 for variable bit rate; for PCM WAVE the data
+ * rate), sampling rate as played (after down-sampling), length in whole
+ * seconds (truncated). 0: error VBMP3_ERR_NOT_INIT, _OPEN_FILE (missing,
+ * unreadable) or _FORMAT (not decodable).
+ * vbmp3_play: plays the open file from its start (stopping a running play
+ * first). 1: playing. 0: error _NOT_INIT, _NOT_OPEN, _DEVICE_BUSY (the device
+ * is in use: nothing is held, retry later) or _DEVICE (any other device
+ * failure).
+ * vbmp3_stop: stops at once (1, also when nothing plays).
+ * vbmp3_pause / vbmp3_restart: hold and resume exactly where the listener
+ * was (1); 0 with _NOT_OPEN when nothing plays. Pausing twice is harmless.
+ * vbmp3_seek: jumps to whole second `sec` of the playing or paused file
+ * (a paused file stays paused); lands on that sample. A second at or past
+ * the end ends the track. 0 with _NOT_OPEN when nothing plays.
+ * vbmp3_getState: 1 while playing and while paused (then the paused
+ * position), and while decoding to WAVE; 0 when stopped, at the end, or
+ * never started. *sec (may be NULL) gets the position in whole seconds of
+ * what the listener hears now (the device's buffer is accounted for), in
+ * track time (at pitch or step pitch too); after the end: where the track
+ * ended; otherwise 0. */
 VBMP3_API int32_t vbmp3_getFileType(const char* path);
 VBMP3_API int32_t vbmp3_open(const char* path, InputInfo* info);
 VBMP3_API int32_t vbmp3_play(void);
@@ -148,7 +189,32 @@ VBMP3_API int32_t vbmp3_restart(void);
 VBMP3_API int32_t vbmp3_seek(int32_t sec);
 VBMP3_API int32_t vbmp3_getState(int32_t* sec);
 
-/* ---- sound shaping ---- */
+/* ---- sound shaping ----
+ * All take effect during playback at once and without a click (a short
+ * cross-fade), and stay set for later plays.
+ * vbmp3_setPitch: speed and pitch together, 20-500 percent (100 normal),
+ * by resampling. 0 with VBMP3_ERR_ARGUMENT outside the range.
+ * vbmp3_setStepPitch: tempo `step` times (1 normal, 2-5 faster) with the
+ * pitch kept (time stretching). `base` is not used (the program passes 5).
+ * 0 with VBMP3_ERR_ARGUMENT for a step outside 1-5. Pitch and step pitch
+ * combine when both are set.
+ * vbmp3_setVbmp3Option: four buffer hints, stored (the program passes
+ * 10,5,5,0 / 5,3,5,0 / 2,2,5,0); they do not change the sound. 0 for NULL.
+ * vbmp3_setDecodeOption: opt[0] the decode quality of MPEG files opened
+ * from now on: 0 full, 1 half, 2 quarter sampling rate (PCM WAVE is never
+ * down-sampled); opt[1], opt[2] stored. 0 for NULL or opt[0] outside 0-2.
+ * vbmp3_setEqualizer: ten gains in tenths of dB (-120..120, clamped) for
+ * peaking filters at 60, 170, 310, 600, 1k, 3k, 6k, 12k, 14k, 16k Hz; the
+ * filters are solved together so the response at each centre is the asked
+ * gain (within a fraction of a dB); bands at or above 0.45 x the sampling
+ * rate are left out. NULL switches it off. Off, or all gains 0, passes the
+ * samples through bit for bit. It acts on files opened at full quality only
+ * (as the program's "high quality, equaliser possible" says). There is no
+ * fixed headroom: a peak limiter (ceiling -0.3 dBFS, instant attack, 80 ms
+ * release) keeps boosted loud music from clipping.
+ * vbmp3_reload: makes shaping changes audible at once by playing again from
+ * the audible position (the device buffer is dropped); keeps the position
+ * and the playing or paused state. 0 when nothing plays. */
 VBMP3_API int32_t vbmp3_setPitch(int32_t percent);
 VBMP3_API int32_t vbmp3_setStepPitch(int32_t step, int32_t base);
 VBMP3_API int32_t vbmp3_setVbmp3Option(const int32_t opt[4]);
@@ -156,7 +222,22 @@ VBMP3_API int32_t vbmp3_setDecodeOption(const int32_t opt[3]);
 VBMP3_API int32_t vbmp3_setEqualizer(const int32_t* bands);
 VBMP3_API int32_t vbmp3_reload(void);
 
-/* ---- analysis ---- */
+/* ---- analysis ----
+ * Both describe what the listener hears now (the device's latency is
+ * accounted for), fill 256 entries per channel, return 1 (0 only for a NULL
+ * array), never wait for the audio thread and fill zeros when nothing plays
+ * (paused: the paused moment).
+ * vbmp3_getWave: the 256 most recent audible samples, oldest first, scaled
+ * value = sample x 100 / 32768 (a full-scale sine swings +-100).
+ * vbmp3_getSpectrum: 256 bands, band 0 lowest, from a 4096-point FFT of the
+ * audible samples with the chosen window. Bands are equally wide on the mel
+ * scale from 30 Hz to min(16 kHz, rate/2) (at 44.1 kHz about a sixth lie
+ * below 500 Hz, so the whole width moves with music). Value = the band's
+ * power in dB relative to a full-scale sine, mapped -66 dB -> 0 and
+ * -6 dB -> 100, clamped to 0..100 (a -20 dBFS tone reads about 77 in its
+ * band; ordinary music about 20..90).
+ * vbmp3_setFftWindow: 0 rectangle, 1 Hanning, 2 Hamming, 3 Blackman (1);
+ * other values 0, unchanged. */
 VBMP3_API int32_t vbmp3_getWave(int32_t* left, int32_t* right);
 VBMP3_API int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right);
 VBMP3_API int32_t vbmp3_setFftWindow(int32_t index);
@@ -334,7 +415,17 @@ VBMP3_API int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info
  * every line empty. */
 VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
 
-/* ---- conversion ---- */
+/* ---- conversion ----
+ * vbmp3_decodeWave: decodes the open file into the PCM WAVE file `dst`
+ * (16-bit, the file's channel count, the decoded rate: the quality option
+ * and the equaliser apply, pitch and step pitch do not) on the library's
+ * thread as fast as possible, without sound. vbmp3_playDecodeWave: the same
+ * while playing it aloud at normal speed. While it runs vbmp3_getState
+ * returns 1 with the progress in seconds, then 0 at the end. The file is
+ * written beside `dst` and renamed onto it when done; vbmp3_stop (or close)
+ * ends it early and still leaves a valid, shorter WAVE file. 1: started.
+ * 0: error _NOT_INIT, _NOT_OPEN, _OPEN_FILE (`dst` cannot be created),
+ * _DEVICE_BUSY or _DEVICE (playDecodeWave only). */
 VBMP3_API int32_t vbmp3_decodeWave(const char* dst);
 VBMP3_API int32_t vbmp3_playDecodeWave(const char* dst);
 /* Encoding WAVE to MP3 with LAME on a thread of the library.

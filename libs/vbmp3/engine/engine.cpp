@@ -363,7 +363,7 @@ int32_t Engine::state(int32_t* sec) {
 
 int32_t Engine::setPitch(int32_t percent) {
     std::lock_guard<std::mutex> lock(api_);
-    if (percent < 20 || percent > 500) return fail(VBMP3_ERR_FORMAT);
+    if (percent < 20 || percent > 500) return fail(VBMP3_ERR_ARGUMENT);
     pitch_ = percent;
     sendShape();
     return 1;
@@ -372,7 +372,7 @@ int32_t Engine::setPitch(int32_t percent) {
 int32_t Engine::setStepPitch(int32_t step, int32_t base) {
     std::lock_guard<std::mutex> lock(api_);
     (void)base;
-    if (step < 1 || step > 5) return fail(VBMP3_ERR_FORMAT);
+    if (step < 1 || step > 5) return fail(VBMP3_ERR_ARGUMENT);
     step_ = step;
     sendShape();
     return 1;
