@@ -1,5 +1,6 @@
 #include "playback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -90,41 +91,64 @@ void Playback::stop() {
 void Playback::run() {
     const int channels = source_->channels();
     std::vector<int16_t> buf(static_cast<size_t>(kChunkFrames * channels));
-    int64_t written = 0;
+    int64_t written = 0;  // frames of the medium written
+    long padding = 0;     // silence written after the end
     auto heard = [&] {
-        const int64_t h = written - out_.delayFrames();
+        const int64_t h = written - std::max<long>(out_.delayFrames() - padding, 0);
         if (h > played_.load()) played_ = h;
+    };
+    // Writes frames in small waits so that a stalled device cannot keep
+    // halt() waiting; false when the device failed or a halt came.
+    auto put = [&](const int16_t* p, long frames) {
+        while (frames > 0 && !quit_) {
+            const long k = out_.writeSome(p, frames, 20);
+            if (k < 0) return false;
+            p += k * channels;
+            frames -= k;
+        }
+        return frames == 0;
     };
     while (!quit_) {
         const long n = source_->read(buf.data(), kChunkFrames);
-        if (n < 0 || (n > 0 && !out_.write(buf.data(), n))) {
+        if (n < 0 || (n > 0 && !put(buf.data(), n))) {
+            if (quit_) break;
             out_.drop();
             mode_ = static_cast<int>(Mode::NotReady);
             return;
         }
-        if (n == 0) {
-            // Let the queued sound play out, then release the device. A device
-            // whose delay never drains is given up after its delay plus 1 s.
-            const auto deadline =
-                std::chrono::steady_clock::now() +
-                std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
-            while (!quit_ && out_.delayFrames() > 0 &&
-                   std::chrono::steady_clock::now() < deadline) {
-                heard();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            if (quit_) {
-                heard();
-                return;
-            }
-            played_ = written;
-            out_.close();
-            mode_ = static_cast<int>(Mode::Stopped);
-            return;
+        if (n > 0) {
+            written += n;
+            heard();
+            continue;
         }
-        written += n;
-        heard();
+        // The end. ALSA starts a stream once its buffer is full: when less
+        // than a buffer was written and it waits unheard, pad with a buffer
+        // of silence so that it plays. Then wait until only the padding is
+        // left and release the device. A device whose delay never drains is
+        // given up after its delay + 1 s.
+        const long buffer = out_.bufferFrames() > 0 ? out_.bufferFrames() : source_->rate() / 5;
+        const long pad = written < buffer && out_.delayFrames() > 0 ? buffer : 0;
+        std::fill(buf.begin(), buf.end(), int16_t(0));
+        while (padding < pad && !quit_) {
+            const long k = std::min<long>(kChunkFrames, pad - padding);
+            if (!put(buf.data(), k)) break;
+            padding += k;
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
+        while (!quit_ && out_.delayFrames() > padding &&
+               std::chrono::steady_clock::now() < deadline) {
+            heard();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (quit_) break;
+        played_ = written;
+        out_.close();
+        mode_ = static_cast<int>(Mode::Stopped);
+        return;
     }
+    heard();
 }
 
 }  // namespace quorvex::mci

@@ -444,6 +444,17 @@ TEST_F(Mci, BusyDeviceAnswers337AndStopReleasesTheDevice) {
     ASSERT_TRUE(waitStopped());
     EXPECT_EQ(ask("position"), "2000");
     EXPECT_TRUE(probe.tryLock());
+    probe.release();
+
+    // A tail shorter than the device buffer is played, not left waiting for
+    // the buffer to fill: it ends well before the 1 s give-up time.
+    useDevice("qtest_paced");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(send("play MediaFile from 1950"), 0);
+    ASSERT_TRUE(waitStopped());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+    EXPECT_EQ(ask("position"), "2000");
+    EXPECT_TRUE(probe.tryLock());
 }
 
 TEST_F(Mci, PositionIsWhatIsAudible) {
