@@ -1,0 +1,103 @@
+// The real quorvex binary, offscreen, in a program folder of its own:
+// started with a file and "/p" it plays into a captured ALSA device, a
+// second copy ends at once, SIGTERM runs the shut-down and the ini holds
+// every key.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "alsa_test_config.h"
+#include "platform/profile.h"
+#include "tests/spine/real_media.h"
+
+namespace quorvex::testing {
+namespace {
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!LoadRealDecoder(&why)) GTEST_SKIP() << "decoder library not usable yet: " << why.toStdString();
+        ASSERT_TRUE(QFile::link(BinDir() + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
+        config = WriteAlsaTestConfig(alsa.path().toStdString());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEX_ALSA_DEVICE", "qtest_capture");
+        env.insert("ALSA_CONFIG_PATH", qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+    }
+    QProcess* Start(const QStringList& args) {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(BinDir() + "/quorvex", args);
+        processes.emplace_back(p);
+        return p;
+    }
+    qint64 CapturedBytes() { return QFileInfo(QString::fromStdString(config.capturePath)).size(); }
+
+    QTemporaryDir home, alsa, runtime;
+    AlsaTestConfig config;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
+    const QString song = home.path() + "/my song.mp3";
+    ASSERT_TRUE(MakeMp3(song, 20, "E2E Title", "E2E Artist"));
+    QProcess* player = Start({song, "/p", "/m1"});
+    ASSERT_TRUE(player->waitForStarted(10000));
+
+    // Sound arrives in the captured device while it plays in real time.
+    QDeadlineTimer deadline(15000);
+    while (CapturedBytes() < 100000 && !deadline.hasExpired()) QThread::msleep(100);
+    ASSERT_GE(CapturedBytes(), 100000) << "no sound captured";
+    QFile capture(QString::fromStdString(config.capturePath));
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    const QByteArray samples = capture.read(200000);
+    EXPECT_NE(samples.count('\0'), samples.size());
+    EXPECT_EQ(player->state(), QProcess::Running);
+
+    // A second copy on the same folder ends at once and silently.
+    QProcess* second = Start({song, "/p"});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.ini"));
+
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(10000));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player->exitCode(), 0);
+
+    const QString ini = home.path() + "/Quorvex.ini";
+    ASSERT_TRUE(QFile::exists(ini));
+    EXPECT_EQ(platform::IniReadString(ini, "Main", "FileName", ""), song);
+    EXPECT_EQ(platform::IniReadInt(ini, "Main", "PlayMode", -1), 1);
+    EXPECT_EQ(platform::IniReadString(ini, "Equalizer", "1Eq", ""),
+              "ROCK, 20, 50, 0,-20, 30, 10,-20, 50, 30, 10");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList sections;
+    int keys = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith('[')) {
+            sections << QString::fromUtf8(line.trimmed());
+        } else if (line.contains('=')) {
+            ++keys;
+        }
+    }
+    EXPECT_EQ(sections, QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
+    EXPECT_EQ(keys, 61);  // every key but the five column keys
+    EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.m3u"));  // only played: no list file
+}
+
+}  // namespace
+}  // namespace quorvex::testing
