@@ -229,6 +229,15 @@ std::vector<ReadCase> ReadCases() {
          "Album1", "2001", "c", 146, "JPop"},
         {"ID3v1.1 without genre", "", Id3v1("T", "A", "B", "1990", "comment28", 255, 7), "T", "A", "B", "1990",
          "comment28", -1, ""},
+        {"2.4, a big picture before the texts",
+         Id3Tag(4, Id3Frame(4, "APIC", std::string(300000, '\xff')) + Id3Frame(4, "TIT2", Enc(3, "after the picture")) +
+                       Id3Frame(4, "TCON", Enc(3, "(9)"))),
+         "", "after the picture", "", "", "", "", 9, "Metal"},
+        {"2.3 unsynchronised, a big picture before the texts",
+         Id3Tag(3, Unsynchronise(Id3Frame(3, "APIC", std::string(300000, '\xff')) + Id3Frame(3, "TIT2", Enc(0, "unsync")) +
+                                 Id3Frame(3, "COMM", Comm(0, "", "c2"))),
+                0x80),
+         "", "unsync", "", "", "", "c2", -1, ""},
         {"ID3v2 wins, ID3v1 fills in", Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "v2 title"))),
          Id3v1("v1 title", "v1 artist", "", "", "", 0), "v2 title", "v1 artist", "", "", "", 0, "Blues"},
     };
@@ -432,6 +441,25 @@ TEST_F(Vbmp3Tags, WaveFileTagGoesIntoItsId3Chunk) {
     EXPECT_EQ(f.mpeg.value[13], 0);  // PCM: no MPEG information
     MpegInfo info;
     EXPECT_FALSE(vbmp3::internal::ReadMpegInfo(path, &info));
+}
+
+TEST_F(Vbmp3Tags, WaveCarryingMpegAudio) {
+    const std::string wav = dir_->Path("mpeg_in.wav");
+    int status = 0;
+    RunCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=3 -ar 44100 -ac 2 "
+               "-c:a libmp3lame -b:a 128k -f wav '" + wav + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string before = ReadBytes(wav);
+    ASSERT_EQ(before.substr(8, 4), "WAVE");
+    FileInfo f = GetFileInfo(wav);
+    EXPECT_EQ(f.mpeg.value[0], 1);
+    EXPECT_EQ(f.mpeg.value[1], 3);
+    EXPECT_EQ(f.mpeg.value[13], 3);
+    // Unwrapped, the data chunk is the MP3 file.
+    const std::string data = before.substr(before.find("data") + 8);
+    ASSERT_EQ(vbmp3_changeMp3(wav.c_str()), 1);
+    EXPECT_EQ(ReadBytes(wav), data.substr(0, ReadBytes(wav).size()));
+    EXPECT_EQ(GetFileInfo(wav).mpeg.value[13], 3);
 }
 
 // ---- stream information ----

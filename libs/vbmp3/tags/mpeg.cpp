@@ -1,6 +1,7 @@
 #include "tags/mpeg.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tags/file_io.h"
@@ -88,24 +89,36 @@ bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s) 
     return false;
 }
 
-// Counts the frames of buf from offset `from`; junk between frames is skipped.
-void ScanFrames(std::string_view buf, size_t from, const FrameHeader& first, StreamInfo* s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(buf.data());
-    const size_t n = buf.size();
+// Counts the frames in [from, end) of the file, reading it in blocks (so
+// memory stays small for long streams); junk between frames is skipped.
+void ScanFrames(const InputFile& file, int64_t from, int64_t end, const FrameHeader& first, StreamInfo* s) {
+    constexpr int64_t kBlock = 1 << 20;
+    constexpr int64_t kMaxFrame = 4096;  // longer than any frame of a fixed bit rate
+    std::string buf;
+    int64_t bufStart = from;
     int64_t frames = 0, samples = 0, bytes = 0;
-    size_t i = from;
-    while (i + 4 <= n) {
+    int64_t pos = from;
+    while (pos + 4 <= end) {
+        if (pos + kMaxFrame > bufStart + static_cast<int64_t>(buf.size()) &&
+            bufStart + static_cast<int64_t>(buf.size()) < end) {
+            bufStart = pos;
+            buf = file.Read(pos, std::min(kBlock, end - pos));
+            if (buf.size() < 4) break;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(buf.data()) + (pos - bufStart);
+        const int64_t avail = bufStart + static_cast<int64_t>(buf.size()) - pos;
+        if (avail < 4) break;
         FrameHeader h;
-        if (p[i] == 0xFF && ParseFrameHeader(p + i, &h) && SameStream(h, first) &&
-            i + static_cast<size_t>(h.length) <= n) {
+        if (p[0] == 0xFF && ParseFrameHeader(p, &h) && SameStream(h, first) && h.length <= avail) {
             ++frames;
             samples += h.samples;
             bytes += h.length;
-            i += static_cast<size_t>(h.length);
+            pos += h.length;
         } else {
-            const size_t found = buf.find('\xFF', i + 1);
-            if (found == std::string_view::npos) break;
-            i = found;
+            // Resynchronise at the next 0xFF byte.
+            const void* next = std::memchr(p + 1, 0xFF, static_cast<size_t>(avail - 1));
+            pos = next ? bufStart + (static_cast<const unsigned char*>(next) - reinterpret_cast<const unsigned char*>(buf.data()))
+                       : bufStart + static_cast<int64_t>(buf.size());
         }
     }
     s->frames = frames;
@@ -186,10 +199,7 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
         return s;
     }
     if (measure == Measure::kExact || audioBytes <= kFastScanLimit) {
-        const std::string all = static_cast<int64_t>(window.size()) - first >= audioBytes
-                                    ? window.substr(first, audioBytes)
-                                    : file.Read(s.firstOffset, audioBytes);
-        ScanFrames(all, 0, s.first, &s);
+        ScanFrames(file, s.firstOffset, streamEnd, s.first, &s);
         return s;
     }
     s.estimated = true;

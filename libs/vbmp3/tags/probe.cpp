@@ -13,6 +13,59 @@ constexpr int64_t kMaxTagBytes = 16 << 20;
 constexpr int64_t kMaxInfoBytes = 1 << 20;
 constexpr int64_t kFirstFramesBytes = 6 << 10;
 constexpr int64_t kTailBytes = 4 << 10;
+// Tags up to this size are read whole; larger ones (big pictures) frame by
+// frame, fetching only the frames the tag record uses.
+constexpr int64_t kWholeTagBytes = 256 << 10;
+
+// Bytes [offset, offset + n) of the file, from head where it holds them.
+std::string Bytes(const InputFile& file, const std::string& head, int64_t base, int64_t offset, int64_t n) {
+    if (offset - base >= 0 && offset - base + n <= static_cast<int64_t>(head.size()))
+        return head.substr(static_cast<size_t>(offset - base), static_cast<size_t>(n));
+    return file.Read(offset, n);
+}
+
+uint32_t FrameSize(const std::string& h, int version) {
+    const auto* p = reinterpret_cast<const unsigned char*>(h.data()) + 4;
+    if (version == 3 || ((p[0] | p[1] | p[2] | p[3]) & 0x80))
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    return uint32_t(p[0]) << 21 | uint32_t(p[1]) << 14 | uint32_t(p[2]) << 7 | p[3];
+}
+
+// An ID3v2.3/2.4 tag image holding only the text and comment frames of the
+// tag at `begin` (total bytes long); "" when the tag has to be read whole
+// (2.2, or 2.3 unsynchronised as a whole).
+std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin, int64_t total) {
+    const std::string h = Bytes(file, head, begin, begin, 10);
+    if (h.size() < 10) return {};
+    const int version = h[3];
+    const int flags = static_cast<unsigned char>(h[5]);
+    if (version < 3 || (version == 3 && (flags & 0x80))) return {};
+    int64_t pos = 10;
+    if (flags & 0x40) {
+        const std::string e = Bytes(file, head, begin, begin + 10, 4);
+        if (e.size() < 4) return {};
+        const auto* q = reinterpret_cast<const unsigned char*>(e.data());
+        pos += version == 3 ? (int64_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3]) + 4
+                            : (int64_t(q[0] & 0x7F) << 21 | (q[1] & 0x7F) << 14 | (q[2] & 0x7F) << 7 | (q[3] & 0x7F));
+    }
+    std::string frames;
+    for (int count = 0; pos + 10 <= total && count < 100000; ++count) {
+        const std::string fh = Bytes(file, head, begin, begin + pos, 10);
+        if (fh.size() < 10 || fh[0] == 0) break;
+        const int64_t size = FrameSize(fh, version);
+        const std::string id = fh.substr(0, 4);
+        if (id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" || id == "TDRC" || id == "TCON" ||
+            id == "COMM") {
+            frames += fh + Bytes(file, head, begin, begin + pos + 10, std::min<int64_t>(size, total - pos - 10));
+        }
+        pos += 10 + size;
+    }
+    std::string out = h.substr(0, 5);
+    out.push_back(static_cast<char>(flags & 0x80));  // 2.4: frames unsynchronised
+    const uint32_t n = static_cast<uint32_t>(frames.size());
+    for (int k = 3; k >= 0; --k) out.push_back(static_cast<char>((n >> (7 * k)) & 0x7F));
+    return out + frames;
+}
 
 bool AnyField(const TagFields& f) {
     return !f.title.empty() || !f.artist.empty() || !f.album.empty() || !f.year.empty() ||
@@ -30,9 +83,9 @@ void ProbeStreamTags(const InputFile& file, int64_t begin, int64_t end, const st
     if (v2 > 0) {
         p->flags |= VBMP3_FT_ID3V2;
         if (wantTag) {
-            const int64_t len = std::min(v2, kMaxTagBytes);
-            const std::string tag = static_cast<int64_t>(head.size()) >= len ? head.substr(0, len)
-                                                                             : file.Read(begin, len);
+            std::string tag = static_cast<int64_t>(head.size()) >= v2 ? head.substr(0, v2) : std::string();
+            if (tag.empty() && v2 > kWholeTagBytes) tag = SparseId3v2(file, head, begin, v2);
+            if (tag.empty()) tag = file.Read(begin, std::min(v2, kMaxTagBytes));
             hasV2 = ParseId3v2(tag, &v2Fields);
         }
     }
@@ -87,7 +140,7 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
         // One more read takes the rest of the ID3v2 tag and the first frames.
         const int64_t v2 = Id3v2TotalSize(head);
         const int64_t want = std::min(v2 + kFirstFramesBytes, p.size);
-        if (v2 > 0 && v2 <= kMaxTagBytes && want > static_cast<int64_t>(head.size()))
+        if (v2 > 0 && v2 <= kWholeTagBytes && want > static_cast<int64_t>(head.size()))
             head += file.Read(static_cast<int64_t>(head.size()), want - static_cast<int64_t>(head.size()));
         p.container = Container::kMpeg;
         p.streamBegin = 0;

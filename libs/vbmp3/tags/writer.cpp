@@ -202,17 +202,17 @@ void FieldsToRecord(const TagFields& f, TagInfo* tag) {
     FillField(tag->extra, sizeof tag->extra, f.genreText);
 }
 
-std::string ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool writeV1) {
+bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool writeV1, Id3Parts* out) {
     const int64_t v2 = Id3v2TotalSize(std::string_view(image).substr(0, 10));
-    if (v2 > static_cast<int64_t>(image.size())) return {};
+    if (v2 > static_cast<int64_t>(image.size())) return false;
     const size_t audioBegin = static_cast<size_t>(v2);
     const bool hasV1 = image.size() >= audioBegin + 128 && image.compare(image.size() - 128, 3, "TAG") == 0;
     const size_t audioEnd = hasV1 ? image.size() - 128 : image.size();
     const std::string oldV1 = hasV1 ? image.substr(audioEnd) : std::string();
-    std::string out = writeV2 ? RenderV2(image.substr(0, audioBegin), f) : image.substr(0, audioBegin);
-    out.append(image, audioBegin, audioEnd - audioBegin);
-    out += writeV1 ? RenderV1(f, oldV1) : oldV1;
-    return out;
+    out->head = writeV2 ? RenderV2(image.substr(0, audioBegin), f) : image.substr(0, audioBegin);
+    out->body = std::string_view(image).substr(audioBegin, audioEnd - audioBegin);
+    out->tail = writeV1 ? RenderV1(f, oldV1) : oldV1;
+    return true;
 }
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1) {
@@ -229,8 +229,8 @@ bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool wr
         InputFile file(path);
         const std::string image = file.ReadAll();
         if (static_cast<int64_t>(image.size()) != p.size) return false;
-        const std::string out = ApplyId3(image, f, writeV2, writeV1);
-        return !out.empty() && AtomicReplace(path, {out});
+        Id3Parts out;
+        return ApplyId3(image, f, writeV2, writeV1, &out) && AtomicReplace(path, {out.head, out.body, out.tail});
     }
     case Container::kNone:
         break;
@@ -293,12 +293,13 @@ bool ConvertToMp3(const std::string& path) {
     const RiffChunk* data = p.riff.Find("data");
     if (!data || p.streamEnd <= p.streamBegin) return false;
     InputFile file(path);
-    std::string image = file.Read(data->dataOffset, data->size);
+    const std::string image = file.Read(data->dataOffset, data->size);
     if (static_cast<int64_t>(image.size()) != data->size) return false;
     // Fields edited in the container since the wrap go into the ID3 tags.
     if (p.hasContainerTag && Differs(p.containerTag, p.streamTag)) {
-        image = ApplyId3(image, MergeFields(p.containerTag, p.streamTag), true, true);
-        if (image.empty()) return false;
+        Id3Parts out;
+        return ApplyId3(image, MergeFields(p.containerTag, p.streamTag), true, true, &out) &&
+               AtomicReplace(path, {out.head, out.body, out.tail});
     }
     return AtomicReplace(path, {image});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tags/id3.h"
 #include "vbmp3.h"
@@ -15,9 +16,15 @@ TagFields FieldsFromRecord(const TagInfo& tag);
 void FieldsToRecord(const TagFields& fields, TagInfo* tag);
 
 // An MPEG file image with its ID3v2 tag (writeV2) and/or ID3v1 tag (writeV1)
-// set to the fields; every other byte kept. Empty on failure (an ID3v2 size
-// that points past the end of the image).
-std::string ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, bool writeV1);
+// set to the fields: the new file is head + body + tail, body being the
+// image's bytes between its tags (a view into image). False when the ID3v2
+// size points past the end of the image.
+struct Id3Parts {
+    std::string head;
+    std::string_view body;
+    std::string tail;
+};
+bool ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, bool writeV1, Id3Parts* out);
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1);
 bool ReadSiFields(const std::string& path, SiInfo* si);
