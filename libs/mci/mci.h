@@ -138,7 +138,8 @@ QUORVEX_MCI_API int32_t mciSendString(const char* command, char* reply, int32_t 
 /* Soundfont search for MIDI, first found wins:
  *   1. "Quorvex.sf2" in the program folder, then the first other *.sf2 there
  *      (by name); the program folder is $QUORVEX_HOME when set, else the
- *      folder holding libmci.so;
+ *      folder holding libmci.so (the build links Quorvex.sf2 there to
+ *      Debian's default-GM.sf2);
  *   2. /usr/share/sounds/sf2/default-GM.sf2 (Debian's default GM link);
  *   3. /usr/share/sounds/sf2/TimGM6mb.sf2 (timgm6mb-soundfont). */
 
