@@ -428,12 +428,14 @@ VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
  * _DEVICE_BUSY or _DEVICE (playDecodeWave only). */
 VBMP3_API int32_t vbmp3_decodeWave(const char* dst);
 VBMP3_API int32_t vbmp3_playDecodeWave(const char* dst);
-/* Encoding WAVE to MP3 with LAME on a thread of the library.
+/* Encoding WAVE to MP3 with LAME on threads of the library. Sources of more
+ * than about 20 s are cut into segments encoded on several cores at once
+ * and joined frame-exactly (as many frames and the same length as one run).
  * Sources: RIFF WAVE, integer PCM of 8, 16, 24 or 32 bits or 32-bit float
  * (format 1, 3 or extensible), mono or stereo, 8000-48000 Hz, at least one
  * sample. A data chunk size beyond the end of the file is cut to the file.
- * Output: MPEG audio at the source's rate, constant 192 kbit/s (LAME keeps
- * to the highest rate the MPEG version allows, 160 kbit/s below 32 kHz),
+ * Output: MPEG audio at the source's rate, constant 192 kbit/s (lowered by
+ * LAME to what the rate allows: at most 160 kbit/s below 32 kHz),
  * joint stereo (mono sources mono), LAME's standard quality (3), with a
  * LAME/Xing header carrying the exact length. */
 /* Opens src for encoding (a running encoding is stopped first). 0 when it
@@ -452,8 +454,9 @@ VBMP3_API int32_t vbmp3_encodeStart(const char* dst);
 VBMP3_API int32_t vbmp3_encodeStop(void);
 /* 1 while an encoding runs; 0 once it has ended (finished, stopped or
  * failed) or when none was started. pos (may be null): whole seconds of the
- * source encoded so far. other (may be null): percent done 0-100, -1 when
- * the encoding failed (a write error; dst is then not replaced). */
+ * source encoded so far; after a stop, the length of what dst holds. other
+ * (may be null): percent done 0-100, -1 when the encoding failed (a write
+ * error; dst is then not replaced). */
 VBMP3_API int32_t vbmp3_getEncodeState(int32_t* pos, int32_t* other);
 
 #ifdef __cplusplus

@@ -91,12 +91,16 @@ TEST(Encode, StopLeavesAPlayablePartialFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GE(pos, 2);
     ASSERT_EQ(vbmp3_encodeStop(), 1);
-    EXPECT_EQ(vbmp3_getEncodeState(&pos, nullptr), 0);
+    int32_t percent = 0;
+    EXPECT_EQ(vbmp3_getEncodeState(&pos, &percent), 0);
     EXPECT_EQ(vbmp3_encodeStop(), 0);
+    EXPECT_GE(percent, 0);
+    EXPECT_LT(percent, 100);
     Decoded d = Decode(dir / "out.mp3");
     ASSERT_TRUE(d.ok);
-    EXPECT_GE(d.frames(), 2 * rate);
-    EXPECT_LT(d.frames(), 120 * rate);
+    // After a stop the position is the length of what the file holds.
+    EXPECT_GT(d.frames(), 0);
+    EXPECT_EQ(d.frames() / rate, pos);
     EXPECT_EQ(d.headerLength, d.frames());
     EXPECT_NEAR(Measure(d).hz, 1000.0, 10.0);
     EXPECT_EQ(dir.Names().size(), 2u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encode/mp3_encoder.h"
+#include "encode/parallel_encode.h"
 #include "encode/wave_source.h"
 #include "vbmp3.h"
 
@@ -19,6 +20,7 @@ constexpr size_t kBlockFrames = 4608;
 struct Job {
     std::mutex mutex;  // guards the members below that the calls touch
     std::unique_ptr<WaveSource> opened;
+    std::string openedPath;
     std::thread thread;
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
@@ -42,8 +44,23 @@ Job& J() {
 
 // The thread body: source to encoder to file, then the file finished and
 // put in place; also when stopped early.
-void Run(Job* job, std::unique_ptr<WaveSource> source, std::unique_ptr<Mp3Encoder> encoder,
-         std::unique_ptr<Mp3File> file) {
+void Run(Job* job, std::string path, EncodeSettings settings, std::unique_ptr<WaveSource> source,
+         std::unique_ptr<Mp3Encoder> encoder, std::unique_ptr<Mp3File> file) {
+    int segments = ParallelSegments(source->frames(), source->format().rate);
+    if (segments > 1) {
+        std::vector<uint8_t> tag;
+        ParallelResult r =
+            EncodeParallel(path, settings, segments, file.get(), &tag, &job->done, &job->stop);
+        if (r != ParallelResult::Fallback) {
+            if (r == ParallelResult::Failed || !file->Commit(tag)) {
+                file->Abort();
+                job->failed = true;
+            }
+            job->running = false;
+            return;
+        }
+        job->done = 0;  // not joinable: one thread after all
+    }
     const int channels = source->format().channels;
     std::vector<float> pcm(kBlockFrames * static_cast<size_t>(channels));
     auto drain = [&]() {
@@ -94,6 +111,7 @@ int32_t vbmp3_encodeOpen(const char* src, EncodeInfo* info) {
         info->value[3] = static_cast<int32_t>((source->frames() + f.rate / 2) / f.rate);
     }
     job.opened = std::move(source);
+    job.openedPath = src;
     return 1;
 }
 
@@ -117,7 +135,8 @@ int32_t vbmp3_encodeStart(const char* dst) {
     job.total = job.opened->frames();
     job.rate = f.rate;
     job.running = true;
-    job.thread = std::thread(Run, &job, std::move(job.opened), std::move(encoder), std::move(file));
+    job.thread = std::thread(Run, &job, job.openedPath, settings, std::move(job.opened),
+                             std::move(encoder), std::move(file));
     return 1;
 }
 

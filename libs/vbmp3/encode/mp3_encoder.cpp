@@ -77,7 +77,7 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
         lame_set_brate(lame_, s.kbps);
     }
     lame_set_quality(lame_, std::clamp(s.quality, 0, 9));
-    lame_set_bWriteVbrTag(lame_, 1);
+    lame_set_bWriteVbrTag(lame_, s.writeTag ? 1 : 0);
     lame_set_num_samples(lame_, static_cast<unsigned long>(resampledTarget_));
     if (lame_init_params(lame_) < 0) return false;
     if (outRate_ != inRate_) {
@@ -90,6 +90,8 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
     expectedFrames_ = LameFrameCount(resampledTarget_, lame_get_framesize(lame_));
     return true;
 }
+
+int Mp3Encoder::frameSize() const { return lame_ ? lame_get_framesize(lame_) : 1152; }
 
 bool Mp3Encoder::Feed(const float* pcm, size_t frames) {
     while (frames > 0) {

@@ -25,6 +25,7 @@ struct EncodeSettings {
     int kbps = 192;   // constant bit rate, or the minimum with VBR
     int vbrQuality = -1;  // 0 (best) to 9; -1 constant bit rate
     int quality = 3;      // LAME's algorithm quality (0 best, 9 fastest)
+    bool writeTag = true; // start the stream with a LAME/Xing frame placeholder
 };
 
 class Mp3Encoder {
@@ -41,6 +42,7 @@ public:
     // Audio frames the whole input gives (the LAME/Xing frame not counted).
     int64_t expectedFrames() const { return expectedFrames_; }
     int outRate() const { return outRate_; }
+    int frameSize() const;  // samples per frame: 1152, or 576 for MPEG-2/2.5
 
     // Encodes interleaved float frames at the input rate. False on an
     // encoder error.

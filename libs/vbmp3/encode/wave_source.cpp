@@ -91,6 +91,14 @@ bool WaveSource::Open(const std::string& path) {
     return true;
 }
 
+bool WaveSource::Seek(int64_t frame) {
+    if (!file_ || frame < 0 || frame > frames_) return false;
+    if (std::fseek(file_, static_cast<long>(dataOffset_ + frame * format_.blockAlign), SEEK_SET) != 0)
+        return false;
+    position_ = frame;
+    return true;
+}
+
 size_t WaveSource::Read(float* out, size_t n) {
     if (!file_) return 0;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), frames_ - position_));

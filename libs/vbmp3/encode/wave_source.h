@@ -35,6 +35,9 @@ public:
     int64_t frames() const { return frames_; }  // sample frames in the data chunk
     int64_t position() const { return position_; }
 
+    // Moves to sample frame `frame` (0 to frames()); false on a seek error.
+    bool Seek(int64_t frame);
+
     // Reads up to n frames as interleaved float in [-1, 1]; returns the
     // frames read, fewer at the end of the data or on a read error.
     size_t Read(float* out, size_t n);
