@@ -81,24 +81,30 @@ void PlaylistModel::removeRowAt(int i) {
 }
 
 int PlaylistModel::removeSelected() {
-    // Runs of selected rows go in one step each, from the end, so that a
-    // large delete does not shift the remaining rows once per row.
-    int removed = 0;
-    int i = count() - 1;
-    while (i >= 0) {
-        if (!rows_[static_cast<size_t>(i)].selected) {
-            --i;
-            continue;
-        }
-        int first = i;
-        while (first > 0 && rows_[static_cast<size_t>(first - 1)].selected) --first;
-        beginRemoveRows(QModelIndex(), first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-        endRemoveRows();
-        removed += i - first + 1;
-        i = first - 1;
+    int runs = 0;
+    int selected = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].selected) continue;
+        ++selected;
+        if (i == 0 || !rows_[i - 1].selected) ++runs;
     }
-    return removed;
+    if (selected == 0) return 0;
+    if (runs == 1) {
+        int first = 0;
+        while (!rows_[static_cast<size_t>(first)].selected) ++first;
+        beginRemoveRows(QModelIndex(), first, first + selected - 1);
+        rows_.erase(rows_.begin() + first, rows_.begin() + first + selected);
+        endRemoveRows();
+        return selected;
+    }
+    // Scattered rows: one reset is far cheaper for the views than one
+    // removal notice per run.
+    beginResetModel();
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [](const PlaylistRow& r) { return r.selected; }),
+                rows_.end());
+    endResetModel();
+    return selected;
 }
 
 void PlaylistModel::exchangeCells(int i, int j) {

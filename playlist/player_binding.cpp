@@ -1,0 +1,107 @@
+#include "playlist/player_binding.h"
+
+#include <cmath>
+
+#include "platform/program_folder.h"
+#include "playlist/midi_info.h"
+#include "playlist/track_advance.h"
+
+namespace quorvex::playlist {
+
+PlayerPort MakePlayerPort(player::Player& p, platform::RandomSource& random) {
+    player::PlayerState& st = p.state();
+    player::SharedState& sh = p.shared();
+    PlayerPort port;
+    port.CurrentFile = &st.CurrentFile;
+    port.FileType = &st.FileType;
+    port.PlayState = &st.PlayState;
+    port.TrackLenSec = &st.TrackLenSec;
+    port.PlayPosSec = &st.PlayPosSec;
+    port.CdTrackStart = &st.CdTrackStart;
+    port.MciReply = &st.MciReply;
+    port.TrackFromList = &st.TrackFromList;
+    port.PlayMode = &st.PlayMode;
+    port.CurrentListNo = &st.CurrentListNo;
+    port.PlayFromCdList = &st.PlayFromCdList;
+    port.ListPos = &st.ListPos;
+    port.RandomOrder = &st.RandomOrder;
+    port.RandomCursor = &st.RandomCursor;
+    port.ViewTicks = &st.ViewTicks;
+    port.ViewType = &sh.ViewType;
+    port.ListChanged = &sh.ListChanged;
+    port.LoadTrack = [&p] { p.LoadTrack(); };
+    port.PlayTrack = [&p] { p.PlayTrack(); };
+    port.StopTrack = [&p] { p.StopTrack(); };
+    port.HandlePlaybackError = [&p] { p.HandlePlaybackError(); };
+    port.ShowTime = [&p](int32_t sec) { p.ShowTime(sec); };
+    port.DecoderGetState = [&p](int32_t* sec) { return p.decoder().getState(sec); };
+    port.MciSend = [&p](const QString& command, QString* reply) {
+        return p.mci().sendString(command, reply, reply ? 256 : 0);
+    };
+    port.IntroPlayOn = [&p] { return p.options().FormOpt.Check5.ticked(); };
+    port.IntroTime = [&p] { return static_cast<int>(p.options().FormOpt.HScroll4.value()); };
+    port.RotationStep = [&p] { return static_cast<int>(p.options().FormOpt.HScroll1.value()); };
+    port.VisualizationOn = [&p] { return p.timers().Timer2.isActive(); };
+    port.ClearVisualPicture = [&p] { p.view().clearVisualization(); };
+    port.ConversionDone = [&p] {
+        if (p.hooks().ConversionDone) p.hooks().ConversionDone();
+    };
+    port.Random = [&random] { return random.Rand(); };
+    return port;
+}
+
+RowOptions RowOptionsOf(player::Player& p) {
+    RowOptions o;
+    o.tagMode = p.shared().ListType != 0;
+    o.estimateFromName = p.options().FormOpt.Check4.ticked();
+    o.standardFormat = p.options().FormOpt.Text1.text();
+    return o;
+}
+
+FileInfoReader DecoderFileInfo(platform::Decoder& decoder) {
+    return [&decoder](const QString& path, TagInfo* tag, MpegInfo* info) {
+        decoder.getFileInfo(path, tag, info);
+    };
+}
+
+void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& random) {
+    lists.setPort(MakePlayerPort(p, random));
+    lists.rowBuilder().setReader(DecoderFileInfo(p.decoder()));
+    lists.rowBuilder().setOptions([&p] { return RowOptionsOf(p); });
+    player::PlayerHooks& h = p.hooks();
+    h.NextTrack = [&lists] { NextTrack(lists); };
+    h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
+    h.RemoveRowsOfFile = [&lists](const QString& path) { return lists.RemovePathFromLists(path); };
+    h.ReadMidiInfo = [](const QString& path, QString* title, QString* second) {
+        const MidiInfo m = ReadMidiInfo(path);
+        if (title) *title = m.title;
+        if (second) *second = m.copyright;
+    };
+}
+
+WindowPort MakeWindowPort(player::Player& p) {
+    WindowPort w;
+    player::SharedState& sh = p.shared();
+    w.CdDriveLetter = &sh.CdDriveLetter;
+    w.CurDir = &sh.CurDir;
+    w.ListWindowShown = &sh.ListWindowShown;
+    w.AppClosing = &sh.AppClosing;
+    w.KeyUp = [&sh] { sh.KeyLatch = false; };
+    w.programFolder = platform::ProgramFolder();
+    return w;
+}
+
+void ApplyLayout(PlaylistWindow& window, player::Player& p) {
+    const auto& views = p.options().FormList.PlayView;
+    std::array<std::array<int, 5>, 3> widths{};
+    bool fileNameLayout = true;
+    for (size_t k = 0; k < 3; ++k) {
+        fileNameLayout = fileNameLayout && views[k].fileNameLayout;
+        for (size_t c = 0; c < 5; ++c) {
+            widths[k][c] = static_cast<int>(std::floor(views[k].columnWidth[c]));
+        }
+    }
+    window.ApplyColumnWidths(widths, fileNameLayout);
+}
+
+}  // namespace quorvex::playlist
