@@ -58,7 +58,7 @@ public:
         const int bytes = p_.bits / 8;
         for (long i = 0; i < n; ++i) {
             const unsigned char* f = buf_.data() + static_cast<size_t>(i) * p_.blockAlign;
-            int16_t s[2];
+            int16_t s[2] = {0, 0};
             for (int c = 0; c < p_.channels; ++c) {
                 const unsigned char* q = f + c * bytes;
                 switch (bytes) {
