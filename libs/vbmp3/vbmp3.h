@@ -71,7 +71,8 @@ typedef struct SiInfo {
  * [8] average bit rate kbit/s; [9] sampling rate Hz; [10] bit 0: the
  * stream declares variable bit rate (Xing/VBRI), bit 1: [12] and [13] are
  * estimated; [11] file size in bytes; [12] audio frames (a Xing/VBRI frame
- * not counted); [13] length in whole seconds, rounded to nearest. */
+ * not counted); [13] length in whole seconds (the fraction dropped, as in
+ * the open record). */
 typedef struct MpegInfo {
     int32_t value[14];
 } MpegInfo;

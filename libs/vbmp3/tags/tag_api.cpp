@@ -31,7 +31,7 @@ void FillMpegInfo(const Probe& p, MpegInfo* info) {
     v[10] = (s.vbr ? 1 : 0) | (s.estimated ? 2 : 0);
     v[11] = static_cast<int32_t>(std::min<int64_t>(p.size, INT32_MAX));
     v[12] = static_cast<int32_t>(std::min<int64_t>(s.frames, INT32_MAX));
-    v[13] = static_cast<int32_t>((s.lengthMs + 500) / 1000);
+    v[13] = static_cast<int32_t>(s.lengthMs / 1000);  // whole seconds, as the open record
 }
 
 bool HasTag(const Probe& p) { return p.hasStreamTag || p.hasContainerTag; }
