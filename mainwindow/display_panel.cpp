@@ -81,6 +81,10 @@ void DisplayPanel::ShowTime(int32_t s) {
             // A position past the length reads as no time left.
             SetLabel(2, "-" + TimeText(std::max<int32_t>(length - s, 0)));
     }
+    DrawSeekBar(s, length);
+}
+
+void DisplayPanel::DrawSeekBar(int32_t s, int32_t length) {
     seekFill_ = 0;
     if (s > 0 && length > 0)
         seekFill_ = static_cast<int>(

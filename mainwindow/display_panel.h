@@ -47,6 +47,8 @@ public:
 
     void ShowStatus(int16_t state);
     void ShowTime(int32_t seconds);
+    // Redraws the seek bar for a position and length only.
+    void DrawSeekBar(int32_t seconds, int32_t lengthSec);
     void ClearDisplay();
     void Timer3Tick();
     void Timer4Tick();

@@ -45,6 +45,12 @@ public:
     virtual QString SkinName() const { return skinName_; }
     virtual bool LyricsInWindow() const { return lyricsInWindow_; }
     virtual void SetLyricsInWindow(bool inWindow) { lyricsInWindow_ = inWindow; }
+    // The transport lock and the hot-key latch (the playback error path
+    // clears the lock too).
+    virtual bool ButtonBusy() const { return buttonBusy_; }
+    virtual void SetButtonBusy(bool busy) { buttonBusy_ = busy; }
+    virtual bool KeyLatch() const { return keyLatch_; }
+    virtual void SetKeyLatch(bool latched) { keyLatch_ = latched; }
     // LyricsColor(index): entries 3 and 4 are the skin panel's two colours.
     virtual void SetLyricsColor(int /*index*/, QColor /*colour*/) {}
 
@@ -88,6 +94,8 @@ private:
     int16_t viewType_ = 0;
     bool listWindowShown_ = false;
     bool lyricsInWindow_ = true;
+    bool buttonBusy_ = false;
+    bool keyLatch_ = false;
     QString skinName_;
 };
 

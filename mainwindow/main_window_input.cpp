@@ -33,19 +33,19 @@ void SkinnedMainWindow::ResetSpeed() {
 }
 
 void SkinnedMainWindow::cmdPicture_MouseDown(int i, Qt::MouseButton button) {
-    if (button == Qt::LeftButton && !buttonBusy_) cmd_[i]->SetDown(true);
+    if (button == Qt::LeftButton && !ButtonBusy()) cmd_[i]->SetDown(true);
 }
 
 void SkinnedMainWindow::cmdPicture_MouseUp(int i, Qt::MouseButton button, QPoint pos) {
     const int16_t state = player_.PlayState();
     if (state == 6 || state == 7) {
         cmd_[i]->SetDown(false);
-        buttonBusy_ = false;
+        SetButtonBusy(false);
         return;
     }
-    if (button != Qt::LeftButton || buttonBusy_) return;
+    if (button != Qt::LeftButton || ButtonBusy()) return;
     if (Inside(cmd_[i], pos)) {
-        buttonBusy_ = true;
+        SetButtonBusy(true);
         switch (i) {
         case 0:
             if (player_.PlayState() == 0) {
@@ -73,7 +73,7 @@ void SkinnedMainWindow::cmdPicture_MouseUp(int i, Qt::MouseButton button, QPoint
         case 6: player_.ToggleDoubleSpeed(); break;
         default: break;
         }
-        buttonBusy_ = false;
+        SetButtonBusy(false);
     }
     cmd_[i]->SetDown(false);
 }
@@ -244,7 +244,11 @@ void SkinnedMainWindow::TogglePlaylistWindow(bool byFlag) {
 }
 
 void SkinnedMainWindow::HandleKeyDown(int key, int shift) {
-    switch (keys_.KeyDown(key, shift)) {
+    KeyLatchRule keys;
+    keys.KeyLatch = host_.KeyLatch();
+    const HotKey hotKey = keys.KeyDown(key, shift);
+    host_.SetKeyLatch(keys.KeyLatch);
+    switch (hotKey) {
     case HotKey::Play:
         if (player_.PlayState() == 0) {
             player_.SetTrackFromList(1);
@@ -331,8 +335,7 @@ void SkinnedMainWindow::dropEvent(QDropEvent* e) {
     QWidget* target = childAt(e->position().toPoint());
     bool once = target == lyricsPicture_ || target == picture5_;
     for (SkinButton* b : cmd_) once = once || target == b;
-    const int16_t fromList = !once && player_.PlayMode() == 1 ? 1 : 0;
-    player_.DropFile(urls.first().toLocalFile(), fromList);
+    player_.DropFile(urls.first().toLocalFile(), once);
 }
 
 }  // namespace quorvex::mainwindow

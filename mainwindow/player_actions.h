@@ -36,9 +36,11 @@ public:
     virtual void PreviousTrack() = 0;
     // x and the seek bar's inner width in pixels.
     virtual void SeekToPosition(int32_t x, int32_t width) = 0;
-    // A file dropped on the window: load and play it when it is playable,
-    // with TrackFromList set to the given value.
-    virtual void DropFile(const QString& path, int16_t trackFromList) = 0;
+    // A file dropped on the window: load and play it when it is playable.
+    // playOnce: dropped on a transport button, the lyrics panel or the
+    // control panel (TrackFromList 0); elsewhere TrackFromList is 1 in
+    // REPEAT mode, else 0.
+    virtual void DropFile(const QString& path, bool playOnce) = 0;
 
     // The decoder's speed calls used when the speed is reset.
     virtual void SetPitch(int32_t percent) = 0;              // vbmp3_setPitch

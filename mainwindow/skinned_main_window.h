@@ -61,12 +61,12 @@ public:
     void DrawVolumeBar(int percent);
 
     // Transport lock, released by the playback error path too.
-    bool ButtonBusy() const { return buttonBusy_; }
-    void SetButtonBusy(bool busy) { buttonBusy_ = busy; }
-    bool KeyLatch() const { return keys_.KeyLatch; }
+    bool ButtonBusy() const { return host_.ButtonBusy(); }
+    void SetButtonBusy(bool busy) { host_.SetButtonBusy(busy); }
+    bool KeyLatch() const { return host_.KeyLatch(); }
     // The hot-key handler; key is 37..40 for the arrows, shift 1/2/4.
     void HandleKeyDown(int key, int shift);
-    void HandleKeyUp() { keys_.KeyUp(); }
+    void HandleKeyUp() { host_.SetKeyLatch(false); }
     // Passes a secondary window's key presses to the hot-key handler and
     // clears the latch on its key releases.
     void ForwardKeysFrom(QWidget* window);
@@ -171,8 +171,6 @@ private:
     std::array<QAction*, 8> menuTray_{};
     QVector<QAction*> skinName_;
 
-    bool buttonBusy_ = false;
-    KeyLatchRule keys_;
     int32_t PanelDownX = 0;
     int32_t PanelDownY = 0;
     QSet<QWidget*> forwarded_;

@@ -38,7 +38,7 @@ public:
     void NextTrack() override { log << "NextTrack"; }
     void PreviousTrack() override { log << "PreviousTrack"; }
     void SeekToPosition(int32_t x, int32_t w) override { log << QString("Seek %1/%2").arg(x).arg(w); }
-    void DropFile(const QString& p, int16_t t) override { log << QString("Drop %1 %2").arg(p).arg(t); }
+    void DropFile(const QString& p, bool once) override { log << QString("Drop %1 %2").arg(p).arg(once); }
     void SetPitch(int32_t p) override { log << QString("SetPitch %1").arg(p); }
     void SetStepPitch(int32_t s, int32_t b) override { log << QString("SetStepPitch %1,%2").arg(s).arg(b); }
 

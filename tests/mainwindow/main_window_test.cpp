@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -459,6 +461,29 @@ TEST_F(MainWindowTest, LabelsFollowThePanelAndItalics) {
               SkinFont(8, QFont(), window->logicalDpiX()).pointSizeF());
     window->ShowVersionText(false);
     EXPECT_EQ(window->mainLabel(0)->text(), "Quorvex  Ver 0.01");
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+TEST_F(MainWindowTest, DroppedFilesPlayOnceOnButtonsAndPanels) {
+    auto drop = [this](QPoint at) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile("/music/a.mp3"), QUrl::fromLocalFile("/music/b.mp3")});
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent e(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &e);
+    };
+    drop(QPoint(150, 60));                         // background
+    drop(Cmd(2)->geometry().center());             // transport button
+    drop(window->mainLabel(1)->geometry().center());  // label
+    EXPECT_EQ(player.log, (QStringList{"Drop /music/a.mp3 0", "Drop /music/a.mp3 1",
+                                       "Drop /music/a.mp3 0"}));
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST(SkinFont, KeepsThePixelSizeAtAnyDensity) {
 }
 
 TEST(ShippedSkins, EveryNamedFileExistsAndLoadsCleanly) {
-    const QString root = qEnvironmentVariable("QUORVEX_SOURCE_DIR") + "/skin/";
+    const QString root = QString(QUORVEX_TEST_SOURCE_DIR) + "/skin/";
     for (const QString& name : {QString("default"), QString("slate")}) {
         SCOPED_TRACE(name.toStdString());
         const QString folder = root + name + "/";

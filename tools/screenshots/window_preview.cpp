@@ -44,7 +44,7 @@ public:
     void NextTrack() override {}
     void PreviousTrack() override {}
     void SeekToPosition(int32_t, int32_t) override {}
-    void DropFile(const QString&, int16_t) override {}
+    void DropFile(const QString&, bool) override {}
     void SetPitch(int32_t) override {}
     void SetStepPitch(int32_t, int32_t) override {}
     int16_t state = 0;

@@ -1,0 +1,160 @@
+#include "mainwindow/program_adapters.h"
+
+#include "mainwindow/skinned_main_window.h"
+#include "platform/canvas_widget.h"
+#include "platform/shell.h"
+#include "player/player.h"
+
+#include <QAction>
+
+namespace quorvex::mainwindow {
+
+int16_t PlayerAdapter::PlayState() const { return p_.state().PlayState; }
+int16_t PlayerAdapter::PitchMode() const { return p_.state().PitchMode; }
+void PlayerAdapter::SetPitchMode(int16_t mode) { p_.state().PitchMode = mode; }
+int16_t PlayerAdapter::FileType() const { return p_.state().FileType; }
+int32_t PlayerAdapter::TrackLenSec() const { return p_.state().TrackLenSec; }
+int32_t PlayerAdapter::PlayPosSec() const { return p_.state().PlayPosSec; }
+int16_t PlayerAdapter::LyricsPresent() const { return p_.state().LyricsPresent; }
+void PlayerAdapter::SetTrackFromList(int16_t value) { p_.state().TrackFromList = value; }
+int16_t PlayerAdapter::PlayMode() const { return p_.state().PlayMode; }
+void PlayerAdapter::SetPlayMode(int16_t mode) { p_.state().PlayMode = mode; }
+void PlayerAdapter::PlayTrack() { p_.PlayTrack(); }
+void PlayerAdapter::StopTrack() { p_.StopTrack(); }
+void PlayerAdapter::TogglePause() { p_.TogglePause(); }
+void PlayerAdapter::ToggleHighPitch() { p_.ToggleHighPitch(); }
+void PlayerAdapter::ToggleLowPitch() { p_.ToggleLowPitch(); }
+void PlayerAdapter::ToggleDoubleSpeed() { p_.ToggleDoubleSpeed(); }
+void PlayerAdapter::NextTrack() {
+    if (nextTrack) nextTrack();
+}
+void PlayerAdapter::PreviousTrack() {
+    if (previousTrack) previousTrack();
+}
+void PlayerAdapter::SeekToPosition(int32_t x, int32_t width) { p_.SeekToPosition(x, width); }
+void PlayerAdapter::DropFile(const QString& path, bool playOnce) {
+    p_.DropFiles({path}, playOnce ? player::DropTarget::Button : player::DropTarget::WindowBody);
+}
+void PlayerAdapter::SetPitch(int32_t percent) { p_.decoder().setPitch(percent); }
+void PlayerAdapter::SetStepPitch(int32_t step, int32_t base) {
+    p_.decoder().setStepPitch(step, base);
+}
+
+int16_t HostAdapter::TitleMode() const { return p_.shared().TitleMode; }
+void HostAdapter::SetTitleMode(int16_t mode) { p_.shared().TitleMode = mode; }
+int16_t HostAdapter::TimeMode() const { return p_.shared().TimeMode; }
+void HostAdapter::SetTimeMode(int16_t mode) { p_.shared().TimeMode = mode; }
+int16_t HostAdapter::ViewType() const { return p_.shared().ViewType; }
+void HostAdapter::SetViewType(int16_t type) { p_.shared().ViewType = type; }
+bool HostAdapter::ListWindowShown() const { return p_.shared().ListWindowShown; }
+void HostAdapter::SetListWindowShown(bool shown) { p_.shared().ListWindowShown = shown; }
+int HostAdapter::VolumePercent() const { return p_.shared().VolumePercent; }
+void HostAdapter::SetSkinName(const QString& path) { p_.shared().SkinName = path; }
+QString HostAdapter::SkinName() const { return p_.shared().SkinName; }
+bool HostAdapter::LyricsInWindow() const { return p_.shared().LyricsInWindow; }
+void HostAdapter::SetLyricsInWindow(bool inWindow) { p_.shared().LyricsInWindow = inWindow; }
+void HostAdapter::SetLyricsColor(int index, QColor colour) {
+    if (index >= 0 && index < static_cast<int>(p_.shared().LyricsColor.size()))
+        // Colour numbers as the settings hold them: red + 256 green + 65536 blue.
+        p_.shared().LyricsColor[index] = colour.red() | colour.green() << 8 | colour.blue() << 16;
+}
+bool HostAdapter::ButtonBusy() const { return p_.shared().ButtonBusy; }
+void HostAdapter::SetButtonBusy(bool busy) { p_.shared().ButtonBusy = busy; }
+bool HostAdapter::KeyLatch() const { return p_.shared().KeyLatch; }
+void HostAdapter::SetKeyLatch(bool latched) { p_.shared().KeyLatch = latched; }
+
+QTimer* HostAdapter::Timer(int n) const {
+    player::PlayerTimers& t = p_.timers();
+    QTimer* timers[] = {&t.Timer1, &t.Timer2, &t.Timer3, &t.Timer4,
+                        &t.Timer5, &t.Timer6, &t.Timer7};
+    return n >= 1 && n <= 7 ? timers[n - 1] : nullptr;
+}
+bool HostAdapter::TimerActive(int n) const {
+    QTimer* t = Timer(n);
+    return t != nullptr && t->isActive();
+}
+void HostAdapter::SetTimerActive(int n, bool on) {
+    if (QTimer* t = Timer(n)) {
+        if (on && !t->isActive()) t->start();
+        if (!on) t->stop();
+    }
+}
+
+namespace {
+settings::CheckBox* Box(settings::OptionsWindow& fo, OptionControl c) {
+    switch (c) {
+    case OptionControl::Check1: return &fo.Check1;
+    case OptionControl::Check2: return &fo.Check2;
+    case OptionControl::Check7: return &fo.Check7;
+    case OptionControl::Check8: return &fo.Check8;
+    case OptionControl::Check11: return &fo.Check11;
+    default: return nullptr;
+    }
+}
+int LineIndex(OptionControl c) {
+    switch (c) {
+    case OptionControl::LineOption1: return 1;
+    case OptionControl::LineOption3: return 3;
+    case OptionControl::LineOption5: return 5;
+    default: return -1;
+    }
+}
+}  // namespace
+
+bool HostAdapter::OptionChecked(OptionControl c) const {
+    settings::CheckBox* b = Box(p_.options().FormOpt, c);
+    return b != nullptr && b->ticked();
+}
+void HostAdapter::ClickOption(OptionControl c) {
+    if (settings::CheckBox* b = Box(p_.options().FormOpt, c)) b->click();
+}
+void HostAdapter::SetOptionChecked(OptionControl c, bool checked) {
+    if (settings::CheckBox* b = Box(p_.options().FormOpt, c)) b->setValue(checked ? 1 : 0);
+}
+void HostAdapter::SetOptionEnabled(OptionControl c, bool enabled) {
+    settings::OptionsWindow& fo = p_.options().FormOpt;
+    if (settings::CheckBox* b = Box(fo, c))
+        b->setEnabled(enabled);
+    else if (LineIndex(c) >= 0)
+        fo.LineOption.setEnabled(LineIndex(c), enabled);
+}
+void HostAdapter::SelectQuality(int i) { p_.options().FormOpt.hukaOption.select(i); }
+
+void HostAdapter::CriticalMessage(const QString& text) {
+    shell_.messageBox(text, "Quorvex", platform::MessageIcon::Critical);
+}
+void HostAdapter::OpenHelpPage(const QString& path) { shell_.openUrl(path); }
+
+void MainViewAdapter::setMainLabel(int index, const QString& text) {
+    w_.Panel().SetLabel(index, text);
+}
+QString MainViewAdapter::mainLabel(int index) const { return w_.Panel().Label(index); }
+void MainViewAdapter::setMainLabelItalic(int index, bool italic) {
+    w_.Panel().SetItalic(index, italic);
+}
+void MainViewAdapter::drawSeekBar(int32_t positionSec, int32_t lengthSec) {
+    w_.Panel().DrawSeekBar(positionSec, lengthSec);
+}
+bool MainViewAdapter::isVisualizationVisible() const { return w_.Picture1()->isVisibleTo(&w_); }
+void MainViewAdapter::clearVisualization() {
+    w_.Picture1Canvas().Clear();
+    w_.Picture1Canvas().Refresh();
+}
+bool MainViewAdapter::isWindowShown() const { return w_.isVisible(); }
+QPoint MainViewAdapter::windowPosition() const { return w_.pos(); }
+void MainViewAdapter::moveWindow(const QPoint& topLeft) { w_.move(topLeft); }
+
+void InstallMainWindowHooks(player::Player& player, SkinnedMainWindow& window) {
+    player::PlayerHooks& h = player.hooks();
+    h.TitleAnimationTick = [&window] { window.Timer3Tick(); };
+    h.SetMenuChecked = [&window](int index, bool on) {
+        if (QAction* a = window.MenuMain(index)) a->setChecked(on);
+    };
+    h.SetMenuEnabled = [&window](int index, bool on) {
+        if (QAction* a = window.MenuMain(index)) a->setEnabled(on);
+    };
+    settings::CheckBox& check7 = player.options().FormOpt.Check7;
+    check7.onClick = [&window, &check7] { window.ApplyPanelMode(check7.ticked()); };
+}
+
+}  // namespace quorvex::mainwindow

@@ -1,0 +1,157 @@
+// Connects the skinned main window to the program: the player (state and
+// playback operations), the shared state, the option controls, the timers
+// and the shell. The application creates one of each adapter, hands the
+// first two to SkinnedMainWindow and the third to the player.
+#pragma once
+
+#include "mainwindow/main_window_host.h"
+#include "mainwindow/player_actions.h"
+#include "player/main_view.h"
+
+#include <functional>
+
+class QTimer;
+
+namespace quorvex::player {
+class Player;
+}
+namespace quorvex::platform {
+class Shell;
+}
+
+namespace quorvex::mainwindow {
+
+class SkinnedMainWindow;
+
+class PlayerAdapter : public PlayerActions {
+public:
+    explicit PlayerAdapter(player::Player& player) : p_(player) {}
+
+    int16_t PlayState() const override;
+    int16_t PitchMode() const override;
+    void SetPitchMode(int16_t mode) override;
+    int16_t FileType() const override;
+    int32_t TrackLenSec() const override;
+    int32_t PlayPosSec() const override;
+    int16_t LyricsPresent() const override;
+    void SetTrackFromList(int16_t value) override;
+    int16_t PlayMode() const override;
+    void SetPlayMode(int16_t mode) override;
+    void PlayTrack() override;
+    void StopTrack() override;
+    void TogglePause() override;
+    void ToggleHighPitch() override;
+    void ToggleLowPitch() override;
+    void ToggleDoubleSpeed() override;
+    void NextTrack() override;
+    void PreviousTrack() override;
+    void SeekToPosition(int32_t x, int32_t width) override;
+    void DropFile(const QString& path, bool playOnce) override;
+    void SetPitch(int32_t percent) override;
+    void SetStepPitch(int32_t step, int32_t base) override;
+
+    // Track advance lives with the playlists; unset, nothing happens.
+    std::function<void()> nextTrack;
+    std::function<void()> previousTrack;
+
+private:
+    player::Player& p_;
+};
+
+class HostAdapter : public MainWindowHost {
+public:
+    HostAdapter(player::Player& player, platform::Shell& shell) : p_(player), shell_(shell) {}
+
+    int16_t TitleMode() const override;
+    void SetTitleMode(int16_t mode) override;
+    int16_t TimeMode() const override;
+    void SetTimeMode(int16_t mode) override;
+    int16_t ViewType() const override;
+    void SetViewType(int16_t type) override;
+    bool ListWindowShown() const override;
+    void SetListWindowShown(bool shown) override;
+    int VolumePercent() const override;
+    void SetSkinName(const QString& path) override;
+    QString SkinName() const override;
+    bool LyricsInWindow() const override;
+    void SetLyricsInWindow(bool inWindow) override;
+    void SetLyricsColor(int index, QColor colour) override;
+    bool ButtonBusy() const override;
+    void SetButtonBusy(bool busy) override;
+    bool KeyLatch() const override;
+    void SetKeyLatch(bool latched) override;
+
+    bool TimerActive(int n) const override;
+    void SetTimerActive(int n, bool on) override;
+
+    bool OptionChecked(OptionControl c) const override;
+    void ClickOption(OptionControl c) override;
+    void SetOptionChecked(OptionControl c, bool checked) override;
+    void SetOptionEnabled(OptionControl c, bool enabled) override;
+    void SelectQuality(int i) override;
+
+    QWidget* Window(SecondaryWindow w) const override { return windows ? windows(w) : nullptr; }
+    void ShowModal(SecondaryWindow w) override {
+        if (showModal) showModal(w);
+    }
+    void RefreshStreamInfo() override {
+        if (refreshStreamInfo) refreshStreamInfo();
+    }
+    void ArrangeLyrics(bool force) override {
+        if (arrangeLyrics) arrangeLyrics(force);
+    }
+    void ClearLyricsWindow() override {
+        if (clearLyricsWindow) clearLyricsWindow();
+    }
+    void MinimiseToTray() override {
+        if (minimiseToTray) minimiseToTray();
+    }
+    void RestoreFromTray() override {
+        if (restoreFromTray) restoreFromTray();
+    }
+    void RemoveTrayIcon() override {
+        if (removeTrayIcon) removeTrayIcon();
+    }
+    void CriticalMessage(const QString& text) override;
+    void OpenHelpPage(const QString& path) override;
+
+    // The parts of the program that come with other windows.
+    std::function<QWidget*(SecondaryWindow)> windows;
+    std::function<void(SecondaryWindow)> showModal;
+    std::function<void()> refreshStreamInfo;
+    std::function<void(bool force)> arrangeLyrics;
+    std::function<void()> clearLyricsWindow;
+    std::function<void()> minimiseToTray;
+    std::function<void()> restoreFromTray;
+    std::function<void()> removeTrayIcon;
+
+private:
+    QTimer* Timer(int n) const;
+    player::Player& p_;
+    platform::Shell& shell_;
+};
+
+// The player's view of the window: labels, seek bar, Picture1, position.
+class MainViewAdapter : public player::MainView {
+public:
+    explicit MainViewAdapter(SkinnedMainWindow& window) : w_(window) {}
+    void setMainLabel(int index, const QString& text) override;
+    QString mainLabel(int index) const override;
+    void setMainLabelItalic(int index, bool italic) override;
+    void drawSeekBar(int32_t positionSec, int32_t lengthSec) override;
+    bool isVisualizationVisible() const override;
+    void clearVisualization() override;
+    bool isWindowShown() const override;
+    QPoint windowPosition() const override;
+    void moveWindow(const QPoint& topLeft) override;
+
+private:
+    SkinnedMainWindow& w_;
+};
+
+// The player's hooks that belong to the main window (title animation tick,
+// main-menu check marks and enabled states) and the control-panel check
+// box's handler, which switches the window's buttons and panel.
+void InstallMainWindowHooks(player::Player& player, SkinnedMainWindow& window);
+
+}  // namespace quorvex::mainwindow

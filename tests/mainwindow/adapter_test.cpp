@@ -1,0 +1,107 @@
+// The window wired to the real player through the program adapters, with
+// the platform fakes: buttons reach the player, the player writes into the
+// window's labels, and the option handlers keep the menu in step.
+#include "fakes.h"
+
+#include "mainwindow/program_adapters.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "player/player.h"
+#include "settings/option_handlers.h"
+#include "settings/options.h"
+#include "tests/fakes/fake_decoder.h"
+#include "tests/fakes/fake_main_view.h"
+#include "tests/fakes/fake_media_control.h"
+#include "tests/fakes/fake_shell.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quorvex::mainwindow {
+namespace {
+
+class AdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.WriteIni();
+        home.Write("skin/p/p.tsk",
+                   "[Main]\nVer=4\nSize=200,100\nBox=1\n[Label]\nLabelA=0,0,100,12,8,1,1,1\n"
+                   "LabelG=100,0,50,12,8,1,1,1\n[Button]\nButtonA=10,60\n[Disp]\nDispA=10,60\n");
+        home.WriteImage("skin/p/cmd_play1.bmp", QSize(20, 16), Qt::red);
+        home.WriteImage("skin/p/main_panel.bmp", QSize(60, 16), Qt::green);
+        track = home.Write("a.mp3", "x");
+        decoder.tracks[track] = fakes::FakeTrack{0, true, "Song", "Band", 128, 44100, 200};
+        settings::InstallOptionHandlers(player);
+        window = std::make_unique<SkinnedMainWindow>(actions, host);
+        view = std::make_unique<MainViewAdapter>(*window);
+        player.setView(*view);
+        InstallMainWindowHooks(player, *window);
+        window->LoadSkin(home.Path("skin/p/p.tsk"));
+        window->show();
+    }
+
+    testing::ProgramFolderFixture home;
+    QString track;
+    fakes::FakeDecoder decoder;
+    fakes::FakeMediaControl mci;
+    fakes::FakeMainView startView;
+    fakes::FakeShell shell;
+    settings::Options options;
+    player::Player player{decoder, mci, startView, options};
+    PlayerAdapter actions{player};
+    HostAdapter host{player, shell};
+    std::unique_ptr<SkinnedMainWindow> window;
+    std::unique_ptr<MainViewAdapter> view;
+};
+
+TEST_F(AdapterTest, PlayButtonPlaysTheLoadedTrackAndStopsIt) {
+    player.state().CurrentFile = track;
+    player.LoadTrack();
+    EXPECT_EQ(window->mainLabel(0)->text(), "Song");
+    QTest::mouseClick(window->cmdPicture(0), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(player.state().PlayState, player::kPlaying);
+    EXPECT_EQ(player.state().TrackFromList, 1);
+    EXPECT_EQ(window->mainLabel(6)->text(), "PLAY");
+    EXPECT_TRUE(player.timers().Timer1.isActive());
+    QTest::mouseClick(window->cmdPicture(0), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(player.state().PlayState, player::kStopped);
+    EXPECT_EQ(window->mainLabel(6)->text(), "STOP");
+    EXPECT_EQ(decoder.count("play"), 1);
+    EXPECT_FALSE(host.ButtonBusy());
+}
+
+TEST_F(AdapterTest, MenuItemsFlipOptionsWhoseHandlersSetTheMarks) {
+    window->MenuMain(4)->trigger();
+    EXPECT_TRUE(options.FormOpt.Check1.ticked());
+    EXPECT_TRUE(window->MenuMain(4)->isChecked());
+    window->MenuMain(4)->trigger();
+    EXPECT_FALSE(options.FormOpt.Check1.ticked());
+    EXPECT_FALSE(window->MenuMain(4)->isChecked());
+
+    window->MenuMain(1)->trigger();
+    EXPECT_TRUE(options.FormOpt.Check7.ticked());
+    EXPECT_TRUE(window->MenuMain(1)->isChecked());
+    EXPECT_TRUE(window->Picture5()->isVisible());
+    EXPECT_FALSE(window->cmdPicture(0)->isVisible());
+
+    window->MenuMain(9)->trigger();
+    EXPECT_EQ(options.FormOpt.hukaOption.selected(), 1);
+    EXPECT_TRUE(window->MenuMain(9)->isChecked());
+    EXPECT_FALSE(window->MenuMain(11)->isEnabled());
+}
+
+TEST_F(AdapterTest, SkinMessagesAreCriticalMessageBoxes) {
+    window->LoadSkin(home.Path("skin/none/none.tsk"));
+    // No default skin either: every key at its default, so no region file.
+    ASSERT_EQ(shell.messages.size(), 3);
+    EXPECT_TRUE(shell.messages[1].contains(QString::fromUtf8("DefaultSkinが見つかりません")));
+    EXPECT_TRUE(shell.messages[2].contains(QString::fromUtf8("Skinの矩形データが見つかりません")));
+    EXPECT_EQ(shell.messages[0],
+              QString::fromUtf8("Quorvex|指定のSkinが見つかりません\nDefaultSkinをロードします|") +
+                  QString::number(int(platform::MessageIcon::Critical)));
+    EXPECT_EQ(player.shared().SkinName, home.Path("skin/default/default.tsk"));
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
