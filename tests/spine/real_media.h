@@ -14,7 +14,12 @@
 
 namespace quorvex::testing {
 
-inline QString BinDir() { return qEnvironmentVariable("QUORVEX_BIN_DIR"); }
+// The program folder of the build: QUORVEX_BIN_DIR, else the one this test
+// was built against.
+inline QString BinDir() {
+    const QString dir = qEnvironmentVariable("QUORVEX_BIN_DIR");
+    return dir.isEmpty() ? QStringLiteral(QUORVEX_TEST_BIN_DIR) : dir;
+}
 
 inline bool Run(const QString& program, const QStringList& args) {
     QProcess p;
