@@ -379,6 +379,43 @@ TEST_F(EngineTest, PositionCountsTrackTimeWhileFaster) {
     EXPECT_LE(p, 4);
 }
 
+TEST_F(EngineTest, SwitchingShapingWhilePlayingDoesNotClick) {
+    std::string path = g_env->dir + "/low.wav";
+    WriteAll(path, Wave(Tone(200, 0.5, 44100), 44100 * 8, 44100, 2, 16));
+    Device("qtest_quick_capture");  // 4x real time: 8 s in 2 s
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    const int32_t eq[10] = {120, 60, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto step = [](double s) { Sleep(s / 4); };
+    step(0.8);
+    vbmp3_setPitch(130);
+    step(0.8);
+    vbmp3_setPitch(150);
+    step(0.8);
+    vbmp3_setPitch(100);
+    step(0.8);
+    vbmp3_setStepPitch(2, 5);
+    step(0.8);
+    vbmp3_setStepPitch(1, 5);
+    step(0.8);
+    vbmp3_setEqualizer(eq);
+    step(0.8);
+    vbmp3_setEqualizer(nullptr);
+    ASSERT_TRUE(WaitEnd(5));
+    std::vector<int16_t> got = ReadRaw(g_env->alsa.quickCapturePath);
+    ASSERT_GT(got.size(), 44100u * 2 * 4);
+    // The tone moves at most ~470 per sample (~700 at 150 % and with the
+    // +12 dB bass boost); a cut or a jump would move thousands.
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 2; i < got.size(); ++i) {
+        int d = std::abs(got[i] - got[i - 2]);
+        if (d > worst) worst = d, at = i / 2;
+    }
+    EXPECT_LT(worst, 2500) << "at frame " << at;
+}
+
 // Sine at each band centre in turn, 0.25 s each, -20 dBFS.
 std::string BandSweep(int rate) {
     const double hz[10] = {60, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};
