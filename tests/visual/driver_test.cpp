@@ -97,3 +97,32 @@ TEST(ViewModes, MouseStepsRotationAndInterval) {
 
 }  // namespace
 }  // namespace quorvex::visual::testing
+
+namespace quorvex::visual::testing {
+namespace {
+
+TEST_F(Driver, ExtremeDataInEveryModeIsDrawnAndClipped) {
+    const int32_t values[] = {INT32_MIN, INT32_MAX, -1000000, 1000000};
+    int ticks = 0;
+    for (int32_t v : values) {
+        data.SetWave(v, v == INT32_MIN ? INT32_MAX : -v);
+        data.SetSpectrum(v, v / 2);
+        data.wave.L[100] = 0;
+        for (int state = 0; state <= 2; ++state) {
+            for (int mode = -20; mode <= 70; ++mode) {
+                Tick(mode, state, 3);
+                ++ticks;
+            }
+        }
+    }
+    EXPECT_EQ(ticks, 4 * 3 * 91);
+    EXPECT_EQ(picture.Width(), 85);
+    // Limited input still draws by the formulas: a huge left sample puts
+    // the variant 0 trace outside, leaving only the right one (mirrored).
+    data.SetWave(INT32_MAX, 0);
+    Tick(0);
+    for (const Lit& l : LitPixels(picture)) EXPECT_EQ(l.x, 60) << l;
+}
+
+}  // namespace
+}  // namespace quorvex::visual::testing
