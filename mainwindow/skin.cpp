@@ -71,6 +71,13 @@ int32_t V(int k) { return ValueList[k]; }
 
 QColor ListColour(int first) { return SkinColour(V(first), V(first + 1), V(first + 2)); }
 
+// A rectangle from fields k..k+3, each kept within a million so that the
+// rectangle's arithmetic cannot overflow.
+QRect ListRect(int k) {
+    auto f = [](int32_t v) { return std::clamp(v, -1000000, 1000000); };
+    return QRect(f(V(k)), f(V(k + 1)), f(V(k + 2)), f(V(k + 3)));
+}
+
 QString Key(const char* section, int index) {
     return QString::fromLatin1(section) + QChar('A' + index);
 }
@@ -90,14 +97,14 @@ SkinLayout ReadSkinFile(const QString& path) {
     for (int i = 0; i < 9; ++i) {
         ReadList(path, "Label", Key("Label", i), "-1,0,0,0,0,0,0,0");
         SkinLabel& l = s.labels[i];
-        l.rect = QRect(V(1), V(2), V(3), V(4));
+        l.rect = ListRect(1);
         l.fontSize = V(5);
         l.colour = ListColour(6);
     }
 
     ReadList(path, "Label", "Lyrics", "-1,0,0,0,0,0,0,0,0,0,0");
     s.lyrics.present = V(1) >= 0;
-    s.lyrics.rect = QRect(V(1), V(2), V(3), V(4));
+    s.lyrics.rect = ListRect(1);
     s.lyrics.fontSize = V(5);
     s.lyrics.colour1 = ListColour(6);
     s.lyrics.colour2 = ListColour(9);
@@ -119,9 +126,9 @@ SkinLayout ReadSkinFile(const QString& path) {
     ReadList(path, "Disp", "DispB", "-1,0");
     s.display = {V(1), V(2)};
     ReadList(path, "Disp", "DispC", "-1,0,0,0,0,0,0");
-    s.seekBar = {QRect(V(1), V(2), V(3), V(4)), ListColour(5)};
+    s.seekBar = {ListRect(1), ListColour(5)};
     ReadList(path, "Disp", "DispD", "-1,0,0,0,0,0,0");
-    s.volumeBar = {QRect(V(1), V(2), V(3), V(4)), ListColour(5)};
+    s.volumeBar = {ListRect(1), ListColour(5)};
     return s;
 }
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quorvex::mainwindow {
 
 PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
@@ -124,7 +126,8 @@ QFont SkinFont(int sizeField, const QFont& base, double logicalDpiX) {
     QFont f = base;
     if (sizeField > 0 && logicalDpiX > 0) {
         const double twipsPerPixel = 1440.0 / logicalDpiX;
-        f.setPointSizeF(sizeField * twipsPerPixel / 15.0);
+        // Sizes beyond any display's use are capped.
+        f.setPointSizeF(std::min(sizeField, 500) * twipsPerPixel / 15.0);
     }
     return f;
 }

@@ -11,11 +11,24 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quorvex::mainwindow {
 
 namespace {
 int versionMajor = QUORVEX_VERSION_MAJOR;
 int versionMinor = QUORVEX_VERSION_MINOR;
+
+// Skin sizes are bounded so that a mistaken value cannot ask for a
+// gigantic window or picture; positions stay where Qt can place them.
+constexpr int kMaxSkinExtent = 4096;
+constexpr int kMaxSkinPosition = 32767;
+QRect Bounded(const QRect& r) {
+    return QRect(std::clamp(r.left(), -kMaxSkinPosition, kMaxSkinPosition),
+                 std::clamp(r.top(), -kMaxSkinPosition, kMaxSkinPosition),
+                 std::clamp(r.width(), 0, kMaxSkinExtent), std::clamp(r.height(), 0, kMaxSkinExtent));
+}
+QPoint Bounded(const SkinPlace& p) { return Bounded(QRect(p.left, p.top, 0, 0)).topLeft(); }
 }  // namespace
 
 // The panel's view of the player, the host and Picture1.
@@ -141,14 +154,15 @@ void SkinnedMainWindow::LoadSkin(const QString& path) {
 
 void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     // Step 3: size and colour.
-    if (s.width > 0 && s.height > 0) setFixedSize(s.width, s.height);
+    if (s.width > 0 && s.height > 0)
+        setFixedSize(std::min(s.width, kMaxSkinExtent), std::min(s.height, kMaxSkinExtent));
     backColour_ = s.background;
 
     // Step 4: labels.
     for (int i = 0; i < 9; ++i) {
         const SkinLabel& l = s.labels[i];
         labels_[i]->setVisible(l.visible());
-        labels_[i]->setGeometry(l.rect);
+        labels_[i]->setGeometry(Bounded(l.rect));
         ApplyLabelFont(i);
         labels_[i]->SetColour(l.colour);
     }
@@ -163,7 +177,7 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
         lyricsPicture_->ClearSurface();
         if (QWidget* w = host_.Window(SecondaryWindow::Lyrics)) w->hide();
         host_.SetLyricsInWindow(false);
-        lyricsPicture_->setGeometry(s.lyrics.rect);
+        lyricsPicture_->setGeometry(Bounded(s.lyrics.rect));
         lyricsPicture_->setFont(SkinFont(s.lyrics.fontSize, lyricsPicture_->font(), logicalDpiX()));
         host_.SetLyricsColor(3, s.lyrics.colour1);
         host_.SetLyricsColor(4, s.lyrics.colour2);
@@ -178,7 +192,7 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     const bool panelMode = host_.OptionChecked(OptionControl::Check7);
     for (int i = 0; i < 7; ++i) {
         cmd_[i]->setVisible(s.buttons[i].used() && !panelMode);
-        cmd_[i]->move(s.buttons[i].left, s.buttons[i].top);
+        cmd_[i]->move(Bounded(s.buttons[i]));
     }
 
     // Step 7: the control panel.
@@ -192,12 +206,12 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
         host_.SetOptionEnabled(OptionControl::Check7, false);
         menuMain_[1]->setEnabled(false);
     }
-    picture5_->move(s.panel.left, s.panel.top);
+    picture5_->move(Bounded(s.panel));
 
     // Step 8: window buttons.
     for (int i = 0; i < 7; ++i) {
         task_[i]->setVisible(s.commands[i].used());
-        task_[i]->move(s.commands[i].left, s.commands[i].top);
+        task_[i]->move(Bounded(s.commands[i]));
     }
 
     // Step 9: the visualization display.
@@ -211,14 +225,14 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
         host_.SetOptionEnabled(OptionControl::Check2, false);
         host_.SetTimerActive(2, false);
     }
-    picture1_->setGeometry(s.display.left, s.display.top, 85, 30);
+    picture1_->setGeometry(QRect(Bounded(s.display), QSize(85, 30)));
 
     // Steps 10 and 11: seek bar and volume bar.
     picture6_->setVisible(s.seekBar.used());
-    picture6_->setGeometry(s.seekBar.rect);
+    picture6_->setGeometry(Bounded(s.seekBar.rect));
     picture6_->SetBackground(s.seekBar.background);
     picture10_->setVisible(s.volumeBar.used());
-    picture10_->setGeometry(s.volumeBar.rect);
+    picture10_->setGeometry(Bounded(s.volumeBar.rect));
     picture10_->SetBackground(s.volumeBar.background);
     panel_.SetSeekBarWidth(picture6_->width());
 }

@@ -488,3 +488,19 @@ TEST_F(MainWindowTest, DroppedFilesPlayOnceOnButtonsAndPanels) {
 
 }  // namespace
 }  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+TEST_F(MainWindowTest, RightButtonSelectsMainMenuItems) {
+    QMenu* menu = window->MainMenu();
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect item = menu->actionGeometry(window->MenuMain(4));
+    QTest::mouseMove(menu, item.center());
+    QTest::mouseClick(menu, Qt::RightButton, {}, item.center());
+    EXPECT_EQ(host.log, QStringList{"Click 0"});
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow

@@ -352,6 +352,19 @@ TEST_F(LoadSkinTest, PanelModeFollowsTheSkinsPanel) {
     EXPECT_FALSE(w.MenuMain(1)->isEnabled());
 }
 
+TEST_F(LoadSkinTest, HugeSizesStayBounded) {
+    SkinnedMainWindow w(player, host);
+    w.LoadSkin(WriteSkin("huge", "[Main]\nVer=4\nSize=999999,999999\nBox=1\n[Label]\n"
+                                 "LabelA=0,0,999999999,999999999,9999,0,0,0\n"
+                                 "[Disp]\nDispC=0,0,999999,999999,0,0,0\nDispB=-99999999,5\n"));
+    EXPECT_LE(w.width(), 4096);
+    EXPECT_LE(w.height(), 4096);
+    EXPECT_LE(w.Picture6()->width(), 4096);
+    EXPECT_LE(w.mainLabel(0)->height(), 4096);
+    EXPECT_FALSE(w.Picture1()->isVisibleTo(&w));
+    w.ShowTime(10);  // draws the bar without trouble
+}
+
 TEST_F(LoadSkinTest, MissingBitmapKeepsThePreviousPicture) {
     WriteSkin("a", "[Main]\nVer=4\nBox=1\n[Button]\nButtonA=0,0\n");
     home.WriteImage("skin/a/cmd_play1.bmp", QSize(16, 16), Qt::red);
