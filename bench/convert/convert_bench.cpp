@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // A music-like stereo test signal: chords with vibrato, a bass line and noise.
 bool WriteWave(const std::string& path, int seconds) {
@@ -54,7 +56,8 @@ bool WriteWave(const std::string& path, int seconds) {
         double step = std::floor(t * 2);
         double l = 0, r = 0;
         for (int k = 0; k < 4; ++k) {
-            double hz = chord[k] * (1 + 0.25 * std::fmod(step, 3)) * (1 + 0.003 * std::sin(2 * M_PI * 5 * t));
+            double hz = chord[k] * (1 + 0.25 * std::fmod(step, 3)) *
+                        (1 + 0.003 * std::sin(2 * M_PI * 5 * t));
             double v = 0.12 * std::sin(2 * M_PI * hz * t);
             l += v * (k % 2 ? 0.6 : 1.0);
             r += v * (k % 2 ? 1.0 : 0.6);
@@ -83,7 +86,8 @@ double VbmpEncode(const std::string& src, const std::string& dst) {
     EncodeInfo info{};
     if (!vbmp3_encodeOpen(src.c_str(), &info) || !vbmp3_encodeStart(dst.c_str())) return -1;
     int32_t pos = 0, other = 0;
-    while (vbmp3_getEncodeState(&pos, &other)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (vbmp3_getEncodeState(&pos, &other))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return other == 100 ? Since(t) : -1;
 }
 

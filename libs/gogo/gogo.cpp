@@ -35,8 +35,8 @@ struct Coder {
     std::unique_ptr<WaveSource> source;
     std::unique_ptr<Mp3Encoder> encoder;
     std::unique_ptr<Mp3File> file;
-    int64_t fed = 0;         // source frames given to the encoder
-    int64_t framesOut = 0;   // audio frames written
+    int64_t fed = 0;        // source frames given to the encoder
+    int64_t framesOut = 0;  // audio frames written
     bool tagWritten = false;
     std::vector<float> pcm;
 
@@ -188,11 +188,20 @@ int32_t MPGE_getConfigureVB(int32_t item, int32_t* value) {
             if (!c.encoder) return MPGE_ERR_STATE;
             *value = static_cast<int32_t>(c.encoder->expectedFrames());
             return MPGE_OK;
-        case MPGE_ITEM_MODE: *value = c.items.mode; return MPGE_OK;
-        case MPGE_ITEM_BITRATE: *value = c.items.kbps; return MPGE_OK;
-        case MPGE_ITEM_OUTFREQ: *value = c.items.outRate; return MPGE_OK;
-        case MPGE_ITEM_VBR: *value = c.items.vbr; return MPGE_OK;
-        default: return MPGE_ERR_ITEM;
+        case MPGE_ITEM_MODE:
+            *value = c.items.mode;
+            return MPGE_OK;
+        case MPGE_ITEM_BITRATE:
+            *value = c.items.kbps;
+            return MPGE_OK;
+        case MPGE_ITEM_OUTFREQ:
+            *value = c.items.outRate;
+            return MPGE_OK;
+        case MPGE_ITEM_VBR:
+            *value = c.items.vbr;
+            return MPGE_OK;
+        default:
+            return MPGE_ERR_ITEM;
     }
 }
 

@@ -34,35 +34,42 @@
 extern "C" {
 #endif
 
-/* Configuration items of MPGE_setConfigureVB / MPGE_getConfigureVB. */
-#define MPGE_ITEM_INPUT    1  /* text: source WAVE path (value unused) */
-#define MPGE_ITEM_OUTPUT   2  /* text: destination MP3 path (value unused) */
-#define MPGE_ITEM_MODE     3  /* 0 stereo, 1 dual channel, 2 joint stereo (default),
-                                 3 mono; a mono source is always encoded mono */
-#define MPGE_ITEM_BITRATE  4  /* kbit/s, 8-320 (default 128): the constant bit rate, or the
-                                 minimum bit rate once a VBR quality is set. LAME lowers it
-                                 to what the output rate allows (at most 160 below 32 kHz) */
-#define MPGE_ITEM_OUTFREQ  6  /* output sampling rate in Hz: 8000, 11025, 12000, 16000, 22050,
-                                 24000, 32000, 44100 or 48000 (default: the source's rate, or
-                                 the next of these above it); other rates are resampled first */
-#define MPGE_ITEM_FRAMES  15  /* read only: the audio frames of the encoding, which is
-                                 exactly the number of MPGE_processFrameVB calls it takes */
-#define MPGE_ITEM_VBR     18  /* variable bit rate quality 0 (best) to 9 (smallest);
-                                 -1 constant bit rate (default) */
+/* Configuration items of MPGE_setConfigureVB / MPGE_getConfigureVB.
+ *  1 input:    text, the source WAVE path (value unused).
+ *  2 output:   text, the destination MP3 path (value unused).
+ *  3 mode:     0 stereo, 1 dual channel, 2 joint stereo (default), 3 mono;
+ *              a mono source is always encoded mono.
+ *  4 bit rate: kbit/s, 8-320 (default 128): the constant bit rate, or the
+ *              minimum bit rate once a VBR quality is set. LAME lowers it
+ *              to what the output rate allows (at most 160 below 32 kHz).
+ *  6 output sampling rate in Hz: 8000, 11025, 12000, 16000, 22050, 24000,
+ *              32000, 44100 or 48000 (default: the source's rate, or the
+ *              next of these above it); other rates are resampled first.
+ * 15 frames:   read only, the audio frames of the encoding, which is
+ *              exactly the number of MPGE_processFrameVB calls it takes.
+ * 18 VBR:      variable bit rate quality 0 (best) to 9 (smallest); -1
+ *              constant bit rate (default). */
+#define MPGE_ITEM_INPUT 1
+#define MPGE_ITEM_OUTPUT 2
+#define MPGE_ITEM_MODE 3
+#define MPGE_ITEM_BITRATE 4
+#define MPGE_ITEM_OUTFREQ 6
+#define MPGE_ITEM_FRAMES 15
+#define MPGE_ITEM_VBR 18
 
 /* Results. */
-#define MPGE_OK          0
-#define MPGE_FINISHED    1  /* MPGE_processFrameVB: the last frame was written */
-#define MPGE_ERR_STATE   2  /* call out of sequence (nothing configured, not initialised) */
-#define MPGE_ERR_ITEM    3  /* unknown item or a value out of range */
-#define MPGE_ERR_SOURCE  4  /* source missing or not an accepted WAVE */
-#define MPGE_ERR_DEST    5  /* destination cannot be created */
-#define MPGE_ERR_ENCODER 6  /* LAME refused the settings, or failed */
-#define MPGE_ERR_WRITE   7  /* writing the destination failed (it is not replaced) */
+#define MPGE_OK 0
+#define MPGE_FINISHED 1    /* MPGE_processFrameVB: the last frame was written */
+#define MPGE_ERR_STATE 2   /* call out of sequence (nothing configured, not initialised) */
+#define MPGE_ERR_ITEM 3    /* unknown item or a value out of range */
+#define MPGE_ERR_SOURCE 4  /* source missing or not an accepted WAVE */
+#define MPGE_ERR_DEST 5    /* destination cannot be created */
+#define MPGE_ERR_ENCODER 6 /* LAME refused the settings, or failed */
+#define MPGE_ERR_WRITE 7   /* writing the destination failed (it is not replaced) */
 
 /* Unit-state flags of MPGE_getUnitStatesVB: processor features in use. */
-#define MPGE_UNIT_MMX  0x01
-#define MPGE_UNIT_SSE  0x02
+#define MPGE_UNIT_MMX 0x01
+#define MPGE_UNIT_SSE 0x02
 #define MPGE_UNIT_SSE2 0x04
 
 /* Resets the encoder for a new encoding (items back to their defaults).

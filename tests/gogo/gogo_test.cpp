@@ -1,10 +1,11 @@
 // libgogo: configuration items, the frame loop, cancelling and bad input.
+#include "gogo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "audio_check.h"
-#include "gogo.h"
 
 using namespace audio_check;
 
@@ -13,7 +14,7 @@ namespace {
 struct Config {
     int outRate;  // 0: not set
     int kbps;
-    int vbr;      // -1: not set
+    int vbr;  // -1: not set
     int mode = 2;
 };
 
@@ -24,7 +25,8 @@ struct Outcome {
     int calls = 0;
     int32_t last = -1;
 };
-Outcome Encode(const std::string& src, const std::string& dst, const Config& c, int stopAfter = -1) {
+Outcome Encode(const std::string& src, const std::string& dst, const Config& c,
+               int stopAfter = -1) {
     Outcome r;
     EXPECT_EQ(MPGE_initializeWorkVB(), MPGE_OK);
     EXPECT_EQ(MPGE_setConfigureVB(MPGE_ITEM_INPUT, 0, src.c_str()), MPGE_OK);
@@ -63,7 +65,8 @@ TEST_P(GogoCases, FramesAnnouncedAreFramesWrittenAndTheToneSurvives) {
     const Case k = GetParam();
     TempDir dir;
     const int64_t frames = static_cast<int64_t>(k.inRate * k.seconds);
-    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(k.inRate, k.channels, k.bits, frames, 440.0, 0.5)));
+    ASSERT_TRUE(
+        WriteFile(dir / "in.wav", ToneWave(k.inRate, k.channels, k.bits, frames, 440.0, 0.5)));
     Outcome r = Encode(dir / "in.wav", dir / "out.mp3", k.config);
     ASSERT_EQ(r.detect, MPGE_OK);
     EXPECT_EQ(r.last, MPGE_FINISHED);
@@ -185,7 +188,17 @@ TEST(Gogo, BadInputAndOutOfSequenceCalls) {
         EXPECT_EQ(r.detect, MPGE_ERR_SOURCE) << name;
     }
     ASSERT_TRUE(WriteFile(dir / "good.wav", tone));
-    EXPECT_EQ(Encode(dir / "good.wav", dir / "no/folder/x.mp3", {44100, 128, -1}).detect, MPGE_ERR_DEST);
+    // A data size beyond the end of the file: the frames it really holds.
+    std::string lying = tone;
+    lying[40] = lying[41] = lying[42] = '\x7F';
+    ASSERT_TRUE(WriteFile(dir / "lying.wav", lying));
+    Outcome l = Encode(dir / "lying.wav", dir / "lying.mp3", {22050, 64, -1});
+    ASSERT_EQ(l.detect, MPGE_OK);
+    EXPECT_EQ(l.last, MPGE_FINISHED);
+    EXPECT_EQ(l.calls, l.announced);
+    EXPECT_EQ(Decode(dir / "lying.mp3").frames(), 22050);
+    EXPECT_EQ(Encode(dir / "good.wav", dir / "no/folder/x.mp3", {44100, 128, -1}).detect,
+              MPGE_ERR_DEST);
     // The program calls neither close nor end after such a failure: a new
     // encoding still works.
     ASSERT_EQ(MPGE_initializeWorkVB(), MPGE_OK);

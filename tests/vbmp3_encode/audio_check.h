@@ -2,6 +2,7 @@
 // libmpg123, tone measurement and MPEG frame walking.
 #pragma once
 
+#include <dirent.h>
 #include <mpg123.h>
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -57,9 +57,11 @@ inline std::string ToneWave(int rate, int channels, int bits, int64_t frames, do
                 Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
             } else if (bits == 24) {
                 int32_t s = static_cast<int32_t>(std::lround(v * 8388607));
-                for (int k = 0; k < 3; ++k) data.push_back(static_cast<char>((s >> (8 * k)) & 0xFF));
+                for (int k = 0; k < 3; ++k)
+                    data.push_back(static_cast<char>((s >> (8 * k)) & 0xFF));
             } else if (bits == 32) {
-                Put32(data, static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 2147483647.0))));
+                Put32(data,
+                      static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 2147483647.0))));
             } else {
                 float f = static_cast<float>(v);
                 uint32_t u;
@@ -96,8 +98,10 @@ struct Decoded {
     long rate = 0;
     int channels = 0;
     std::vector<float> samples;  // interleaved
-    int64_t frames() const { return channels ? static_cast<int64_t>(samples.size()) / channels : 0; }
-    int64_t headerLength = -1;   // mpg123_length before decoding (LAME/Xing tag)
+    int64_t frames() const {
+        return channels ? static_cast<int64_t>(samples.size()) / channels : 0;
+    }
+    int64_t headerLength = -1;  // mpg123_length before decoding (LAME/Xing tag)
 };
 
 // Decodes with libmpg123 (gapless, float output).
@@ -165,7 +169,8 @@ inline Tone Measure(const Decoded& d) {
             }
         }
     }
-    if (crossings > 1) t.hz = (crossings - 1) * static_cast<double>(d.rate) / static_cast<double>(last - first);
+    if (crossings > 1)
+        t.hz = (crossings - 1) * static_cast<double>(d.rate) / static_cast<double>(last - first);
     t.rms = std::sqrt(sum / static_cast<double>(e - b));
     return t;
 }
@@ -177,9 +182,11 @@ struct FrameWalk {
     bool clean = false;  // the file is whole frames from start to end
 };
 inline FrameWalk WalkFrames(const std::string& bytes) {
-    static const int kBr[2][15] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
-                                   {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
-    static const int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    static const int kBr[2][15] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+    static const int kRates[3][3] = {
+        {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     FrameWalk w;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t pos = 0, n = bytes.size();
@@ -191,7 +198,8 @@ inline FrameWalk WalkFrames(const std::string& bytes) {
         int kbps = kBr[v == 0 ? 0 : 1][bi];
         w.rate = kRates[v][ri];
         w.kbps.push_back(kbps);
-        pos += static_cast<size_t>((v == 0 ? 144 : 72) * kbps * 1000 / w.rate + ((p[pos + 2] >> 1) & 1));
+        pos += static_cast<size_t>((v == 0 ? 144 : 72) * kbps * 1000 / w.rate +
+                                   ((p[pos + 2] >> 1) & 1));
     }
     w.clean = pos == n;
     return w;
@@ -215,7 +223,8 @@ struct TempDir {
         std::vector<std::string> names;
         if (DIR* d = opendir(path.c_str())) {
             while (dirent* e = readdir(d))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    names.push_back(e->d_name);
             closedir(d);
         }
         return names;

@@ -21,8 +21,11 @@ std::string Signal(int rate, int channels, int64_t frames) {
     std::string data;
     for (int64_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
-            double v = 0.4 * std::sin(2 * M_PI * (c ? 660.0 : 440.0) * static_cast<double>(i) / rate) + noise(rng);
-            Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::fmax(-1, std::fmin(1, v)) * 32767))));
+            double v =
+                0.4 * std::sin(2 * M_PI * (c ? 660.0 : 440.0) * static_cast<double>(i) / rate) +
+                noise(rng);
+            Put16(data, static_cast<uint16_t>(static_cast<int16_t>(
+                            std::lround(std::fmax(-1, std::fmin(1, v)) * 32767))));
         }
     return WaveHeader(rate, channels, 16, static_cast<uint32_t>(data.size())) + data;
 }
@@ -64,7 +67,8 @@ TEST_P(Parallel, JoinedStreamMatchesASingleRun) {
     std::vector<uint8_t> tag;
     std::atomic<int64_t> done{0};
     std::atomic<bool> stop{false};
-    ASSERT_EQ(EncodeParallel(dir / "in.wav", s, k.segments, &file, &tag, &done, &stop), ParallelResult::Done);
+    ASSERT_EQ(EncodeParallel(dir / "in.wav", s, k.segments, &file, &tag, &done, &stop),
+              ParallelResult::Done);
     ASSERT_TRUE(file.Commit(tag));
     EXPECT_EQ(done.load(), frames);
 

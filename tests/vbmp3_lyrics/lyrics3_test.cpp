@@ -32,13 +32,15 @@ std::string Id3v1() {
 }
 
 class Lyrics3 : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         char tmpl[] = "/tmp/lyrics3_test_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        std::string cmd = "ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=1 -c:a libmp3lame -b:a 128k '" +
-                          dir_ + "/plain.mp3'";
+        std::string cmd =
+            "ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=1 -c:a libmp3lame -b:a 128k "
+            "'" +
+            dir_ + "/plain.mp3'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         FILE* f = std::fopen((dir_ + "/plain.mp3").c_str(), "rb");
         ASSERT_NE(f, nullptr);
@@ -96,7 +98,8 @@ TEST_F(Lyrics3, V2BeforeId3v1BecomesTheHeldLyrics) {
 
     Lyrics3Info info{};
     std::vector<char> text(60000, 'x'), b2(60000, 'x'), b3(60000, 'x');
-    EXPECT_EQ(vbmp3_getFileLyrics3InfoVB(path.c_str(), &info, text.data(), b2.data(), b3.data()), 2);
+    EXPECT_EQ(vbmp3_getFileLyrics3InfoVB(path.c_str(), &info, text.data(), b2.data(), b3.data()),
+              2);
     EXPECT_EQ(info.ind1[0], '1');
     EXPECT_EQ(info.ind2[0], '1');
     EXPECT_STREQ(info.inf, "info text");
@@ -109,7 +112,8 @@ TEST_F(Lyrics3, V2BeforeId3v1BecomesTheHeldLyrics) {
 }
 
 TEST_F(Lyrics3, UntimedV2WithoutId3v1AndV1) {
-    std::string path = Write("untimed.mp3", mp3_ + Lyrics3v2(Field("IND", "10") + Field("LYR", "la la\r\nlu")));
+    std::string path =
+        Write("untimed.mp3", mp3_ + Lyrics3v2(Field("IND", "10") + Field("LYR", "la la\r\nlu")));
     lyrics_test::SetOpenPath(path);
     ASSERT_NE(vbmp3_readLyrics3Data(), 0);
     EXPECT_EQ(vbmp3_checkTimeTag(), 0);
@@ -131,7 +135,8 @@ TEST_F(Lyrics3, ApeTagBetweenLyrics3AndId3v1) {
     ape[8] = static_cast<char>(0xD0);
     ape[9] = 0x07;  // version 2000
     ape[12] = 32;   // tag size: the footer alone
-    std::string path = Write("ape.mp3", mp3_ + Lyrics3v2(Field("LYR", "[00:00]ape")) + ape + Id3v1());
+    std::string path =
+        Write("ape.mp3", mp3_ + Lyrics3v2(Field("LYR", "[00:00]ape")) + ape + Id3v1());
     lyrics_test::SetOpenPath(path);
     ASSERT_NE(vbmp3_readLyrics3Data(), 0);
     EXPECT_EQ(CurrentAt(0), "ape");
@@ -143,7 +148,7 @@ TEST_F(Lyrics3, DamagedOrMissingTags) {
     std::string lyingSize = good;
     lyingSize.replace(lyingSize.size() - 15, 6, "999999");  // beyond the file start
     std::string shortSize = good;
-    shortSize.replace(shortSize.size() - 15, 6, "000020");  // no LYRICSBEGIN there
+    shortSize.replace(shortSize.size() - 15, 6, "000020");   // no LYRICSBEGIN there
     std::string lyingField = Lyrics3v2("LYR99999[00:00]x");  // field beyond the tag
     const std::pair<const char*, std::string> files[] = {
         {"none.mp3", mp3_ + Id3v1()},
@@ -159,7 +164,9 @@ TEST_F(Lyrics3, DamagedOrMissingTags) {
         lyrics_test::SetOpenPath(path);
         EXPECT_EQ(vbmp3_readLyrics3Data(), 0) << name;
         std::vector<char> text(60000, 'x');
-        EXPECT_EQ(vbmp3_getFileLyrics3InfoVB(path.c_str(), nullptr, text.data(), nullptr, nullptr), 0) << name;
+        EXPECT_EQ(vbmp3_getFileLyrics3InfoVB(path.c_str(), nullptr, text.data(), nullptr, nullptr),
+                  0)
+            << name;
         EXPECT_EQ(text[0], '\0') << name;
     }
     // A field that claims more than the tag holds is skipped, the tag still found.

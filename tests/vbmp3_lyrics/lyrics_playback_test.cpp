@@ -34,7 +34,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 class LyricsPlayback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lyrics_play_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -42,8 +42,10 @@ protected:
         quorvex::testing::WriteAlsaTestConfig(dir_);
         setenv("QUORVEX_ALSA_DEVICE", "qtest_quick", 1);  // paced at 4x real time
         mp3_ = dir_ + "/song.mp3";
-        std::string cmd = "ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=8 -c:a libmp3lame -b:a 128k '" +
-                          mp3_ + "'";
+        std::string cmd =
+            "ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=8 -c:a libmp3lame -b:a 128k "
+            "'" +
+            mp3_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         vbmp3_init();
         vbmp3_setKaraokeUse(1);

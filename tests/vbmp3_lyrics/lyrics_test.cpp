@@ -15,7 +15,7 @@
 namespace {
 
 class LyricsFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lyrics_test_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -116,11 +116,16 @@ TEST_F(LyricsFiles, KaraokeWordTagsGiveTheSungPart) {
         const char* current;
         const char* sung;
     } cases[] = {
-        {10000, "Twinkle little", "Twin"}, {10499, "Twinkle little", "Twin"},
-        {10500, "Twinkle little", "Twinkle "}, {11000, "Twinkle little", "Twinkle little"},
-        {12500, "Twinkle little", "Twinkle little"}, {19999, "Twinkle little", "Twinkle little"},
-        {20000, "How I wonder", "How "},   {20400, "How I wonder", "How I "},
-        {21000, "How I wonder", "How I wonder"}, {30000, "no line tag", "no "},
+        {10000, "Twinkle little", "Twin"},
+        {10499, "Twinkle little", "Twin"},
+        {10500, "Twinkle little", "Twinkle "},
+        {11000, "Twinkle little", "Twinkle little"},
+        {12500, "Twinkle little", "Twinkle little"},
+        {19999, "Twinkle little", "Twinkle little"},
+        {20000, "How I wonder", "How "},
+        {20400, "How I wonder", "How I "},
+        {21000, "How I wonder", "How I wonder"},
+        {30000, "no line tag", "no "},
         {30600, "no line tag", "no line tag"},
     };
     for (const Case& c : cases) {
@@ -182,7 +187,15 @@ TEST_F(LyricsFiles, EncodingsAndUntimedText) {
     EXPECT_EQ(Current(1000), "歌詞");
     ASSERT_TRUE(Load("u.lrc", "\xEF\xBB\xBF[00:01.00]歌詞\n"));
     EXPECT_EQ(Current(1000), "歌詞");
-    ASSERT_TRUE(Load("w.lrc", std::string("\xFF\xFE[\0" "0\0" "0\0" ":\0" "0\0" "1\0" "]\0" "x\0", 18)));
+    ASSERT_TRUE(Load("w.lrc", std::string("\xFF\xFE[\0"
+                                          "0\0"
+                                          "0\0"
+                                          ":\0"
+                                          "0\0"
+                                          "1\0"
+                                          "]\0"
+                                          "x\0",
+                                          18)));
     EXPECT_EQ(Current(1000), "x");
     // A plain text file is lyrics without time tags.
     ASSERT_TRUE(Load("p.txt", "first line\nsecond line\n"));

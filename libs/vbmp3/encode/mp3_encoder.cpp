@@ -58,9 +58,8 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
     inRate_ = s.inRate;
     outRate_ = s.outRate > 0 ? s.outRate : s.inRate;
     inputFrames_ = inputFrames;
-    resampledTarget_ = outRate_ == inRate_
-                           ? inputFrames
-                           : (inputFrames * outRate_ + inRate_ / 2) / inRate_;
+    resampledTarget_ =
+        outRate_ == inRate_ ? inputFrames : (inputFrames * outRate_ + inRate_ / 2) / inRate_;
     lame_ = lame_init();
     if (!lame_) return false;
     lame_set_in_samplerate(lame_, outRate_);
@@ -84,7 +83,8 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
         soxr_error_t err = nullptr;
         soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-        soxr_ = soxr_create(inRate_, outRate_, static_cast<unsigned>(channels_), &err, &io, &q, nullptr);
+        soxr_ = soxr_create(inRate_, outRate_, static_cast<unsigned>(channels_), &err, &io, &q,
+                            nullptr);
         if (err || !soxr_) return false;
     }
     expectedFrames_ = LameFrameCount(resampledTarget_, lame_get_framesize(lame_));
@@ -103,8 +103,9 @@ bool Mp3Encoder::Feed(const float* pcm, size_t frames) {
             right_[i] = channels_ == 2 ? pcm[i * 2 + 1] : left_[i];
         }
         mp3_.resize(n + n / 4 + 7200);
-        int got = lame_encode_buffer_ieee_float(lame_, left_.data(), right_.data(), static_cast<int>(n),
-                                                mp3_.data(), static_cast<int>(mp3_.size()));
+        int got =
+            lame_encode_buffer_ieee_float(lame_, left_.data(), right_.data(), static_cast<int>(n),
+                                          mp3_.data(), static_cast<int>(mp3_.size()));
         if (got < 0) return false;
         pending_.insert(pending_.end(), mp3_.begin(), mp3_.begin() + got);
         fedOut_ += static_cast<int64_t>(n);
@@ -125,12 +126,12 @@ bool Mp3Encoder::Encode(const float* pcm, size_t frames) {
         resampled_.resize((n * static_cast<size_t>(outRate_) / static_cast<size_t>(inRate_) + 64) *
                           static_cast<size_t>(channels_));
         size_t idone = 0, odone = 0;
-        soxr_error_t err =
-            soxr_process(soxr_, pcm + done * static_cast<size_t>(channels_), n, &idone, resampled_.data(),
-                         resampled_.size() / static_cast<size_t>(channels_), &odone);
+        soxr_error_t err = soxr_process(soxr_, pcm + done * static_cast<size_t>(channels_), n,
+                                        &idone, resampled_.data(),
+                                        resampled_.size() / static_cast<size_t>(channels_), &odone);
         if (err) return false;
-        size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(odone),
-                                                            resampledTarget_ - fedOut_));
+        size_t take = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(odone), resampledTarget_ - fedOut_));
         if (take > 0 && !Feed(resampled_.data(), take)) return false;
         done += idone;
         if (idone == 0 && odone == 0) break;  // cannot happen with room for output
@@ -146,17 +147,20 @@ bool Mp3Encoder::Finish() {
         resampled_.resize(kChunk * static_cast<size_t>(channels_));
         for (;;) {
             size_t odone = 0;
-            if (soxr_process(soxr_, nullptr, 0, nullptr, resampled_.data(), kChunk, &odone)) return false;
+            if (soxr_process(soxr_, nullptr, 0, nullptr, resampled_.data(), kChunk, &odone))
+                return false;
             if (odone == 0) break;
             int64_t limit = complete ? resampledTarget_ - fedOut_ : static_cast<int64_t>(odone);
-            size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(odone), limit));
+            size_t take =
+                static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(odone), limit));
             if (take > 0 && !Feed(resampled_.data(), take)) return false;
         }
         // The resampler may give a few frames less than the exact ratio.
         if (complete && fedOut_ < resampledTarget_) {
             std::vector<float> silence(static_cast<size_t>(resampledTarget_ - fedOut_) *
                                        static_cast<size_t>(channels_));
-            if (!Feed(silence.data(), static_cast<size_t>(resampledTarget_ - fedOut_))) return false;
+            if (!Feed(silence.data(), static_cast<size_t>(resampledTarget_ - fedOut_)))
+                return false;
         }
     }
     mp3_.resize(7200 + 2 * 2880);

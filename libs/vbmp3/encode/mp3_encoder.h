@@ -20,16 +20,16 @@ namespace vbmp3::encode {
 struct EncodeSettings {
     int inRate = 44100;
     int channels = 2;
-    int outRate = 0;  // 0: the input rate
-    int mode = 1;     // LAME's MPEG_mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
-    int kbps = 192;   // constant bit rate, or the minimum with VBR
-    int vbrQuality = -1;  // 0 (best) to 9; -1 constant bit rate
-    int quality = 3;      // LAME's algorithm quality (0 best, 9 fastest)
-    bool writeTag = true; // start the stream with a LAME/Xing frame placeholder
+    int outRate = 0;       // 0: the input rate
+    int mode = 1;          // LAME's MPEG_mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int kbps = 192;        // constant bit rate, or the minimum with VBR
+    int vbrQuality = -1;   // 0 (best) to 9; -1 constant bit rate
+    int quality = 3;       // LAME's algorithm quality (0 best, 9 fastest)
+    bool writeTag = true;  // start the stream with a LAME/Xing frame placeholder
 };
 
 class Mp3Encoder {
-public:
+  public:
     Mp3Encoder() = default;
     ~Mp3Encoder();
     Mp3Encoder(const Mp3Encoder&) = delete;
@@ -60,7 +60,7 @@ public:
     // Length of the MPEG audio frame whose header is at p (0 when none).
     static size_t FrameLength(const uint8_t* p, size_t available);
 
-private:
+  private:
     bool Feed(const float* pcm, size_t frames);  // to LAME, at the output rate
     void Split();
 
@@ -88,7 +88,7 @@ int64_t LameFrameCount(int64_t n, int frameSize);
 // The MP3 file being written: a new file in the destination's folder, put in
 // place of the destination by Commit.
 class Mp3File {
-public:
+  public:
     Mp3File() = default;
     ~Mp3File();  // removes the new file unless committed
     Mp3File(const Mp3File&) = delete;
@@ -102,7 +102,7 @@ public:
     void Abort();
     bool ok() const { return file_ != nullptr && !failed_; }
 
-private:
+  private:
     FILE* file_ = nullptr;
     std::string tempPath_, destination_;
     bool failed_ = false;

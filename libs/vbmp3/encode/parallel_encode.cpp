@@ -7,9 +7,9 @@
 namespace vbmp3::encode {
 namespace {
 
-constexpr int64_t kLeadIn = 8;          // frames encoded before a segment's first own frame
-constexpr int64_t kLeadOut = 16;        // frames encoded past a segment's last own frame
-constexpr int64_t kJoinWindow = 4;      // join candidates on either side of the boundary
+constexpr int64_t kLeadIn = 8;      // frames encoded before a segment's first own frame
+constexpr int64_t kLeadOut = 16;    // frames encoded past a segment's last own frame
+constexpr int64_t kJoinWindow = 4;  // join candidates on either side of the boundary
 constexpr int64_t kMinSegmentFrames = 400;
 constexpr int kMaxSegments = 8;
 constexpr size_t kBlock = 4608;
@@ -18,10 +18,10 @@ constexpr int kEncoderDelay = 576;
 using Frame = std::vector<uint8_t>;
 
 struct Segment {
-    int64_t first = 0;     // first own frame (global index)
-    int64_t next = 0;      // first own frame of the next segment (or the end)
+    int64_t first = 0;                       // first own frame (global index)
+    int64_t next = 0;                        // first own frame of the next segment (or the end)
     int64_t startSample = 0, endSample = 0;  // input fed: [start, end)
-    int64_t fedTo = 0;     // input fed so far (global sample)
+    int64_t fedTo = 0;                       // input fed so far (global sample)
     bool ok = true;
     bool flushed = false;
     std::unique_ptr<Mp3Encoder> encoder;
@@ -30,7 +30,8 @@ struct Segment {
 uint16_t Crc16(const uint8_t* p, size_t n, uint16_t crc = 0) {
     for (size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
     }
     return crc;
 }
@@ -114,7 +115,8 @@ int ParallelSegments(int64_t frames, int rate) {
     int frameSize = rate >= 32000 ? 1152 : 576;
     int cores = static_cast<int>(std::thread::hardware_concurrency());
     int64_t byLength = frames / frameSize / kMinSegmentFrames;
-    return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>({cores, kMaxSegments, byLength})));
+    return static_cast<int>(
+        std::max<int64_t>(1, std::min<int64_t>({cores, kMaxSegments, byLength})));
 }
 
 ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& settings, int count,
@@ -223,7 +225,8 @@ ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& set
     std::vector<uint8_t> t = segs[0].encoder->LameTag();
     size_t xing = 0;
     int unused;
-    if (t.size() != placeholder.size() || !MainData(t, &xing, &unused)) return ParallelResult::Fallback;
+    if (t.size() != placeholder.size() || !MainData(t, &xing, &unused))
+        return ParallelResult::Fallback;
     if (xing + 156 > t.size() || (t[xing + 7] & 0x0F) != 0x0F) return ParallelResult::Fallback;
     uint64_t bytes = t.size();
     uint16_t musicCrc = 0;
@@ -242,7 +245,8 @@ ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& set
     for (int i = 0; i < 100; ++i) {
         size_t idx = static_cast<size_t>(frameCount * i / 100);
         uint64_t at = idx < offsets.size() ? offsets[idx] : bytes;
-        t[xing + 16 + static_cast<size_t>(i)] = static_cast<uint8_t>(std::min<uint64_t>(255, at * 256 / bytes));
+        t[xing + 16 + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(std::min<uint64_t>(255, at * 256 / bytes));
     }
     const size_t lame = xing + 120;
     t[lame + 21] = static_cast<uint8_t>(kEncoderDelay >> 4);

@@ -93,7 +93,8 @@ bool WaveSource::Open(const std::string& path) {
 
 bool WaveSource::Seek(int64_t frame) {
     if (!file_ || frame < 0 || frame > frames_) return false;
-    if (std::fseek(file_, static_cast<long>(dataOffset_ + frame * format_.blockAlign), SEEK_SET) != 0)
+    if (std::fseek(file_, static_cast<long>(dataOffset_ + frame * format_.blockAlign), SEEK_SET) !=
+        0)
         return false;
     position_ = frame;
     return true;
@@ -104,7 +105,8 @@ size_t WaveSource::Read(float* out, size_t n) {
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), frames_ - position_));
     if (n == 0) return 0;
     raw_.resize(n * static_cast<size_t>(format_.blockAlign));
-    size_t got = std::fread(raw_.data(), 1, raw_.size(), file_) / static_cast<size_t>(format_.blockAlign);
+    size_t got =
+        std::fread(raw_.data(), 1, raw_.size(), file_) / static_cast<size_t>(format_.blockAlign);
     const auto* p = reinterpret_cast<const unsigned char*>(raw_.data());
     size_t samples = got * static_cast<size_t>(format_.channels);
     switch (format_.bits) {
@@ -120,7 +122,8 @@ size_t WaveSource::Read(float* out, size_t n) {
                 const unsigned char* q = p + 3 * i;
                 int32_t v = static_cast<int32_t>(static_cast<uint32_t>(q[0]) << 8 |
                                                  static_cast<uint32_t>(q[1]) << 16 |
-                                                 static_cast<uint32_t>(q[2]) << 24) >> 8;
+                                                 static_cast<uint32_t>(q[2]) << 24) >>
+                            8;
                 out[i] = v / 8388608.0f;
             }
             break;

@@ -21,7 +21,7 @@ struct WaveFormat {
 };
 
 class WaveSource {
-public:
+  public:
     WaveSource() = default;
     ~WaveSource();
     WaveSource(const WaveSource&) = delete;
@@ -42,7 +42,7 @@ public:
     // frames read, fewer at the end of the data or on a read error.
     size_t Read(float* out, size_t n);
 
-private:
+  private:
     FILE* file_ = nullptr;
     WaveFormat format_;
     int64_t dataOffset_ = 0;

@@ -75,14 +75,22 @@ std::optional<Lyrics3Tag> ParseV2(FILE* f, long end) {
         if (!Digits(body, i + 3, 5, &n) || i + 8 + static_cast<size_t>(n) > body.size()) break;
         std::string data = body.substr(i + 8, static_cast<size_t>(n));
         i += 8 + static_cast<size_t>(n);
-        if (id == "IND") tag.ind = data;
-        else if (id == "LYR") tag.lyr = DecodeLegacyText(data);
-        else if (id == "INF") tag.inf = DecodeLegacyText(data);
-        else if (id == "AUT") tag.aut = DecodeLegacyText(data);
-        else if (id == "EAL") tag.eal = DecodeLegacyText(data);
-        else if (id == "EAR") tag.ear = DecodeLegacyText(data);
-        else if (id == "ETT") tag.ett = DecodeLegacyText(data);
-        else if (id == "IMG") tag.img = DecodeLegacyText(data);
+        if (id == "IND")
+            tag.ind = data;
+        else if (id == "LYR")
+            tag.lyr = DecodeLegacyText(data);
+        else if (id == "INF")
+            tag.inf = DecodeLegacyText(data);
+        else if (id == "AUT")
+            tag.aut = DecodeLegacyText(data);
+        else if (id == "EAL")
+            tag.eal = DecodeLegacyText(data);
+        else if (id == "EAR")
+            tag.ear = DecodeLegacyText(data);
+        else if (id == "ETT")
+            tag.ett = DecodeLegacyText(data);
+        else if (id == "IMG")
+            tag.img = DecodeLegacyText(data);
     }
     return tag;
 }

@@ -212,7 +212,8 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
             int64_t span = h < entries.size() ? entries[h].ms - start
                                               : kLastGroupLineMs * static_cast<int64_t>(count);
             for (size_t k = 0; k < count; ++k)
-                entries[g + k].ms = start + span * static_cast<int64_t>(k) / static_cast<int64_t>(count);
+                entries[g + k].ms =
+                    start + span * static_cast<int64_t>(k) / static_cast<int64_t>(count);
         }
         g = h;
     }

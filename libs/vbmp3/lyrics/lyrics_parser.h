@@ -52,9 +52,9 @@ struct Line {
 };
 
 struct Lyrics {
-    std::vector<Line> lines;  // sorted by ms
-    bool timed = false;       // some line or word carried a time tag
-    bool hasText = false;     // some lyrics line (timed or not, kept or not)
+    std::vector<Line> lines;                  // sorted by ms
+    bool timed = false;                       // some line or word carried a time tag
+    bool hasText = false;                     // some lyrics line (timed or not, kept or not)
     std::map<std::string, std::string> meta;  // ID tags and at-mark lines, lower-case keys
 };
 
