@@ -68,6 +68,7 @@ void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& 
     lists.setPort(MakePlayerPort(p, random));
     lists.rowBuilder().setReader(DecoderFileInfo(p.decoder()));
     lists.rowBuilder().setOptions([&p] { return RowOptionsOf(p); });
+    lists.setCurDir([&p] { return p.shared().CurDir; });
     player::PlayerHooks& h = p.hooks();
     h.NextTrack = [&lists] { NextTrack(lists); };
     h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
@@ -77,6 +78,14 @@ void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& 
         if (title) *title = m.title;
         if (second) *second = m.copyright;
     };
+}
+
+void BindSaveDialog(Playlists& lists, platform::Shell& shell) {
+    lists.setSaveDialog([&shell](const QString& title, const QString& folder,
+                                 const QString& filter) {
+        const QString start = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
+        return shell.saveFileDialog(title, start, filter);
+    });
 }
 
 WindowPort MakeWindowPort(player::Player& p) {

@@ -6,6 +6,7 @@
 
 #include "platform/decoder.h"
 #include "platform/random_source.h"
+#include "platform/shell.h"
 #include "player/player.h"
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
@@ -18,6 +19,8 @@ RowOptions RowOptionsOf(player::Player& player);
 FileInfoReader DecoderFileInfo(platform::Decoder& decoder);
 // Sets the port, the row builder and the player's playlist hooks.
 void BindPlaylists(Playlists& lists, player::Player& player, platform::RandomSource& random);
+// SavePlaylistFile's dialog: the shell's save dialog starting in CurDir.
+void BindSaveDialog(Playlists& lists, platform::Shell& shell);
 // The window's share of the state; keys still need KeyDown from the main window.
 WindowPort MakeWindowPort(player::Player& player);
 // Column widths and layout from the settings objects (FormList.PlayView).
