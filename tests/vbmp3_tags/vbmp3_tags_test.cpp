@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -422,6 +423,18 @@ TEST_F(Vbmp3Tags, RefusedWritesLeaveTheFileAlone) {
     EXPECT_EQ(vbmp3_setTagInfo(dir_->Path("missing.mp3").c_str(), &rec, 1, 1), 0);
     EXPECT_EQ(vbmp3_setListInfoExVB(perm.c_str(), &si), 0);  // not a RIFF file
     EXPECT_EQ(vbmp3_changeMp3(perm.c_str()), 0);
+}
+
+TEST_F(Vbmp3Tags, WriteThroughASymbolicLinkReplacesItsTarget) {
+    const std::string target = Copy(Plain(), "target.mp3");
+    const std::string link = dir_->Path("link.mp3");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const TagInfo rec = Record("linked", "", "", "", "", 2);
+    ASSERT_EQ(vbmp3_setTagInfo(link.c_str(), &rec, 1, 1), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(MutagenText(MutagenRead(target), "TIT2"), "linked");
 }
 
 TEST_F(Vbmp3Tags, WaveFileTagGoesIntoItsId3Chunk) {
