@@ -535,6 +535,35 @@ TEST_F(Vbmp3Tags, LayerTwoStreamIsCountedFrameByFrame) {
     EXPECT_EQ(f.mpeg.value[12], std::stoi(count));
 }
 
+TEST_F(Vbmp3Tags, HandMadeFramesOfEveryLayerAreCounted) {
+    struct Case {
+        const char* name;
+        unsigned char b1, b2;  // header bytes 1 and 2 (byte 3: mono, no flags)
+        int frameBytes, version, layer;
+    } cases[] = {
+        {"MPEG-1 layer I 128k 44.1k", 0xFF, 0x40, 136, 1, 1},           // (12*128000/44100)*4
+        {"MPEG-1 layer II 192k 48k", 0xFD, 0xA4, 576, 1, 2},            // 144*192000/48000
+        {"MPEG-2 layer III 64k 22.05k", 0xF3, 0x80, 208, 2, 3},         // 72*64000/22050
+        {"MPEG-2.5 layer III 8k 8k", 0xE3, 0x18, 72, 3, 3},             // 72*8000/8000
+    };
+    for (const Case& c : cases) {
+        std::string frame(static_cast<size_t>(c.frameBytes), '\0');
+        frame[0] = '\xFF';
+        frame[1] = static_cast<char>(c.b1);
+        frame[2] = static_cast<char>(c.b2);
+        frame[3] = '\xC0';
+        std::string stream;
+        for (int k = 0; k < 500; ++k) stream += frame;
+        const std::string path = dir_->Path(std::string("hand_") + std::to_string(c.layer) + std::to_string(c.version) + ".mp2");
+        WriteBytes(path, stream);
+        const FileInfo f = GetFileInfo(path);
+        EXPECT_EQ(f.mpeg.value[0], c.version) << c.name;
+        EXPECT_EQ(f.mpeg.value[1], c.layer) << c.name;
+        EXPECT_EQ(f.mpeg.value[4], 3) << c.name;
+        EXPECT_EQ(f.mpeg.value[12], 500) << c.name;
+    }
+}
+
 TEST_F(Vbmp3Tags, FirstFrameFoundBehindTagsAndJunk) {
     const std::string audio = ReadBytes(Plain());
     const std::string path = dir_->Path("junk.mp3");
