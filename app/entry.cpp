@@ -8,6 +8,7 @@
 #include "mainwindow/plain_main_window.h"
 #include "platform/mci_media_control.h"
 #include "platform/program_folder.h"
+#include "platform/random_source.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/vbmp3_decoder.h"
@@ -81,7 +82,8 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
         qWarning("quorvex: the decoder library lacks %s", qPrintable(missing.join(' ')));
     }
 
-    // 3. The random generator is seeded by its owner when it is created.
+    // 3. The program's random generator, seeded once from the clock.
+    platform::ProgramRandom().SeedFromClock();
 
     // 4. The main window and its load.
     app.setQuitOnLastWindowClosed(false);
