@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -93,6 +94,14 @@ long AlsaOutput::delayFrames() {
     snd_pcm_sframes_t d = 0;
     if (snd_pcm_delay(pcm_, &d) < 0 || d < 0) return 0;
     return static_cast<long>(d);
+}
+
+long AlsaOutput::rewind(long frames) {
+    if (!pcm_ || frames <= 0) return 0;
+    snd_pcm_sframes_t can = snd_pcm_rewindable(pcm_);
+    if (can <= 0) return 0;
+    snd_pcm_sframes_t got = snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(std::min<long>(frames, can)));
+    return got > 0 ? static_cast<long>(got) : 0;
 }
 
 void AlsaOutput::drop() {

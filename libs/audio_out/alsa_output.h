@@ -43,6 +43,10 @@ public:
     long writeSome(const int16_t* samples, long frames, int timeoutMs);
     // Frames written but not yet heard (0 when unknown or closed).
     long delayFrames();
+    // Takes back up to `frames` of the most recently queued frames that the
+    // device has not played yet; returns how many it took back (0 when the
+    // device cannot rewind).
+    long rewind(long frames);
     // Stops at once, dropping what is queued.
     void drop();
     // Waits until everything written has been played.

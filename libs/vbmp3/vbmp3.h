@@ -213,9 +213,12 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
  * (as the program's "high quality, equaliser possible" says). There is no
  * fixed headroom: a peak limiter (ceiling -0.3 dBFS, instant attack, 80 ms
  * release) keeps boosted loud music from clipping.
- * vbmp3_reload: makes shaping changes audible at once by playing again from
- * the audible position (the device buffer is dropped); keeps the position
- * and the playing or paused state. 0 when nothing plays. */
+ * vbmp3_reload: makes shaping changes audible at once: what the device has
+ * queued beyond 20 ms is taken back and rendered again with the new
+ * settings from the same track position, cross-faded (no click, nothing
+ * skipped or repeated). Keeps the position and the playing or paused state.
+ * A device that cannot take frames back (snd_pcm_rewind) plays the change
+ * after its buffer (200 ms). 0 when nothing plays. */
 VBMP3_API int32_t vbmp3_setPitch(int32_t percent);
 VBMP3_API int32_t vbmp3_setStepPitch(int32_t step, int32_t base);
 VBMP3_API int32_t vbmp3_setVbmp3Option(const int32_t opt[4]);

@@ -416,6 +416,40 @@ TEST_F(EngineTest, SwitchingShapingWhilePlayingDoesNotClick) {
     EXPECT_LT(worst, 2500) << "at frame " << at;
 }
 
+TEST_F(EngineTest, ReloadMakesAnEqualiserChangeHeardAtOnceWithoutAClick) {
+    std::string path = g_env->dir + "/tone1k.wav";
+    WriteAll(path, Wave(Tone(1000, 0.1, 44100), 44100 * 2, 44100, 2, 16));
+    Device("qtest_capture");  // real time, 200 ms device buffer
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+    auto t0 = Clock::now();
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.8);
+    const int32_t boost[10] = {0, 0, 0, 0, 120, 0, 0, 0, 0, 0};
+    double at = std::chrono::duration<double>(Clock::now() - t0).count();
+    vbmp3_setEqualizer(boost);
+    vbmp3_reload();
+    ASSERT_TRUE(WaitEnd(4));
+    std::vector<int16_t> got = ReadRaw(g_env->alsa.capturePath);
+    ASSERT_EQ(got.size(), 2u * 2 * 44100);  // nothing lost or doubled
+    double base = Rms(got, 0, 4410, 0);
+    size_t onset = 0;
+    for (size_t i = 0; i + 441 < got.size() / 2; i += 441) {
+        if (Rms(got, i, 441, 0) > 2 * base) {
+            onset = i;
+            break;
+        }
+    }
+    ASSERT_GT(onset, 0u);
+    double late = onset / 44100.0 - at;
+    EXPECT_GT(late, -0.02);
+    EXPECT_LT(late, 0.08);  // not after the whole 200 ms buffer
+    int worst = 0;
+    for (size_t i = 2; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - got[i - 2]));
+    EXPECT_LT(worst, 2500);
+    EXPECT_NEAR(20 * std::log10(Rms(got, got.size() / 2 - 8820, 4410, 0) / base), 12.0, 1.0);
+}
+
 // Sine at each band centre in turn, 0.25 s each, -20 dBFS.
 std::string BandSweep(int rate) {
     const double hz[10] = {60, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};

@@ -36,6 +36,9 @@ public:
     void start(int rate);
     // Audio thread: frames [first, first + frames) of the output.
     void push(const int16_t* lr, long frames, int64_t first);
+    // Audio thread: copies output frames [first, first + frames) still in
+    // the ring; false (zeros) when they are not.
+    bool copy(int64_t first, long frames, int16_t* lr) const { return fetch(first + frames, frames, lr); }
     // UI thread. False (arrays zeroed) when the frames are not at hand.
     bool wave(int64_t audibleEnd, int32_t* left, int32_t* right) const;
     bool spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right);

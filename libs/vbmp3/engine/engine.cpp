@@ -23,6 +23,7 @@ namespace {
 constexpr int kBufferMs = 200;   // device buffer
 constexpr long kBlock = 1152;    // frames decoded per step
 constexpr int kWaitMs = 20;      // longest wait before commands are looked at
+constexpr long kBlend = 256;     // cross-fade after a reload
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -57,6 +58,9 @@ struct Timeline {
     void reset(int64_t out, double track, double speed) {
         marks.clear();
         marks.push_back({out, track, speed});
+    }
+    void truncate(int64_t out) {
+        while (marks.size() > 1 && marks.back().outEnd > out) marks.pop_back();
     }
     void add(int64_t out, double track, double speed) {
         if (!marks.empty() && marks.back().outEnd == out) marks.back() = {out, track, speed};
@@ -493,6 +497,8 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
     std::vector<int16_t> block(2 * kBlock);
     bool eof = false, flushed = false, paused = false, failed = false;
     double decodedTrack = 0;  // decode-only progress
+    std::vector<int16_t> blend(2 * kBlend);
+    long blendLen = 0, blendPos = 0;
 
     auto audible = [&](int64_t* outAudible) {
         long d = out ? out->delayFrames() : 0;
@@ -525,6 +531,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         timeline.reset(outWritten, static_cast<double>(f), shaper.speed());
         eof = flushed = false;
         decodedTrack = static_cast<double>(f);
+        blendLen = blendPos = 0;
     };
 
     while (true) {
@@ -540,9 +547,35 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
             restartAt(static_cast<double>(c.seekTo));
             if (!paused) doPublish(true);
         } else if (c.reload) {
-            double at = std::min(audible(nullptr), total);
-            restartAt(at);
-            if (!paused) doPublish(true);
+            long back = 0;
+            if (out && !paused) {
+                // Take back what is queued beyond a short margin and render it
+                // again, cross-fading from the old sound into the new.
+                long queued = out->delayFrames();
+                long want = queued - rate / 50;
+                if (want > 0) back = out->rewind(std::min<long>(want, static_cast<long>(outWritten)));
+            }
+            if (back > 0) {
+                int64_t keepEnd = outWritten - back;
+                blendLen = std::min(back, kBlend);
+                if (!analyzer_.copy(keepEnd, blendLen, blend.data())) blendLen = 0;
+                blendPos = 0;
+                double at = timeline.at(keepEnd);
+                outWritten = keepEnd;
+                int64_t f = std::clamp<int64_t>(static_cast<int64_t>(at), 0, static_cast<int64_t>(total));
+                src.seek(f);
+                shaper.reset(f);
+                pending.clear();
+                pendingPos = 0;
+                timeline.truncate(keepEnd);
+                timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
+                eof = flushed = false;
+                decodedTrack = static_cast<double>(f);
+                doPublish(true);
+            } else if (paused || !out) {
+                restartAt(std::min(audible(nullptr), total));
+            }
+            // A device that cannot rewind plays the change after its buffer.
         }
         if (c.shapeGen != shapeGen) {
             shapeGen = c.shapeGen;
@@ -599,6 +632,13 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
             }
             decodedTrack += n;
             shaper.process(block.data(), n, pending);
+            for (size_t i = 0; i < pending.size() / 2 && blendPos < blendLen; ++i, ++blendPos) {
+                float t = static_cast<float>(blendPos + 1) / static_cast<float>(blendLen + 1);
+                for (int ch = 0; ch < 2; ++ch) {
+                    float v = blend[2 * blendPos + ch] * (1 - t) + pending[2 * i + ch] * t;
+                    pending[2 * i + ch] = static_cast<int16_t>(std::lrint(v));
+                }
+            }
         } else if (!flushed) {
             shaper.flush(pending);
             flushed = true;

@@ -9,7 +9,8 @@
  *
  * Consumption never overtakes what was written (a starved device plays
  * silence and resumes in real time), so no data is lost or repeated. Time
- * only runs while the PCM is running (pause stops it). Data is discarded;
+ * only runs while the PCM is running (pause stops it); snd_pcm_rewind takes
+ * back frames not consumed yet. Data is discarded;
  * put a `file` PCM in front to capture it.
  */
 #include <alsa/asoundlib.h>
@@ -37,7 +38,7 @@ typedef struct {
     double clock;          /* device seconds elapsed while running */
     double last_wall;      /* wall time of the last clock update */
     double consumed;       /* frames taken from the ring buffer */
-    uint64_t written;      /* frames the application committed */
+    uint64_t transferred;  /* frames handed to transfer (for dumps only) */
     /* (clock, consumed) snapshots to find what is heard latency_s ago */
     double hist_clock[HISTORY];
     double hist_frames[HISTORY];
@@ -57,13 +58,17 @@ static void remember(qtest_t* q) {
     if (q->hist_len < HISTORY) q->hist_len++;
 }
 
+/* Frames the application has queued: its pointer, which also moves back on
+ * snd_pcm_rewind (the plugin is not told about rewinds otherwise). */
+static double written(qtest_t* q) { return (double)q->io.appl_ptr; }
+
 static void advance(qtest_t* q) {
     double now = wall_now();
     if (q->running) {
         double dt = (now - q->last_wall) * q->speed;
         q->clock += dt;
         q->consumed += dt * q->io.rate;
-        if (q->consumed > (double)q->written) q->consumed = (double)q->written;
+        if (q->consumed > written(q)) q->consumed = written(q);
         remember(q);
     }
     q->last_wall = now;
@@ -132,7 +137,7 @@ static snd_pcm_sframes_t q_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_
     (void)areas;
     (void)offset;
     qtest_t* q = io->private_data;
-    q->written += size;
+    q->transferred += size;
     return (snd_pcm_sframes_t)size;
 }
 
@@ -141,7 +146,7 @@ static int q_prepare(snd_pcm_ioplug_t* io) {
     q->running = 0;
     q->clock = 0;
     q->consumed = 0;
-    q->written = 0;
+    q->transferred = 0;
     q->hist_len = q->hist_pos = 0;
     arm(q, 1);
     return 0;
@@ -165,7 +170,7 @@ static int q_sw_params(snd_pcm_ioplug_t* io, snd_pcm_sw_params_t* params) {
 static int q_delay(snd_pcm_ioplug_t* io, snd_pcm_sframes_t* delayp) {
     qtest_t* q = io->private_data;
     advance(q);
-    double d = (double)q->written - heard(q);
+    double d = written(q) - heard(q);
     *delayp = d > 0 ? (snd_pcm_sframes_t)(d + 0.5) : 0;
     return 0;
 }
@@ -179,7 +184,7 @@ static int q_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned int
         (void)r;
     }
     advance(q);
-    double avail = (double)io->buffer_size - ((double)q->written - q->consumed);
+    double avail = (double)io->buffer_size - (written(q) - q->consumed);
     snd_pcm_uframes_t avail_min = io->period_size;
     snd_pcm_sw_params_t* sw;
     snd_pcm_sw_params_alloca(&sw);
