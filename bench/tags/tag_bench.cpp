@@ -2,14 +2,13 @@
 // TagLib-based reader of the same fields (title, artist, album, length),
 // over generated MP3 files with ID3v2 and ID3v1 tags, with a cold and a
 // warm page cache. Usage: tag_bench [files=2000] [folder]
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <attachedpictureframe.h>
+#include <fcntl.h>
 #include <id3v2tag.h>
 #include <mpegfile.h>
+#include <sys/stat.h>
 #include <tag.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -37,11 +36,13 @@ std::string ToneWave(double seconds, int rate) {
     const uint32_t frames = static_cast<uint32_t>(seconds * rate);
     std::string data;
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<uint16_t>(static_cast<int16_t>(6000 * std::sin(2 * M_PI * 330.0 * i / rate)));
+        const auto v = static_cast<uint16_t>(
+            static_cast<int16_t>(6000 * std::sin(2 * M_PI * 330.0 * i / rate)));
         data += Le(v, 2) + Le(v, 2);
     }
-    return "RIFF" + Le(36 + data.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(rate, 4) +
-           Le(rate * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(data.size(), 4) + data;
+    return "RIFF" + Le(36 + data.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) +
+           Le(rate, 4) + Le(rate * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(data.size(), 4) +
+           data;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -82,7 +83,8 @@ std::vector<std::string> MakeFiles(const std::string& dir, int count) {
         pic->setMimeType("image/jpeg");
         pic->setPicture(TagLib::ByteVector(12 * 1024, static_cast<char>(i)));
         f.ID3v2Tag(true)->addFrame(pic);
-        f.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v3);
+        f.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+               TagLib::ID3v2::v3);
     }
     return files;
 }
@@ -92,7 +94,8 @@ long TagLibRow(const std::string& path) {
     TagLib::MPEG::File f(path.c_str(), true, TagLib::AudioProperties::Average);
     long sum = 0;
     if (TagLib::Tag* t = f.tag()) {
-        sum += t->title().to8Bit(true).size() + t->artist().to8Bit(true).size() + t->album().to8Bit(true).size();
+        sum += t->title().to8Bit(true).size() + t->artist().to8Bit(true).size() +
+               t->album().to8Bit(true).size();
     }
     if (f.audioProperties()) sum += f.audioProperties()->lengthInSeconds();
     return sum;
@@ -104,7 +107,8 @@ long Vbmp3Row(const std::string& path) {
     std::memset(&tag, 0, sizeof tag);
     std::memset(&info, 0, sizeof info);
     vbmp3_getFileInfo(path.c_str(), &tag, &info);
-    return static_cast<long>(strnlen(tag.title, 128) + strnlen(tag.artist, 128) + strnlen(tag.album, 128)) +
+    return static_cast<long>(strnlen(tag.title, 128) + strnlen(tag.artist, 128) +
+                             strnlen(tag.album, 128)) +
            info.value[13];
 }
 
@@ -129,7 +133,8 @@ long long ReadBytesSoFar() {
 }
 
 // Microseconds per file; *readKb the bytes fetched from storage per file.
-double Run(const std::vector<std::string>& files, const std::function<long(const std::string&)>& row, long* check,
+double Run(const std::vector<std::string>& files,
+           const std::function<long(const std::string&)>& row, long* check,
            long long* readKb = nullptr) {
     const long long r0 = ReadBytesSoFar();
     const auto t0 = Clock::now();
@@ -167,11 +172,12 @@ int main(int argc, char** argv) {
         warmOurs = std::min(warmOurs, Run(files, Vbmp3Row, &a));
         warmPeer = std::min(warmPeer, Run(files, TagLibRow, &b));
     }
-    std::printf("cold: vbmp3_getFileInfo %8.1f us/file, TagLib reader %8.1f us/file, ratio %.2f"
-                " (storage reads %lld KB vs %lld KB per file)\n",
-                coldOurs, coldPeer, coldPeer / coldOurs, oursKb, peerKb);
-    std::printf("warm: vbmp3_getFileInfo %8.1f us/file, TagLib reader %8.1f us/file, ratio %.2f\n", warmOurs,
-                warmPeer, warmPeer / warmOurs);
+    std::printf(
+        "cold: vbmp3_getFileInfo %8.1f us/file, TagLib reader %8.1f us/file, ratio %.2f"
+        " (storage reads %lld KB vs %lld KB per file)\n",
+        coldOurs, coldPeer, coldPeer / coldOurs, oursKb, peerKb);
+    std::printf("warm: vbmp3_getFileInfo %8.1f us/file, TagLib reader %8.1f us/file, ratio %.2f\n",
+                warmOurs, warmPeer, warmPeer / warmOurs);
     std::printf("(ratio = TagLib time / vbmp3 time; goal >= 1.00)  checksums %ld %ld\n", a, b);
     if (argc <= 2) std::system(("rm -rf '" + dir + "'").c_str());
     return 0;

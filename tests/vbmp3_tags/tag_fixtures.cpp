@@ -1,12 +1,11 @@
 #include "tag_fixtures.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,14 +76,14 @@ std::string PcmWave(double seconds, int rate, int channels) {
         const int16_t v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
         for (int c = 0; c < channels; ++c) data += Le(static_cast<uint16_t>(v), 2);
     }
-    std::string w = "RIFF" + Le(36 + data.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(channels, 2) +
-                    Le(rate, 4) + Le(rate * channels * 2, 4) + Le(channels * 2, 2) + Le(16, 2) + "data" +
-                    Le(data.size(), 4) + data;
+    std::string w = "RIFF" + Le(36 + data.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) +
+                    Le(channels, 2) + Le(rate, 4) + Le(rate * channels * 2, 4) +
+                    Le(channels * 2, 2) + Le(16, 2) + "data" + Le(data.size(), 4) + data;
     return w;
 }
 
-std::string Lame(const TempDir& dir, const std::string& name, const std::string& args, double seconds, int rate,
-                 int channels) {
+std::string Lame(const TempDir& dir, const std::string& name, const std::string& args,
+                 double seconds, int rate, int channels) {
     const std::string wav = dir.Path(name + ".wav");
     const std::string mp3 = dir.Path(name);
     struct stat st;
@@ -110,11 +109,15 @@ std::string Be32(uint32_t n) {
 std::string Id3Frame(int version, const std::string& id, const std::string& body, int flags) {
     if (version == 2) {
         const uint32_t n = static_cast<uint32_t>(body.size());
-        return id + std::string{static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)} + body;
+        return id +
+               std::string{static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)} +
+               body;
     }
     const std::string size = version == 4 ? SyncSafe(static_cast<uint32_t>(body.size()))
                                           : Be32(static_cast<uint32_t>(body.size()));
-    return id + size + std::string{static_cast<char>(flags >> 8), static_cast<char>(flags & 0xFF)} + body;
+    return id + size + std::string{static_cast<char>(flags >> 8), static_cast<char>(flags & 0xFF)} +
+           body;
 }
 
 std::string Id3Tag(int version, const std::string& frames, int flags, const std::string& extended) {
@@ -152,7 +155,8 @@ std::string Unsynchronise(const std::string& s) {
         out.push_back(s[i]);
         const auto c = static_cast<unsigned char>(s[i]);
         const bool last = i + 1 == s.size();
-        if (c == 0xFF && (last || (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0xE0 || s[i + 1] == 0))
+        if (c == 0xFF &&
+            (last || (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0xE0 || s[i + 1] == 0))
             out.push_back('\0');
     }
     return out;
@@ -164,7 +168,8 @@ std::string ToolPath() { return VBMP3_TAGS_TEST_DIR "/mutagen_tool.py"; }
 
 QJsonObject MutagenRead(const std::string& path) {
     int status = 0;
-    const std::string out = RunCommand("/usr/bin/python3 '" + ToolPath() + "' read '" + path + "'", &status);
+    const std::string out =
+        RunCommand("/usr/bin/python3 '" + ToolPath() + "' read '" + path + "'", &status);
     if (status != 0) return {};
     return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
 }
@@ -173,7 +178,8 @@ bool MutagenWrite(const std::string& path, const QJsonObject& spec) {
     const std::string specPath = path + ".spec.json";
     WriteBytes(specPath, QJsonDocument(spec).toJson().toStdString());
     int status = 0;
-    RunCommand("/usr/bin/python3 '" + ToolPath() + "' write '" + path + "' '" + specPath + "' 2>&1", &status);
+    RunCommand("/usr/bin/python3 '" + ToolPath() + "' write '" + path + "' '" + specPath + "' 2>&1",
+               &status);
     unlink(specPath.c_str());
     return status == 0;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QJsonObject>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@ std::string RunCommand(const std::string& cmd, int* status = nullptr);
 
 // A fresh folder below the system's temporary folder, removed at exit.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -25,7 +24,7 @@ public:
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -40,7 +39,8 @@ std::string Lame(const TempDir& dir, const std::string& name, const std::string&
 std::string SyncSafe(uint32_t n);
 std::string Be32(uint32_t n);
 std::string Id3Frame(int version, const std::string& id, const std::string& body, int flags = 0);
-std::string Id3Tag(int version, const std::string& frames, int flags = 0, const std::string& extended = {});
+std::string Id3Tag(int version, const std::string& frames, int flags = 0,
+                   const std::string& extended = {});
 std::string Id3v1(const std::string& title, const std::string& artist, const std::string& album,
                   const std::string& year, const std::string& comment, int genre, int track = 0);
 std::string Unsynchronise(const std::string& s);

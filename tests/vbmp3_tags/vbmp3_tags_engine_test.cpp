@@ -24,7 +24,7 @@ TagInfo Record(const std::string& title, const std::string& artist, int genre) {
 }
 
 class TagsWithEngine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("QUORVEX_ALSA_DEVICE", "null", 1);
         vbmp3_init();

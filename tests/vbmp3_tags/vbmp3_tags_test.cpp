@@ -2,15 +2,13 @@
 // libvbmp3, checked against lame-made files and mutagen as the independent
 // reader and writer.
 #include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <cstring>
 
 #include "internal.h"
@@ -27,8 +25,8 @@ using vbmp3::tags::LegacyToUtf8;
 using vbmp3::tags::ReadField;
 
 // CP932 bytes of a few Japanese texts.
-const std::string kNihongoCp932 = "\x93\xfa\x96\x7b\x8c\xea";           // 日本語
-const std::string kKatakanaCp932 = "\xb1\xb0\xc3\xa8\xbd\xc4";        // ｱｰﾃｨｽﾄ (half-width)
+const std::string kNihongoCp932 = "\x93\xfa\x96\x7b\x8c\xea";   // 日本語
+const std::string kKatakanaCp932 = "\xb1\xb0\xc3\xa8\xbd\xc4";  // ｱｰﾃｨｽﾄ (half-width)
 const std::string kTitleCp932 = "\x83\x5e\x83\x43\x83\x67\x83\x8b";  // タイトル
 
 // The program's side of a text field: left-aligned, blank-padded, cut.
@@ -90,7 +88,7 @@ mode_t ModeOf(const std::string& path) {
 std::string Utf8FromCp932(const std::string& s) { return LegacyToUtf8(s); }
 
 class Vbmp3Tags : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { dir_ = new TempDir; }
     static void TearDownTestSuite() {
         delete dir_;
@@ -157,8 +155,9 @@ TEST(TagText, GenreNames) {
         int number;
         const char* name;
         int result;
-    } cases[] = {{0, "Blues", 1}, {17, "Rock", 1}, {79, "Hard Rock", 1}, {146, "JPop", 1},
-                 {191, "Psybient", 1}, {192, "", 1}, {255, "", 1}, {256, "", 0}, {-1, "", 0}};
+    } cases[] = {{0, "Blues", 1},  {17, "Rock", 1},      {79, "Hard Rock", 1},
+                 {146, "JPop", 1}, {191, "Psybient", 1}, {192, "", 1},
+                 {255, "", 1},     {256, "", 0},         {-1, "", 0}};
     for (const Case& c : cases) {
         std::memset(name, 'z', sizeof name);
         EXPECT_EQ(vbmp3_getGenre(c.number, name, sizeof name), c.result) << c.number;
@@ -192,55 +191,69 @@ std::string Utf16Be(const std::u16string& s) {
     return out;
 }
 std::string Comm(int e, const std::string& desc, const std::string& text) {
-    return Enc(e, "eng" + desc + (e == 1 || e == 2 ? std::string(2, '\0') : std::string(1, '\0')) + text);
+    return Enc(
+        e, "eng" + desc + (e == 1 || e == 2 ? std::string(2, '\0') : std::string(1, '\0')) + text);
 }
 
 std::vector<ReadCase> ReadCases() {
-    const std::string v23Frames =
-        Id3Frame(3, "TIT2", Enc(1, Utf16Le(u"ユニコード"))) + Id3Frame(3, "TPE1", Enc(0, kNihongoCp932)) +
-        Id3Frame(3, "TALB", Enc(0, "Album")) + Id3Frame(3, "TYER", Enc(0, "1999")) +
-        Id3Frame(3, "COMM", Comm(0, "iTunNORM", " 0000 0000")) + Id3Frame(3, "COMM", Comm(1, "", Utf16Le(u"コメント"))) +
-        Id3Frame(3, "TCON", Enc(0, "(17)Rock"));
+    const std::string v23Frames = Id3Frame(3, "TIT2", Enc(1, Utf16Le(u"ユニコード"))) +
+                                  Id3Frame(3, "TPE1", Enc(0, kNihongoCp932)) +
+                                  Id3Frame(3, "TALB", Enc(0, "Album")) +
+                                  Id3Frame(3, "TYER", Enc(0, "1999")) +
+                                  Id3Frame(3, "COMM", Comm(0, "iTunNORM", " 0000 0000")) +
+                                  Id3Frame(3, "COMM", Comm(1, "", Utf16Le(u"コメント"))) +
+                                  Id3Frame(3, "TCON", Enc(0, "(17)Rock"));
     // Extended header of 2.3: size 6, flags, padding size.
     const std::string ext23 = Be32(6) + std::string(6, '\0');
     // 2.4 extended header: sync-safe size including itself, one flag byte.
     const std::string ext24 = SyncSafe(6) + std::string{1, 0};
     const std::string dataLen = SyncSafe(static_cast<uint32_t>(Enc(1, Utf16Le(u"ÿþ")).size()));
     return {
-        {"v2.2 Latin-1", Id3Tag(2, Id3Frame(2, "TT2", Enc(0, "Old Title")) + Id3Frame(2, "TP1", Enc(0, "Old Artist")) +
-                                        Id3Frame(2, "TAL", Enc(0, "Old Album")) + Id3Frame(2, "TYE", Enc(0, "1988")) +
-                                        Id3Frame(2, "COM", Comm(0, "", "old comment")) +
-                                        Id3Frame(2, "TCO", Enc(0, "(8)"))),
+        {"v2.2 Latin-1",
+         Id3Tag(2,
+                Id3Frame(2, "TT2", Enc(0, "Old Title")) + Id3Frame(2, "TP1", Enc(0, "Old Artist")) +
+                    Id3Frame(2, "TAL", Enc(0, "Old Album")) + Id3Frame(2, "TYE", Enc(0, "1988")) +
+                    Id3Frame(2, "COM", Comm(0, "", "old comment")) +
+                    Id3Frame(2, "TCO", Enc(0, "(8)"))),
          "", "Old Title", "Old Artist", "Old Album", "1988", "old comment", 8, "Jazz"},
-        {"v2.3 UTF-16 and CP932", Id3Tag(3, v23Frames), "", "ユニコード", "日本語", "Album", "1999", "コメント", 17, "Rock"},
-        {"v2.3 unsynchronised, extended header", Id3Tag(3, Unsynchronise(ext23 + v23Frames), 0x80 | 0x40), "",
-         "ユニコード", "日本語", "Album", "1999", "コメント", 17, "Rock"},
+        {"v2.3 UTF-16 and CP932", Id3Tag(3, v23Frames), "", "ユニコード", "日本語", "Album", "1999",
+         "コメント", 17, "Rock"},
+        {"v2.3 unsynchronised, extended header",
+         Id3Tag(3, Unsynchronise(ext23 + v23Frames), 0x80 | 0x40), "", "ユニコード", "日本語",
+         "Album", "1999", "コメント", 17, "Rock"},
         {"v2.4 UTF-8, UTF-16BE, TDRC, genre by name",
-         Id3Tag(4, Id3Frame(4, "TIT2", Enc(3, "日本語タイトル")) + Id3Frame(4, "TPE1", Enc(2, Utf16Be(u"アーティスト"))) +
-                       Id3Frame(4, "TDRC", Enc(3, "2024-05-01")) + Id3Frame(4, "TCON", Enc(3, "Hard Rock"))),
+         Id3Tag(4, Id3Frame(4, "TIT2", Enc(3, "日本語タイトル")) +
+                       Id3Frame(4, "TPE1", Enc(2, Utf16Be(u"アーティスト"))) +
+                       Id3Frame(4, "TDRC", Enc(3, "2024-05-01")) +
+                       Id3Frame(4, "TCON", Enc(3, "Hard Rock"))),
          "", "日本語タイトル", "アーティスト", "", "2024", "", 79, "Hard Rock"},
         {"v2.4 extended header, frame unsync and data length",
-         Id3Tag(4, Id3Frame(4, "TIT2", dataLen + Unsynchronise(Enc(1, Utf16Le(u"ÿþ"))), 0x0003) +
-                       Id3Frame(4, "TCON", Enc(0, std::string("13\0Pop", 6))),
+         Id3Tag(4,
+                Id3Frame(4, "TIT2", dataLen + Unsynchronise(Enc(1, Utf16Le(u"ÿþ"))), 0x0003) +
+                    Id3Frame(4, "TCON", Enc(0, std::string("13\0Pop", 6))),
                 0x40, ext24),
          "", "ÿþ", "", "", "", "", 13, "Pop"},
-        {"own genre wording", Id3Tag(4, Id3Frame(4, "TCON", Enc(3, "Shibuya-kei"))), "", "", "", "", "", "", -1,
-         "Shibuya-kei"},
-        {"ID3v1 CP932", "", Id3v1(kTitleCp932, kKatakanaCp932, "Album1", "2001", "c", 146), "タイトル", "ｱｰﾃｨｽﾄ",
-         "Album1", "2001", "c", 146, "JPop"},
-        {"ID3v1.1 without genre", "", Id3v1("T", "A", "B", "1990", "comment28", 255, 7), "T", "A", "B", "1990",
-         "comment28", -1, ""},
+        {"own genre wording", Id3Tag(4, Id3Frame(4, "TCON", Enc(3, "Shibuya-kei"))), "", "", "", "",
+         "", "", -1, "Shibuya-kei"},
+        {"ID3v1 CP932", "", Id3v1(kTitleCp932, kKatakanaCp932, "Album1", "2001", "c", 146),
+         "タイトル", "ｱｰﾃｨｽﾄ", "Album1", "2001", "c", 146, "JPop"},
+        {"ID3v1.1 without genre", "", Id3v1("T", "A", "B", "1990", "comment28", 255, 7), "T", "A",
+         "B", "1990", "comment28", -1, ""},
         {"2.4, a big picture before the texts",
-         Id3Tag(4, Id3Frame(4, "APIC", std::string(300000, '\xff')) + Id3Frame(4, "TIT2", Enc(3, "after the picture")) +
+         Id3Tag(4, Id3Frame(4, "APIC", std::string(300000, '\xff')) +
+                       Id3Frame(4, "TIT2", Enc(3, "after the picture")) +
                        Id3Frame(4, "TCON", Enc(3, "(9)"))),
          "", "after the picture", "", "", "", "", 9, "Metal"},
         {"2.3 unsynchronised, a big picture before the texts",
-         Id3Tag(3, Unsynchronise(Id3Frame(3, "APIC", std::string(300000, '\xff')) + Id3Frame(3, "TIT2", Enc(0, "unsync")) +
-                                 Id3Frame(3, "COMM", Comm(0, "", "c2"))),
+         Id3Tag(3,
+                Unsynchronise(Id3Frame(3, "APIC", std::string(300000, '\xff')) +
+                              Id3Frame(3, "TIT2", Enc(0, "unsync")) +
+                              Id3Frame(3, "COMM", Comm(0, "", "c2"))),
                 0x80),
          "", "unsync", "", "", "", "c2", -1, ""},
         {"ID3v2 wins, ID3v1 fills in", Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "v2 title"))),
-         Id3v1("v1 title", "v1 artist", "", "", "", 0), "v2 title", "v1 artist", "", "", "", 0, "Blues"},
+         Id3v1("v1 title", "v1 artist", "", "", "", 0), "v2 title", "v1 artist", "", "", "", 0,
+         "Blues"},
     };
 }
 
@@ -268,21 +281,23 @@ TEST_F(Vbmp3Tags, ReadsId3v2AndId3v1InEveryForm) {
 }
 
 TEST_F(Vbmp3Tags, ReadsWhatMutagenWrites) {
-    const std::string longTitle = std::string(40, 'L') + std::string(40, '\0').replace(0, 40, "") + "長い題名" +
-                                  std::string(100, 'z');
+    const std::string longTitle = std::string(40, 'L') + std::string(40, '\0').replace(0, 40, "") +
+                                  "長い題名" + std::string(100, 'z');
     struct Case {
         int version, encoding;
     } cases[] = {{3, 1}, {4, 3}, {4, 1}, {4, 2}, {3, 0}};
     for (const Case& c : cases) {
         const bool latin = c.encoding == 0;
-        const std::string path = Copy(Plain(), "mut" + std::to_string(c.version) + std::to_string(c.encoding) + ".mp3");
+        const std::string path =
+            Copy(Plain(), "mut" + std::to_string(c.version) + std::to_string(c.encoding) + ".mp3");
         QJsonObject frames{{"TIT2", latin ? "Caf\u00e9" : QString::fromStdString(longTitle)},
                            {"TPE1", latin ? "Artist" : "歌手"},
                            {"TALB", "Album"},
                            {c.version == 3 ? "TYER" : "TDRC", "2011"},
                            {"COMM", latin ? "comment" : "コメント"},
                            {"TCON", "(17)"}};
-        ASSERT_TRUE(MutagenWrite(path, {{"version", c.version}, {"encoding", c.encoding}, {"frames", frames}}));
+        ASSERT_TRUE(MutagenWrite(
+            path, {{"version", c.version}, {"encoding", c.encoding}, {"frames", frames}}));
         const FileInfo f = GetFileInfo(path);
         const std::string title = Get(f.tag.title);
         EXPECT_TRUE(IsValidUtf8(title));
@@ -305,9 +320,13 @@ TEST_F(Vbmp3Tags, ReadsWhatMutagenWrites) {
 
 TEST_F(Vbmp3Tags, WritesId3v24AndId3v1KeepingOtherFramesAndAudio) {
     const std::string path = Copy(Plain(), "write.mp3");
-    QJsonObject frames{{"TIT2", "old"}, {"APIC", "89504e470d0a1a0a0000"}, {"USLT", "歌詞の行"},
-                       {"TXXX", "-6.5 dB"}, {"TPE2", "Band"}};
-    ASSERT_TRUE(MutagenWrite(path, {{"version", 3}, {"encoding", 1}, {"frames", frames}, {"v1", 2}}));
+    QJsonObject frames{{"TIT2", "old"},
+                       {"APIC", "89504e470d0a1a0a0000"},
+                       {"USLT", "歌詞の行"},
+                       {"TXXX", "-6.5 dB"},
+                       {"TPE2", "Band"}};
+    ASSERT_TRUE(
+        MutagenWrite(path, {{"version", 3}, {"encoding", 1}, {"frames", frames}, {"v1", 2}}));
     const std::string before = ReadBytes(path);
 
     const std::string title = "新しいタイトルはとても長い名前です";  // 51 bytes UTF-8, 34 in CP932
@@ -331,7 +350,8 @@ TEST_F(Vbmp3Tags, WritesId3v24AndId3v1KeepingOtherFramesAndAudio) {
 
     // ID3v1: CP932, 30 bytes at most and never half a character; genre 17.
     const QJsonObject v1 = m["v1"].toObject();
-    const std::string v1Title = QByteArray::fromHex(v1["title"].toString().toLatin1()).toStdString();
+    const std::string v1Title =
+        QByteArray::fromHex(v1["title"].toString().toLatin1()).toStdString();
     EXPECT_EQ(v1Title.size(), 30u);
     EXPECT_EQ(Utf8FromCp932(v1Title), "新しいタイトルはとても長い名前");
     EXPECT_EQ(v1["genre"].toInt(), 17);
@@ -459,8 +479,11 @@ TEST_F(Vbmp3Tags, WaveFileTagGoesIntoItsId3Chunk) {
 TEST_F(Vbmp3Tags, WaveCarryingMpegAudio) {
     const std::string wav = dir_->Path("mpeg_in.wav");
     int status = 0;
-    RunCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=3 -ar 44100 -ac 2 "
-               "-c:a libmp3lame -b:a 128k -f wav '" + wav + "'", &status);
+    RunCommand(
+        "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=3 -ar 44100 -ac 2 "
+        "-c:a libmp3lame -b:a 128k -f wav '" +
+            wav + "'",
+        &status);
     ASSERT_EQ(status, 0);
     const std::string before = ReadBytes(wav);
     ASSERT_EQ(before.substr(8, 4), "WAVE");
@@ -524,14 +547,18 @@ TEST_F(Vbmp3Tags, MpegInformationFromTheFirstFrame) {
 
 TEST_F(Vbmp3Tags, LayerTwoStreamIsCountedFrameByFrame) {
     const std::string path = dir_->Path("tone.mp2");
-    RunCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=4 -ac 2 -ar 48000 -c:a mp2 -b:a 192k '" +
-               path + "'");
+    RunCommand(
+        "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=4 -ac 2 -ar 48000 -c:a "
+        "mp2 -b:a 192k '" +
+        path + "'");
     const FileInfo f = GetFileInfo(path);
     EXPECT_EQ(f.mpeg.value[0], 1);
     EXPECT_EQ(f.mpeg.value[1], 2);
     EXPECT_EQ(f.mpeg.value[13], 4);
-    const std::string count = RunCommand("ffprobe -v error -count_frames -select_streams a -show_entries "
-                                         "stream=nb_read_frames -of csv=p=0 '" + path + "'");
+    const std::string count = RunCommand(
+        "ffprobe -v error -count_frames -select_streams a -show_entries "
+        "stream=nb_read_frames -of csv=p=0 '" +
+        path + "'");
     EXPECT_EQ(f.mpeg.value[12], std::stoi(count));
 }
 
@@ -541,10 +568,10 @@ TEST_F(Vbmp3Tags, HandMadeFramesOfEveryLayerAreCounted) {
         unsigned char b1, b2;  // header bytes 1 and 2 (byte 3: mono, no flags)
         int frameBytes, version, layer;
     } cases[] = {
-        {"MPEG-1 layer I 128k 44.1k", 0xFF, 0x40, 136, 1, 1},           // (12*128000/44100)*4
-        {"MPEG-1 layer II 192k 48k", 0xFD, 0xA4, 576, 1, 2},            // 144*192000/48000
-        {"MPEG-2 layer III 64k 22.05k", 0xF3, 0x80, 208, 2, 3},         // 72*64000/22050
-        {"MPEG-2.5 layer III 8k 8k", 0xE3, 0x18, 72, 3, 3},             // 72*8000/8000
+        {"MPEG-1 layer I 128k 44.1k", 0xFF, 0x40, 136, 1, 1},    // (12*128000/44100)*4
+        {"MPEG-1 layer II 192k 48k", 0xFD, 0xA4, 576, 1, 2},     // 144*192000/48000
+        {"MPEG-2 layer III 64k 22.05k", 0xF3, 0x80, 208, 2, 3},  // 72*64000/22050
+        {"MPEG-2.5 layer III 8k 8k", 0xE3, 0x18, 72, 3, 3},      // 72*8000/8000
     };
     for (const Case& c : cases) {
         std::string frame(static_cast<size_t>(c.frameBytes), '\0');
@@ -554,7 +581,8 @@ TEST_F(Vbmp3Tags, HandMadeFramesOfEveryLayerAreCounted) {
         frame[3] = '\xC0';
         std::string stream;
         for (int k = 0; k < 500; ++k) stream += frame;
-        const std::string path = dir_->Path(std::string("hand_") + std::to_string(c.layer) + std::to_string(c.version) + ".mp2");
+        const std::string path = dir_->Path(std::string("hand_") + std::to_string(c.layer) +
+                                            std::to_string(c.version) + ".mp2");
         WriteBytes(path, stream);
         const FileInfo f = GetFileInfo(path);
         EXPECT_EQ(f.mpeg.value[0], c.version) << c.name;
@@ -569,7 +597,8 @@ TEST_F(Vbmp3Tags, FirstFrameFoundBehindTagsAndJunk) {
     const std::string path = dir_->Path("junk.mp3");
     std::string junk(3000, '\x11');
     junk[100] = '\xff';  // a lone sync byte in the junk
-    WriteBytes(path, Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "t"))) + junk + audio + Id3v1("t", "", "", "", "", 1));
+    WriteBytes(path, Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "t"))) + junk + audio +
+                         Id3v1("t", "", "", "", "", 1));
     const FileInfo clean = GetFileInfo(Plain());
     const FileInfo f = GetFileInfo(path);
     for (int k = 0; k < 14; ++k) {
@@ -635,7 +664,8 @@ TEST_F(Vbmp3Tags, FlagsNameTheTagsAFileCarries) {
         {"v1", audio + v1, VBMP3_FT_ID3V1},
         {"v2", v2 + audio, VBMP3_FT_ID3V2},
         {"both", v2 + audio + v1, VBMP3_FT_ID3V1 | VBMP3_FT_ID3V2},
-        {"lyrics3 v2", audio + lyrics2 + size + "LYRICS200" + v1, VBMP3_FT_ID3V1 | VBMP3_FT_LYRICS3},
+        {"lyrics3 v2", audio + lyrics2 + size + "LYRICS200" + v1,
+         VBMP3_FT_ID3V1 | VBMP3_FT_LYRICS3},
         {"lyrics3 v1", audio + lyr + "LYRICSEND" + v1, VBMP3_FT_ID3V1 | VBMP3_FT_LYRICS3},
         {"lyrics3 without ID3v1", audio + lyrics2 + size + "LYRICS200", 0},
     };
@@ -660,10 +690,12 @@ std::string Le32(uint32_t v) {
 
 TEST_F(Vbmp3Tags, RmpRoundTripKeepsEveryByte) {
     const std::string path = Copy(Plain(), "round.mp3");
-    ASSERT_TRUE(MutagenWrite(path, {{"version", 4},
-                                    {"frames", QJsonObject{{"TIT2", "往復"}, {"TPE1", "A"}, {"TCON", "Rock"},
-                                                           {"APIC", "00ff00ff"}}},
-                                    {"v1", 2}}));
+    ASSERT_TRUE(MutagenWrite(
+        path,
+        {{"version", 4},
+         {"frames",
+          QJsonObject{{"TIT2", "往復"}, {"TPE1", "A"}, {"TCON", "Rock"}, {"APIC", "00ff00ff"}}},
+         {"v1", 2}}));
     const std::string original = ReadBytes(path);
     const FileInfo mp3 = GetFileInfo(path);
     ASSERT_EQ(vbmp3_changeRmp(path.c_str()), 1);
@@ -749,15 +781,16 @@ TEST_F(Vbmp3Tags, SiFieldsAreWrittenAndCarriedBackToId3) {
 
 TEST_F(Vbmp3Tags, BadInputNeverCrashesAndIsNotTakenForAudio) {
     const std::string audio = ReadBytes(Plain());
-    const std::string v2 = Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "title")) + Id3Frame(3, "TPE1", Enc(0, "artist")));
+    const std::string v2 =
+        Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "title")) + Id3Frame(3, "TPE1", Enc(0, "artist")));
     std::string hugeFrame = Id3Tag(3, Id3Frame(3, "TIT2", Enc(0, "t")));
     hugeFrame.replace(14, 4, Be32(0x7fffffff));
     std::string pastEnd = v2;
     pastEnd.replace(6, 4, SyncSafe(10000000));
     const std::string info = "INFO" + std::string("INAM") + Le32(5) + "Hello";  // no NUL, odd size
-    const std::string rmpBadSizes =
-        "RIFF" + Le32(0xfffffff0) + "RMP3" + "data" + Le32(static_cast<uint32_t>(audio.size())) + audio + "LIST" +
-        Le32(0x7ffffff0) + info;
+    const std::string rmpBadSizes = "RIFF" + Le32(0xfffffff0) + "RMP3" + "data" +
+                                    Le32(static_cast<uint32_t>(audio.size())) + audio + "LIST" +
+                                    Le32(0x7ffffff0) + info;
     struct Case {
         const char* name;
         std::string bytes;

@@ -11,7 +11,7 @@ namespace vbmp3::tags {
 
 // A file opened for reading. Reads past the end return what exists.
 class InputFile {
-public:
+  public:
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -24,7 +24,7 @@ public:
     // Starts fetching a range that will be read soon (no waiting).
     void Prefetch(int64_t offset, int64_t length) const;
 
-private:
+  private:
     int fd_ = -1;
     int64_t size_ = 0;
 };

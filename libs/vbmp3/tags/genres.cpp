@@ -4,11 +4,10 @@
 
 #include <cstring>
 
-
-
 namespace vbmp3::tags {
 namespace {
 
+// clang-format off
 constexpr const char* kNames[] = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz",
     "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
@@ -36,6 +35,7 @@ constexpr const char* kNames[] = {
     "Post-Punk", "Post-Rock", "Psytrance", "Shoegaze", "Space Rock", "Trop Rock", "World Music",
     "Neoclassical", "Audiobook", "Audio Theatre", "Neue Deutsche Welle", "Podcast", "Indie Rock",
     "G-Funk", "Dubstep", "Garage Rock", "Psybient"};
+// clang-format on
 constexpr int kNamed = sizeof kNames / sizeof kNames[0];
 static_assert(kNamed == 192, "ID3v1 genres with the Winamp extensions");
 

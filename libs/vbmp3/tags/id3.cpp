@@ -18,7 +18,9 @@ uint32_t SyncSafe(const unsigned char* p) {
     return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 |
            (p[3] & 0x7F);
 }
-const unsigned char* U(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* U(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 // Reverses unsynchronisation: every FF 00 becomes FF.
 std::string Resync(std::string_view s) {
@@ -49,24 +51,24 @@ std::string_view TakeString(std::string_view s, int encoding, std::string* out) 
     }
     std::string_view text = s.substr(0, end);
     switch (encoding) {
-    case 0:
-        *out = LegacyToUtf8(text);
-        break;
-    case 1: {
-        bool be = false;  // no byte order mark: little-endian, as most writers
-        if (text.size() >= 2 && U(text)[0] == 0xFE && U(text)[1] == 0xFF) be = true;
-        if (text.size() >= 2 && ((U(text)[0] == 0xFE && U(text)[1] == 0xFF) ||
-                                 (U(text)[0] == 0xFF && U(text)[1] == 0xFE)))
-            text.remove_prefix(2);
-        *out = Utf16ToUtf8(text, be);
-        break;
-    }
-    case 2:
-        *out = Utf16ToUtf8(text, true);
-        break;
-    default:
-        *out = IsValidUtf8(text) ? std::string(text) : LegacyToUtf8(text);
-        break;
+        case 0:
+            *out = LegacyToUtf8(text);
+            break;
+        case 1: {
+            bool be = false;  // no byte order mark: little-endian, as most writers
+            if (text.size() >= 2 && U(text)[0] == 0xFE && U(text)[1] == 0xFF) be = true;
+            if (text.size() >= 2 && ((U(text)[0] == 0xFE && U(text)[1] == 0xFF) ||
+                                     (U(text)[0] == 0xFF && U(text)[1] == 0xFE)))
+                text.remove_prefix(2);
+            *out = Utf16ToUtf8(text, be);
+            break;
+        }
+        case 2:
+            *out = Utf16ToUtf8(text, true);
+            break;
+        default:
+            *out = IsValidUtf8(text) ? std::string(text) : LegacyToUtf8(text);
+            break;
     }
     return s.substr(next);
 }
@@ -149,7 +151,8 @@ void ParseGenre(std::string_view text, TagFields* out) {
     }
     std::string name = Trim(t.substr(pos));
     if (const size_t z = name.find('\0'); z != std::string::npos) name.resize(z);
-    if (!number.empty() && number.size() <= 3 && number.find_first_not_of("0123456789") == std::string::npos) {
+    if (!number.empty() && number.size() <= 3 &&
+        number.find_first_not_of("0123456789") == std::string::npos) {
         const int n = std::stoi(number);
         if (n < kGenreCount) {
             out->genre = n;
@@ -170,7 +173,8 @@ bool ParseId3v2(std::string_view tag, TagFields* out) {
     const int version = h[3];
     const int flags = h[5];
     if (version == 2 && (flags & 0x40)) return true;  // 2.2 compression: no known scheme
-    std::string_view raw = tag.substr(10, static_cast<size_t>(std::min<int64_t>(total - 10, tag.size() - 10)));
+    std::string_view raw =
+        tag.substr(10, static_cast<size_t>(std::min<int64_t>(total - 10, tag.size() - 10)));
     std::string body = (flags & 0x80) && version < 4 ? Resync(raw) : std::string(raw);
     std::string_view b(body);
     if (version >= 3 && (flags & 0x40) && b.size() >= 4) {
@@ -308,7 +312,8 @@ TailLayout ReadTail(const InputFile& file, int64_t begin, int64_t end) {
         const std::string f = file.Read(t.audioEnd - 32, 32);
         if (f.size() == 32 && f.compare(0, 8, "APETAGEX") == 0) {
             const unsigned char* p = U(f);
-            const int64_t size = int64_t(p[12]) | int64_t(p[13]) << 8 | int64_t(p[14]) << 16 | int64_t(p[15]) << 24;
+            const int64_t size =
+                int64_t(p[12]) | int64_t(p[13]) << 8 | int64_t(p[14]) << 16 | int64_t(p[15]) << 24;
             const bool header = p[23] & 0x80;
             const int64_t start = t.audioEnd - size - (header ? 32 : 0);
             if (size >= 32 && start >= begin) {

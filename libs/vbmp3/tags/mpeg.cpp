@@ -91,7 +91,8 @@ bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s) 
 
 // Counts the frames in [from, end) of the file, reading it in blocks (so
 // memory stays small for long streams); junk between frames is skipped.
-void ScanFrames(const InputFile& file, int64_t from, int64_t end, const FrameHeader& first, StreamInfo* s) {
+void ScanFrames(const InputFile& file, int64_t from, int64_t end, const FrameHeader& first,
+                StreamInfo* s) {
     constexpr int64_t kBlock = 1 << 20;
     constexpr int64_t kMaxFrame = 4096;  // longer than any frame of a fixed bit rate
     std::string buf;
@@ -117,13 +118,15 @@ void ScanFrames(const InputFile& file, int64_t from, int64_t end, const FrameHea
         } else {
             // Resynchronise at the next 0xFF byte.
             const void* next = std::memchr(p + 1, 0xFF, static_cast<size_t>(avail - 1));
-            pos = next ? bufStart + (static_cast<const unsigned char*>(next) - reinterpret_cast<const unsigned char*>(buf.data()))
+            pos = next ? bufStart + (static_cast<const unsigned char*>(next) -
+                                     reinterpret_cast<const unsigned char*>(buf.data()))
                        : bufStart + static_cast<int64_t>(buf.size());
         }
     }
     s->frames = frames;
     s->lengthMs = samples * 1000 / first.sampleRate;
-    s->averageKbps = samples > 0 ? static_cast<int>(bytes * 8 * first.sampleRate / samples / 1000) : 0;
+    s->averageKbps =
+        samples > 0 ? static_cast<int>(bytes * 8 * first.sampleRate / samples / 1000) : 0;
 }
 
 }  // namespace
@@ -184,8 +187,10 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     int64_t first = -1;
     for (int64_t want : {int64_t(6 << 10), int64_t(64 << 10), int64_t(1 << 20), int64_t(8 << 20)}) {
         const int64_t len = std::min(want, streamBytes);
-        const size_t have = head.size() > static_cast<size_t>(pos - begin) ? head.size() - (pos - begin) : 0;
-        window = have >= static_cast<size_t>(len) ? std::string(head.substr(pos - begin, len)) : file.Read(pos, len);
+        const size_t have =
+            head.size() > static_cast<size_t>(pos - begin) ? head.size() - (pos - begin) : 0;
+        window = have >= static_cast<size_t>(len) ? std::string(head.substr(pos - begin, len))
+                                                  : file.Read(pos, len);
         first = FindFirstFrame(window, len == streamBytes, &s.first);
         if (first >= 0 || len == streamBytes) break;
     }
@@ -195,7 +200,8 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     const std::string_view frame = std::string_view(window).substr(first, s.first.length);
     const int64_t audioBytes = streamEnd - s.firstOffset;
     if (ReadVbrHeader(frame, s.first, &s)) {
-        s.averageKbps = s.lengthMs > 0 ? static_cast<int>(audioBytes * 8 / s.lengthMs) : s.first.bitrate;
+        s.averageKbps =
+            s.lengthMs > 0 ? static_cast<int>(audioBytes * 8 / s.lengthMs) : s.first.bitrate;
         return s;
     }
     if (measure == Measure::kExact || audioBytes <= kFastScanLimit) {
@@ -205,7 +211,8 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     s.estimated = true;
     s.averageKbps = s.first.bitrate;
     s.lengthMs = audioBytes * 8 / s.first.bitrate;
-    s.frames = audioBytes * 8 * s.first.sampleRate / (int64_t(s.first.samples) * s.first.bitrate * 1000);
+    s.frames =
+        audioBytes * 8 * s.first.sampleRate / (int64_t(s.first.samples) * s.first.bitrate * 1000);
     return s;
 }
 

@@ -18,7 +18,8 @@ constexpr int64_t kTailBytes = 4 << 10;
 constexpr int64_t kWholeTagBytes = 256 << 10;
 
 // Bytes [offset, offset + n) of the file, from head where it holds them.
-std::string Bytes(const InputFile& file, const std::string& head, int64_t base, int64_t offset, int64_t n) {
+std::string Bytes(const InputFile& file, const std::string& head, int64_t base, int64_t offset,
+                  int64_t n) {
     if (offset - base >= 0 && offset - base + n <= static_cast<int64_t>(head.size()))
         return head.substr(static_cast<size_t>(offset - base), static_cast<size_t>(n));
     return file.Read(offset, n);
@@ -34,7 +35,8 @@ uint32_t FrameSize(const std::string& h, int version) {
 // An ID3v2.3/2.4 tag image holding only the text and comment frames of the
 // tag at `begin` (total bytes long); "" when the tag has to be read whole
 // (2.2, or 2.3 unsynchronised as a whole).
-std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin, int64_t total) {
+std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin,
+                        int64_t total) {
     const std::string h = Bytes(file, head, begin, begin, 10);
     if (h.size() < 10) return {};
     const int version = h[3];
@@ -46,7 +48,8 @@ std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t 
         if (e.size() < 4) return {};
         const auto* q = reinterpret_cast<const unsigned char*>(e.data());
         pos += version == 3 ? (int64_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3]) + 4
-                            : (int64_t(q[0] & 0x7F) << 21 | (q[1] & 0x7F) << 14 | (q[2] & 0x7F) << 7 | (q[3] & 0x7F));
+                            : (int64_t(q[0] & 0x7F) << 21 | (q[1] & 0x7F) << 14 |
+                               (q[2] & 0x7F) << 7 | (q[3] & 0x7F));
     }
     std::string frames;
     for (int count = 0; pos + 10 <= total && count < 100000; ++count) {
@@ -54,9 +57,10 @@ std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t 
         if (fh.size() < 10 || fh[0] == 0) break;
         const int64_t size = FrameSize(fh, version);
         const std::string id = fh.substr(0, 4);
-        if (id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" || id == "TDRC" || id == "TCON" ||
-            id == "COMM") {
-            frames += fh + Bytes(file, head, begin, begin + pos + 10, std::min<int64_t>(size, total - pos - 10));
+        if (id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" || id == "TDRC" ||
+            id == "TCON" || id == "COMM") {
+            frames += fh + Bytes(file, head, begin, begin + pos + 10,
+                                 std::min<int64_t>(size, total - pos - 10));
         }
         pos += 10 + size;
     }
@@ -83,7 +87,8 @@ void ProbeStreamTags(const InputFile& file, int64_t begin, int64_t end, const st
     if (v2 > 0) {
         p->flags |= VBMP3_FT_ID3V2;
         if (wantTag) {
-            std::string tag = static_cast<int64_t>(head.size()) >= v2 ? head.substr(0, v2) : std::string();
+            std::string tag =
+                static_cast<int64_t>(head.size()) >= v2 ? head.substr(0, v2) : std::string();
             if (tag.empty() && v2 > kWholeTagBytes) tag = SparseId3v2(file, head, begin, v2);
             if (tag.empty()) tag = file.Read(begin, std::min(v2, kMaxTagBytes));
             hasV2 = ParseId3v2(tag, &v2Fields);
@@ -108,12 +113,18 @@ TagFields InfoToFields(const std::vector<InfoItem>& info) {
         const std::string text = InfoText(item);
         std::string* slot = nullptr;
         int k = -1;
-        if (item.id == "INAM") slot = &f.title, k = 0;
-        else if (item.id == "IART") slot = &f.artist, k = 1;
-        else if (item.id == "IPRD") slot = &f.album, k = 2;
-        else if (item.id == "ICRD") slot = &f.year, k = 3;
-        else if (item.id == "ICMT") slot = &f.comment, k = 4;
-        else if (item.id == "IGNR") k = 5;
+        if (item.id == "INAM")
+            slot = &f.title, k = 0;
+        else if (item.id == "IART")
+            slot = &f.artist, k = 1;
+        else if (item.id == "IPRD")
+            slot = &f.album, k = 2;
+        else if (item.id == "ICRD")
+            slot = &f.year, k = 3;
+        else if (item.id == "ICMT")
+            slot = &f.comment, k = 4;
+        else if (item.id == "IGNR")
+            k = 5;
         if (k < 0 || seen[k]) continue;
         seen[k] = true;
         if (slot) {
@@ -141,7 +152,8 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
         const int64_t v2 = Id3v2TotalSize(head);
         const int64_t want = std::min(v2 + kFirstFramesBytes, p.size);
         if (v2 > 0 && v2 <= kWholeTagBytes && want > static_cast<int64_t>(head.size()))
-            head += file.Read(static_cast<int64_t>(head.size()), want - static_cast<int64_t>(head.size()));
+            head += file.Read(static_cast<int64_t>(head.size()),
+                              want - static_cast<int64_t>(head.size()));
         p.container = Container::kMpeg;
         p.streamBegin = 0;
         p.streamEnd = p.size;
@@ -149,11 +161,15 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
         p.tag = p.streamTag;
     } else {
         p.riff = ReadRiff(file);
-        if (p.riff.form == "RMP3") p.container = Container::kRmp;
-        else if (p.riff.form == "WAVE") p.container = Container::kWave;
+        if (p.riff.form == "RMP3")
+            p.container = Container::kRmp;
+        else if (p.riff.form == "WAVE")
+            p.container = Container::kWave;
         if (const RiffChunk* list = p.riff.Find("LIST", "INFO")) {
             p.flags |= VBMP3_FT_RIFFINFO;
-            if (wantTag) p.info = ParseInfo(file.Read(list->dataOffset, std::min(list->size, kMaxInfoBytes)));
+            if (wantTag)
+                p.info =
+                    ParseInfo(file.Read(list->dataOffset, std::min(list->size, kMaxInfoBytes)));
         }
         TagFields chunkTag;
         bool hasChunkTag = false;
@@ -161,13 +177,16 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
         if (!id3) id3 = p.riff.Find("ID3 ");
         if (id3 && Id3v2TotalSize(file.Read(id3->dataOffset, 10)) > 0) {
             p.flags |= VBMP3_FT_ID3V2;
-            if (wantTag) hasChunkTag = ParseId3v2(file.Read(id3->dataOffset, std::min(id3->size, kMaxTagBytes)), &chunkTag);
+            if (wantTag)
+                hasChunkTag = ParseId3v2(
+                    file.Read(id3->dataOffset, std::min(id3->size, kMaxTagBytes)), &chunkTag);
         }
         const TagFields infoTag = InfoToFields(p.info);
         p.hasContainerTag = hasChunkTag || AnyField(infoTag);
         p.containerTag = MergeFields(chunkTag, infoTag);
         const RiffChunk* data = p.riff.Find("data");
-        const bool mpegWave = p.container == Container::kWave && (p.riff.waveFormat == 0x55 || p.riff.waveFormat == 0x50);
+        const bool mpegWave = p.container == Container::kWave &&
+                              (p.riff.waveFormat == 0x55 || p.riff.waveFormat == 0x50);
         if (data && (p.container == Container::kRmp || mpegWave)) {
             p.streamBegin = data->dataOffset;
             p.streamEnd = data->dataOffset + data->size;

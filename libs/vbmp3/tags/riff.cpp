@@ -43,7 +43,9 @@ RiffLayout ReadRiff(const InputFile& file) {
         if (c.id == "LIST" && h.size() >= 12 && c.size >= 4) c.listType = h.substr(8, 4);
         if (c.id == "fmt " && r.waveFormat == 0 && c.size >= 2) {
             const std::string f = file.Read(c.dataOffset, 2);
-            if (f.size() == 2) r.waveFormat = static_cast<unsigned char>(f[0]) | static_cast<unsigned char>(f[1]) << 8;
+            if (f.size() == 2)
+                r.waveFormat = static_cast<unsigned char>(f[0]) | static_cast<unsigned char>(f[1])
+                                                                      << 8;
         }
         r.chunks.push_back(c);
         pos = c.dataOffset + c.size + (c.size & 1);

@@ -77,8 +77,8 @@ VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t
 
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
     if (!path || !*path) return 0;
-    const Probe p = tags::ProbeFile(path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0),
-                                    Measure::kFast);
+    const Probe p = tags::ProbeFile(
+        path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
     if (!p.readable) return 0;
     const bool hasTag = tag && HasTag(p);
     if (hasTag) tags::FieldsToRecord(p.tag, tag);
@@ -115,7 +115,8 @@ VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
 
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
     if (!name || size <= 0) return 0;
-    const std::string_view cut = tags::CutUtf8(tags::GenreName(number), static_cast<size_t>(size) - 1);
+    const std::string_view cut =
+        tags::CutUtf8(tags::GenreName(number), static_cast<size_t>(size) - 1);
     std::memcpy(name, cut.data(), cut.size());
     name[cut.size()] = '\0';
     return number >= 0 && number < tags::kGenreCount ? 1 : 0;

@@ -105,7 +105,8 @@ std::string RenderV2(const std::string& oldTag, const TagFields& f) {
         const TagLib::ByteVector v = t.render(TagLib::ID3v2::v4);
         return std::string(v.data(), v.size());
     }
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(oldTag.data(), static_cast<unsigned>(oldTag.size())));
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(oldTag.data(), static_cast<unsigned>(oldTag.size())));
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     TagLib::ID3v2::Tag* t = file.ID3v2Tag(true);
     SetFields(t, f);
@@ -115,7 +116,8 @@ std::string RenderV2(const std::string& oldTag, const TagFields& f) {
 
 bool Differs(const TagFields& a, const TagFields& b) {
     return a.title != b.title || a.artist != b.artist || a.album != b.album || a.year != b.year ||
-           a.comment != b.comment || a.genre != b.genre || (a.genre < 0 && a.genreText != b.genreText);
+           a.comment != b.comment || a.genre != b.genre ||
+           (a.genre < 0 && a.genreText != b.genreText);
 }
 
 // RIFF image: the original chunks in order, the first LIST/INFO chunk
@@ -168,11 +170,13 @@ bool WriteWaveTag(const std::string& path, const TagFields& f) {
     InputFile file(path);
     if (!file.ok()) return false;
     const std::string all = file.ReadAll();
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
     TagLib::RIFF::WAV::File wav(&stream, false);
     if (!wav.isValid()) return false;
     SetFields(wav.ID3v2Tag(), f);
-    if (!wav.save(TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4)) return false;
+    if (!wav.save(TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4))
+        return false;
     const TagLib::ByteVector* out = stream.data();
     return AtomicReplace(path, {std::string_view(out->data(), out->size())});
 }
@@ -202,11 +206,13 @@ void FieldsToRecord(const TagFields& f, TagInfo* tag) {
     FillField(tag->extra, sizeof tag->extra, f.genreText);
 }
 
-bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool writeV1, Id3Parts* out) {
+bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool writeV1,
+              Id3Parts* out) {
     const int64_t v2 = Id3v2TotalSize(std::string_view(image).substr(0, 10));
     if (v2 > static_cast<int64_t>(image.size())) return false;
     const size_t audioBegin = static_cast<size_t>(v2);
-    const bool hasV1 = image.size() >= audioBegin + 128 && image.compare(image.size() - 128, 3, "TAG") == 0;
+    const bool hasV1 =
+        image.size() >= audioBegin + 128 && image.compare(image.size() - 128, 3, "TAG") == 0;
     const size_t audioEnd = hasV1 ? image.size() - 128 : image.size();
     const std::string oldV1 = hasV1 ? image.substr(audioEnd) : std::string();
     out->head = writeV2 ? RenderV2(image.substr(0, audioBegin), f) : image.substr(0, audioBegin);
@@ -220,20 +226,21 @@ bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool wr
     const TagFields f = FieldsFromRecord(tag);
     const Probe p = ProbeFile(path, kProbeStream | kProbeTag);
     switch (p.container) {
-    case Container::kRmp:
-        return RewriteRiff(path, p, RenderInfo(InfoFromFields(f, p.info)));
-    case Container::kWave:
-        return WriteWaveTag(path, f);
-    case Container::kMpeg: {
-        if (!p.stream.found) return false;
-        InputFile file(path);
-        const std::string image = file.ReadAll();
-        if (static_cast<int64_t>(image.size()) != p.size) return false;
-        Id3Parts out;
-        return ApplyId3(image, f, writeV2, writeV1, &out) && AtomicReplace(path, {out.head, out.body, out.tail});
-    }
-    case Container::kNone:
-        break;
+        case Container::kRmp:
+            return RewriteRiff(path, p, RenderInfo(InfoFromFields(f, p.info)));
+        case Container::kWave:
+            return WriteWaveTag(path, f);
+        case Container::kMpeg: {
+            if (!p.stream.found) return false;
+            InputFile file(path);
+            const std::string image = file.ReadAll();
+            if (static_cast<int64_t>(image.size()) != p.size) return false;
+            Id3Parts out;
+            return ApplyId3(image, f, writeV2, writeV1, &out) &&
+                   AtomicReplace(path, {out.head, out.body, out.tail});
+        }
+        case Container::kNone:
+            break;
     }
     return false;
 }
@@ -256,7 +263,8 @@ bool ReadSiFields(const std::string& path, SiInfo* si) {
 bool WriteSiFields(const std::string& path, const SiInfo& si) {
     if (!IsWritableFile(path)) return false;
     const Probe p = ProbeFile(path, kProbeTag);
-    if (!p.riff.riff || (p.container != Container::kRmp && p.container != Container::kWave)) return false;
+    if (!p.riff.riff || (p.container != Container::kRmp && p.container != Container::kWave))
+        return false;
     std::vector<InfoItem> items = p.info;
     for (size_t k = 0; k < kInfoIds.size(); ++k) {
         const std::string text = ReadField(si.field[k], sizeof si.field[k]);

@@ -24,7 +24,8 @@ struct Id3Parts {
     std::string_view body;
     std::string tail;
 };
-bool ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, bool writeV1, Id3Parts* out);
+bool ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, bool writeV1,
+              Id3Parts* out);
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1);
 bool ReadSiFields(const std::string& path, SiInfo* si);
