@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes PNG screenshots of the skinned main window with every bundled skin,
 # stopped and playing (and in control-panel mode where the skin has a
-# panel), plus its main menu. Runs under Xvfb with openbox, so the shaped
-# frameless window looks as it does on a desktop.
+# panel), plus its main menu, and of the playlist window in each view.
+# Runs under Xvfb with openbox, so the shaped frameless window looks as it
+# does on a desktop.
 #
 # The program's own start-up does not show the skinned window yet, so the
 # shots come from quorvex_window_preview (tools/screenshots), which builds
@@ -16,7 +17,7 @@ out=${1:-$build/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-cmake --build "$build" --target quorvex_window_preview quorvex_skins >/dev/null
+cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins >/dev/null
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -50,4 +51,6 @@ sleep 1
 
 DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_window_preview" "$out"
+DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
+  "$build/bin/quorvex_playlist_preview" "$out"
 echo "screenshots in $out"
