@@ -14,6 +14,8 @@ namespace {
 // would cost time proportional to their size.
 constexpr int64_t kMaxEllipseExtent = 1 << 15;
 
+constexpr int kDotsPerMeter96 = 3780;  // 96 dots per inch
+
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -52,6 +54,10 @@ QRgb Rgb(int64_t red, int64_t green, int64_t blue) {
 
 Canvas::Canvas(int width, int height)
     : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    // Text sizes in points mean the same pixels on every machine: 96 dpi,
+    // whatever the screen (or no screen yet) says.
+    image_.setDotsPerMeterX(kDotsPerMeter96);
+    image_.setDotsPerMeterY(kDotsPerMeter96);
     image_.fill(back_);
 }
 
@@ -211,13 +217,13 @@ void Canvas::StretchBlt(int dx, int dy, int dw, int dh, const QImage& src, int s
 
 void Canvas::TextOutA(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
-    QFont font = font_;
+    QFont font = Font();
     font.setStyleStrategy(QFont::NoAntialias);
     QPainter painter(&image_);
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(fore_));
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(font, &image_);
     painter.drawText(x, y + metrics.ascent(), text);
 }
 

@@ -15,7 +15,8 @@
 //    cost no more than coordinates inside.
 //  - TextOutA draws unantialiased text in the current font and foreground
 //    colour with a transparent background; (x, y) is the text cell's top
-//    left corner.
+//    left corner. The picture is 96 dpi, so point sizes give the same
+//    pixels on every screen.
 // Single-threaded: use it on the UI thread only.
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace quorvex::platform {
 
@@ -50,7 +52,7 @@ public:
     void SetBackColor(QRgb color) { back_ = color | 0xff000000u; }
     QRgb BackColor() const { return back_; }
     void SetFont(const QFont& font) { font_ = font; }
-    const QFont& Font() const { return font_; }
+    QFont Font() const { return font_ ? *font_ : QFont(); }
 
     // Fills the picture with the background colour.
     void Clear();
@@ -80,7 +82,7 @@ private:
     QImage image_;
     QRgb fore_ = 0xff000000u;
     QRgb back_ = 0xff000000u;
-    QFont font_;
+    std::optional<QFont> font_;  // no QFont before the first SetFont (or a GUI app)
     int cur_x_ = 0;
     int cur_y_ = 0;
     int refresh_count_ = 0;

@@ -1,4 +1,5 @@
 // The vis_frame tool: commands in, a plain PPM out.
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,7 +17,10 @@ struct ToolRun {
 ToolRun VisFrame(const QString& script) {
     EnsureGuiApp();
     QProcess p;
-    p.start(qEnvironmentVariable("QUORVEX_BIN_DIR") + "/vis_frame", {});
+    // The program folder; tests live in <build>/tests beside <build>/bin.
+    QString bin = qEnvironmentVariable("QUORVEX_BIN_DIR");
+    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + "/../bin";
+    p.start(bin + "/vis_frame", {});
     p.write(script.toUtf8());
     p.closeWriteChannel();
     p.waitForFinished(30000);
