@@ -1,5 +1,6 @@
 // libvbmp3's background encoder: WAVE in, MP3 out, decoded back with libmpg123.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -130,6 +131,8 @@ TEST(Encode, BadSourcesAreRefusedQuickly) {
         EXPECT_EQ(vbmp3_encodeStart((dir / "x.mp3").c_str()), 0) << name;
     }
     EXPECT_EQ(vbmp3_encodeOpen(dir.path.c_str(), nullptr), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+    EXPECT_EQ(vbmp3_encodeOpen((dir / "fifo.wav").c_str(), nullptr), 0);  // not waited on
     EXPECT_EQ(vbmp3_encodeOpen(nullptr, nullptr), 0);
     EXPECT_EQ(vbmp3_encodeOpen((dir / "missing.wav").c_str(), nullptr), 0);
 

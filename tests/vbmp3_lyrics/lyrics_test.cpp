@@ -1,5 +1,6 @@
 // Lyrics files through the C API, checked line by line at chosen positions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,11 @@ TEST_F(LyricsFiles, RejectedFilesKeepTheHeldLyrics) {
     EXPECT_FALSE(Load("meta.lrc", "[ti:only]\n@title=x\n"));
     EXPECT_EQ(vbmp3_setLyricsFile((dir_ + "/missing.lrc").c_str()), 0);
     EXPECT_EQ(vbmp3_setLyricsFile(dir_.c_str()), 0);  // a folder
+    ASSERT_EQ(mkfifo((dir_ + "/fifo.lrc").c_str(), 0644), 0);
+    EXPECT_EQ(vbmp3_setLyricsFile((dir_ + "/fifo.lrc").c_str()), 0);  // refused, not waited on
+    EXPECT_EQ(vbmp3_getFileLyrics3InfoVB((dir_ + "/fifo.lrc").c_str(), nullptr, nullptr, nullptr,
+                                         nullptr),
+              0);
     EXPECT_EQ(vbmp3_setLyricsFile(nullptr), 0);
     EXPECT_EQ(Current(1000), "kept");
     vbmp3_clearLyrics();

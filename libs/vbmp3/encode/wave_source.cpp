@@ -1,6 +1,8 @@
 #include "encode/wave_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +34,14 @@ void WaveSource::Close() {
 
 bool WaveSource::Open(const std::string& path) {
     Close();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // O_NONBLOCK: a FIFO under the source name must not block the open.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
         return false;
     }
     const int64_t fileSize = st.st_size;

@@ -113,7 +113,7 @@ std::optional<Lyrics3Tag> ParseV1(FILE* f, long end) {
 
 std::optional<Lyrics3Tag> ReadLyrics3(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    File f(std::fopen(path.c_str(), "rb"));
+    File f(OpenRegularFile(path.c_str()));
     if (!f) return std::nullopt;
     if (std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
     long size = std::ftell(f.get());

@@ -32,8 +32,7 @@ State& S() {
 }
 
 bool ReadWholeFile(const char* path, std::string* out) {
-    if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenRegularFile(path);
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(f) : -1;

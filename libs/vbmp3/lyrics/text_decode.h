@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace vbmp3::lyrics {
@@ -21,5 +22,9 @@ std::string CutUtf8(const std::string& s, size_t maxBytes);
 // Writes s into a fixed-width field: at most width bytes, cut on a character
 // boundary, the rest NUL. A full field carries no terminator.
 void FillField(char* field, size_t width, const std::string& s);
+
+// Opens a regular file for reading without ever blocking (a FIFO or device
+// under a lyrics name is refused); nullptr when it cannot.
+FILE* OpenRegularFile(const char* path);
 
 }  // namespace vbmp3::lyrics
