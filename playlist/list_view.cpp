@@ -86,7 +86,7 @@ void ListView::dropEvent(QDropEvent* e) {
 
 void ListView::mousePressEvent(QMouseEvent* e) {
     QTreeView::mousePressEvent(e);
-    emit pressed();
+    emit mousePressed();
 }
 
 }  // namespace quorvex::playlist

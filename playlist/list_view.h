@@ -20,7 +20,8 @@ public:
 
 signals:
     void filesDropped(const QStringList& paths);
-    void pressed();
+    // A mouse button went down on the view (the row commands may apply).
+    void mousePressed();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;

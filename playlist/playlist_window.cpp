@@ -51,7 +51,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         v->setVisible(false);
         connect(v, &QTreeView::doubleClicked, this,
                 [this](const QModelIndex& idx) { lists_.PlayRow(idx.row()); });
-        connect(v, &ListView::pressed, this, [this] { listPressed(); });
+        connect(v, &ListView::mousePressed, this, [this] { listPressed(); });
         connect(v, &ListView::filesDropped, this,
                 [this, i](const QStringList& paths) { dropOnList(i, paths); });
         connect(v->header(), &QHeaderView::sectionClicked, this,
@@ -305,16 +305,6 @@ void PlaylistWindow::doAdd(bool all, int list) {
 }
 
 void PlaylistWindow::doLoadFromFolder() {
-    if (view_ == 4) {
-        // The CD view's load: the chosen track without playing.
-        const int row = cd_->File2->currentRow();
-        const QString path = cd_->trackPath(row);
-        if (path.isEmpty()) return;
-        *lists_.port().CurrentFile = path;
-        *lists_.port().TrackFromList = 0;
-        if (lists_.port().LoadTrack) lists_.port().LoadTrack();
-        return;
-    }
     lists_.LoadFromFolder(folder_->folder(), folder_->currentEntry());
 }
 

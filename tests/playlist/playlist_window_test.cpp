@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QHeaderView>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -110,6 +113,31 @@ TEST_F(WindowTest, ViewsAndMenuRules) {
     window->doClear();
     EXPECT_EQ(menus(), QString("ddddddd---"));
     EXPECT_EQ(player.ListPos[1], -1);
+}
+
+TEST_F(WindowTest, RowGesturesAndLayout) {
+    lists.AddRow("/b.mp3", 0);
+    lists.AddRow("/A.mp3", 0);
+    ListView* v = window->PlayView(0);
+    emit v->header()->sectionClicked(kColPath);
+    EXPECT_EQ(lists.list(0).path(0), "/A.mp3");  // letter case ignored
+    EXPECT_FALSE(player.ListChanged);
+    emit v->doubleClicked(v->model()->index(1, 0));
+    EXPECT_EQ(player.played, QStringList({"/b.mp3"}));
+    EXPECT_EQ(player.TrackFromList, 1);
+    EXPECT_EQ(window->minimumSize(), QSize(280, 333));  // 4200 x 5000 twips
+    EXPECT_EQ(window->windowTitle(), "PlayList");
+}
+
+TEST_F(WindowTest, LongAddsLetEventsRun) {
+    for (int i = 0; i < 100; ++i) touch(QString("many/%1.mp3").arg(i, 3, 10, QChar('0')));
+    int rowsWhenEventsRan = -1;
+    QTimer::singleShot(0, [&] { rowsWhenEventsRan = lists.rowCount(0); });
+    window->dropOnList(0, {dir.path() + "/many"});
+    EXPECT_EQ(lists.rowCount(0), 100);
+    EXPECT_GT(rowsWhenEventsRan, 0);
+    EXPECT_LT(rowsWhenEventsRan, 100);
+    EXPECT_FALSE(window->statusBar()->isVisible());
 }
 
 TEST_F(WindowTest, SortMenuItemsByMode) {
