@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -212,6 +213,63 @@ TEST_F(EngineTest, QualityHalvesAndQuartersTheRateOfMpegOnly) {
     EXPECT_NEAR(got.size() / 2.0, 22050 * 4, 1200);
 }
 
+TEST_F(EngineTest, BrokenInputNeverHangsOrCrashes) {
+    std::string cbr = ReadAll(F("cbr128.mp3"));
+    std::string wav = ReadAll(F("pcm16_11k.wav"));
+    auto with32 = [](std::string w, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) w[at + i] = static_cast<char>(v >> (8 * i));
+        return w;
+    };
+    std::string flipped = cbr;
+    for (size_t i = 300; i < flipped.size(); i += 500) flipped[i] = static_cast<char>(~flipped[i]);
+    std::string garbageTail = cbr;
+    for (int i = 0; i < 200000; ++i) garbageTail.push_back(static_cast<char>((i * 7919) >> 3));
+    std::string id3huge = std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + cbr;
+    struct Case {
+        const char* name;
+        std::string data;
+        bool decodable;
+    };
+    const Case cases[] = {
+        {"lying_size.wav", with32(wav, 40, 50000000), true},
+        {"streaming_size.wav", with32(wav, 40, 0xFFFFFFFFu), true},
+        {"zero_channels.wav", [&] { std::string w = wav; w[22] = 0; w[23] = 0; return w; }(), false},
+        {"twelve_bits.wav", [&] { std::string w = wav; w[34] = 12; return w; }(), false},
+        {"header_only.wav", wav.substr(0, 44), false},
+        {"mp3_named.wav", cbr, true},
+        {"flipped.mp3", flipped, true},
+        {"garbage_tail.mp3", garbageTail, true},
+        {"zeros_first.mp3", std::string(100000, '\0') + cbr, true},
+        {"id3_huge.mp3", id3huge, false},
+        {"riff_junk.rmp", std::string("RIFF\xff\xff\xff\x7fRMP3data\xff\xff\xff\x7f", 20) + "junk", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = g_env->dir + "/" + c.name;
+        WriteAll(path, c.data);
+        int32_t t = vbmp3_getFileType(path.c_str());
+        InputInfo info;
+        int32_t opened = vbmp3_open(path.c_str(), &info);
+        EXPECT_EQ(opened != 0, t >= 0);
+        if (c.decodable) {
+            EXPECT_GE(t, 0);
+        }
+        if (!opened) continue;
+        Device("qtest_fast");
+        ASSERT_EQ(vbmp3_play(), 1);
+        EXPECT_TRUE(WaitEnd(10));
+        vbmp3_stop();
+    }
+    // A FIFO and a folder are refused without blocking.
+    std::string fifo = g_env->dir + "/pipe.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_LT(vbmp3_getFileType(fifo.c_str()), 0);
+    InputInfo info;
+    EXPECT_EQ(vbmp3_open(fifo.c_str(), &info), 0);
+    EXPECT_LT(vbmp3_getFileType(g_env->dir.c_str()), 0);
+    EXPECT_EQ(vbmp3_open(g_env->dir.c_str(), &info), 0);
+}
+
 // ---- what comes out ----
 
 TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
@@ -313,6 +371,29 @@ TEST_F(EngineTest, PauseHoldsThePositionAndRestartLosesNothing) {
     Sleep(0.1);
     EXPECT_EQ(vbmp3_getState(&sec), 1);
     EXPECT_LE(sec, 1);
+}
+
+TEST_F(EngineTest, SeekWhilePausedStaysPausedAtTheTarget) {
+    Device("qtest_quick");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.2);
+    ASSERT_EQ(vbmp3_pause(), 1);
+    ASSERT_EQ(vbmp3_seek(6), 1);
+    int32_t sec = 0;
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_EQ(sec, 6);
+    Sleep(0.3);
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_EQ(sec, 6);
+    ASSERT_EQ(vbmp3_restart(), 1);
+    Sleep(0.3);  // ~1.2 s at 4x
+    vbmp3_getState(&sec);
+    EXPECT_EQ(sec, 7);
+    ASSERT_TRUE(WaitEnd(3));
+    vbmp3_getState(&sec);
+    EXPECT_EQ(sec, 8);
 }
 
 TEST_F(EngineTest, BusyDeviceIsError25UntilItIsFree) {

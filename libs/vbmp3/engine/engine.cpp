@@ -97,14 +97,14 @@ int32_t Engine::fail(int32_t err) {
 }
 
 int32_t Engine::init() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     inited_ = true;
     lastError_ = 0;
     return 1;
 }
 
 int32_t Engine::freeAll() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     stopThread();
     source_.reset();
     path_.clear();
@@ -114,7 +114,7 @@ int32_t Engine::freeAll() {
 }
 
 int32_t Engine::close() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     stopThread();
     source_.reset();
     path_.clear();
@@ -141,7 +141,7 @@ int32_t Engine::fileType(const char* path) {
 }
 
 int32_t Engine::open(const char* path, InputInfo* info) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     stopThread();
     source_.reset();
     path_.clear();
@@ -214,12 +214,12 @@ void Engine::sendShape() {
 }
 
 int32_t Engine::play() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     return start(RunMode::Play, {});
 }
 
 int32_t Engine::decodeWave(const char* dst, bool aloud) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!dst || !*dst) {
         stopThread();
         return fail(VBMP3_ERR_OPEN_FILE);
@@ -264,7 +264,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
 }
 
 int32_t Engine::stop() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (thread_.joinable() && running_) endTrack_ = 0;
     stopThread();
     ended_ = false;
@@ -272,7 +272,7 @@ int32_t Engine::stop() {
 }
 
 int32_t Engine::pause() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!thread_.joinable() || !running_ || mode_ == RunMode::DecodeFast) return fail(VBMP3_ERR_NOT_OPEN);
     if (paused_) return 1;
     paused_ = true;
@@ -294,7 +294,7 @@ int32_t Engine::pause() {
 }
 
 int32_t Engine::restart() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!thread_.joinable() || !running_) return fail(VBMP3_ERR_NOT_OPEN);
     if (!paused_) return 1;
     paused_ = false;
@@ -307,7 +307,7 @@ int32_t Engine::restart() {
 }
 
 int32_t Engine::seek(int32_t sec) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!source_ || !thread_.joinable() || !running_) return fail(VBMP3_ERR_NOT_OPEN);
     const SourceInfo& si = source_->info();
     int64_t target = std::clamp<int64_t>(static_cast<int64_t>(std::max(sec, 0)) * si.rate, 0, si.frames);
@@ -350,7 +350,7 @@ void Engine::publish(const Published& p) {
 }
 
 int32_t Engine::state(int32_t* sec) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     int32_t s = 0;
     int32_t result = 0;
     int rate = source_ ? source_->info().rate : 0;
@@ -366,7 +366,7 @@ int32_t Engine::state(int32_t* sec) {
 }
 
 int32_t Engine::setPitch(int32_t percent) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (percent < 20 || percent > 500) return fail(VBMP3_ERR_ARGUMENT);
     pitch_ = percent;
     sendShape();
@@ -374,7 +374,7 @@ int32_t Engine::setPitch(int32_t percent) {
 }
 
 int32_t Engine::setStepPitch(int32_t step, int32_t base) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     (void)base;
     if (step < 1 || step > 5) return fail(VBMP3_ERR_ARGUMENT);
     step_ = step;
@@ -383,14 +383,14 @@ int32_t Engine::setStepPitch(int32_t step, int32_t base) {
 }
 
 int32_t Engine::setVbmp3Option(const int32_t* opt) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!opt) return 0;
     std::memcpy(vbmp3Option_, opt, sizeof vbmp3Option_);
     return 1;
 }
 
 int32_t Engine::setDecodeOption(const int32_t* opt) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!opt || opt[0] < 0 || opt[0] > 2) return 0;
     std::memcpy(decodeOption_, opt, sizeof decodeOption_);
     quality_ = opt[0];
@@ -398,7 +398,7 @@ int32_t Engine::setDecodeOption(const int32_t* opt) {
 }
 
 int32_t Engine::setEqualizer(const int32_t* bands) {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!bands) {
         eqOn_ = false;
     } else {
@@ -410,7 +410,7 @@ int32_t Engine::setEqualizer(const int32_t* bands) {
 }
 
 int32_t Engine::reload() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!thread_.joinable() || !running_) return 0;
     {
         std::lock_guard<std::mutex> lock2(cmdMu_);
@@ -422,7 +422,7 @@ int32_t Engine::reload() {
 
 int32_t Engine::wave(int32_t* left, int32_t* right) {
     if (!left || !right) return 0;
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (thread_.joinable() && running_ && mode_ != RunMode::DecodeFast) {
         int64_t out = 0;
         trackNow(published(), &out);
@@ -436,7 +436,7 @@ int32_t Engine::wave(int32_t* left, int32_t* right) {
 
 int32_t Engine::spectrum(int32_t* left, int32_t* right) {
     if (!left || !right) return 0;
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (thread_.joinable() && running_ && mode_ != RunMode::DecodeFast) {
         int64_t out = 0;
         trackNow(published(), &out);
@@ -455,12 +455,12 @@ int32_t Engine::setFftWindow(int32_t index) {
 }
 
 std::string Engine::openPath() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     return path_;
 }
 
 int64_t Engine::audibleMs() {
-    std::lock_guard<std::mutex> lock(api_);
+    std::lock_guard<std::recursive_mutex> lock(api_);
     if (!source_) return -1;
     int rate = source_->info().rate;
     if (rate <= 0) return -1;

@@ -92,7 +92,7 @@ private:
     Published published();
     double trackNow(const Published& p, int64_t* outNow) const;
 
-    std::mutex api_;
+    std::recursive_mutex api_;  // recursive: other areas may call back in
     bool inited_ = false;
     std::atomic<int32_t> lastError_{0};
 

@@ -22,7 +22,9 @@ uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1
 // A read-only file descriptor that closes itself.
 struct Fd {
     int fd = -1;
-    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Non-blocking open: a FIFO or device node must not hang us; only
+    // regular files pass size().
+    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
@@ -142,7 +144,7 @@ public:
         mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
         mpg123_param(mh_, MPG123_DOWN_SAMPLE, std::clamp(downSample, 0, 2), 0);
         mpg123_param(mh_, MPG123_PREFRAMES, 8, 0);  // MPEG-2.5 needs more after a seek
-        mpg123_param(mh_, MPG123_RESYNC_LIMIT, 65536, 0);
+        mpg123_param(mh_, MPG123_RESYNC_LIMIT, 1 << 20, 0);  // junk before the first frame
         mpg123_format_none(mh_);
         const long* rates = nullptr;
         size_t nrates = 0;
