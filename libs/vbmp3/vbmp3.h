@@ -247,8 +247,9 @@ VBMP3_API int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right);
 VBMP3_API int32_t vbmp3_setFftWindow(int32_t index);
 
 /* ---- lyrics options (stored; used by the lyrics calls) ----
- * Each returns 1. They apply to lyrics read afterwards (vbmp3_setLyricsFile,
- * vbmp3_readLyrics3Data); vbmp3_setKaraokeUse also to vbmp3_getLyrics2.
+ * Each returns 1. The line options apply to lyrics read afterwards
+ * (vbmp3_setLyricsFile, vbmp3_readLyrics3Data); vbmp3_setKaraokeUse applies
+ * at once to vbmp3_getLyrics2.
  * Defaults: karaoke on, untagged lines dropped, at-mark lines metadata,
  * seek play on. */
 /* on != 0: karaoke word tags give the sung part (line[4]); 0: ignored. */

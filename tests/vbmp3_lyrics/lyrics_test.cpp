@@ -134,11 +134,16 @@ TEST_F(LyricsFiles, KaraokeWordTagsGiveTheSungPart) {
         EXPECT_EQ(s.current, c.current) << c.ms;
         EXPECT_EQ(s.sung, c.sung) << c.ms;
     }
-    // Karaoke off: the same lines, no sung part, tags still out of the text.
+    // Karaoke off: the same lines, no sung part, tags still out of the text;
+    // on again, the held lyrics have their word times back.
     vbmp3_setKaraokeUse(0);
     Shown s = At(20400);
     EXPECT_EQ(s.current, "How I wonder");
     EXPECT_EQ(s.sung, "");
+    ASSERT_TRUE(Load("k2.kra", "[00:10:00]Twin[00:10:50]kle\n"));
+    EXPECT_EQ(At(10600).sung, "");
+    vbmp3_setKaraokeUse(1);
+    EXPECT_EQ(At(10600).sung, "Twinkle");
 }
 
 TEST_F(LyricsFiles, RepeatedLineMovesItsWordTimes) {

@@ -163,7 +163,6 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
         if (!words.empty()) out.timed = true;
         if (!r.times.empty()) out.timed = true;
         if (r.times.empty() && !words.empty()) r.times.push_back(words.front().ms);
-        if (!options.karaoke) words.clear();
         if (r.times.empty() && (text.empty() || hadIdTag)) continue;  // blank or metadata only
         out.hasText = true;
         r.line.text = std::move(text);

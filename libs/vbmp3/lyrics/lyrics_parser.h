@@ -12,7 +12,7 @@
 //  - Karaoke word tags inside a line: <mm:ss.xx> (enhanced LRC) anywhere, and
 //    [mm:ss:xx] / [mm:ss.xx] after the line's text has begun. Each marks where
 //    the following piece of text starts being sung. They are always removed
-//    from the text; with karaoke use off they are ignored. A line with word
+//    from the text and kept with the line; At ignores them with karaoke off. A line with word
 //    tags but no line tag starts at its first word tag. For a line given
 //    several line times, the word times move with each copy.
 //  - At-mark lines ("@title=...", any line whose first non-blank character is
@@ -35,7 +35,7 @@
 namespace vbmp3::lyrics {
 
 struct ParseOptions {
-    bool karaoke = true;        // honour word tags
+    bool karaoke = true;        // honour word tags (used by At; Parse keeps them always)
     bool keepUntagged = false;  // keep lines without a time tag
     bool atMark = true;         // '@' lines are metadata
 };
