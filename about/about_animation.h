@@ -11,7 +11,7 @@
 namespace quorvex::about {
 
 class AboutAnimation {
-public:
+  public:
     static constexpr int kPictureWidth = 170;
     static constexpr int kPictureHeight = 44;
     static constexpr int kLastTick = 65;
@@ -29,7 +29,7 @@ public:
     int Frame() const { return frame_; }
     float Angle() const { return angle_; }
 
-private:
+  private:
     platform::Canvas& picture_;
     const QImage& sprites_;
     int16_t frame_ = 0;

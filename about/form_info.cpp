@@ -38,12 +38,14 @@ FormInfo::FormInfo(const QImage& sprites, QWidget* parent)
     picture_.Clear();
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     pictureWidget_ = new platform::CanvasWidget(picture_, this);
     layout->addWidget(pictureWidget_, 0, Qt::AlignHCenter);
     label1_ = new QLabel(ProgramVersionText(), this);
     auto* label2 = new QLabel(QStringLiteral("Copyright (C) 2026 The Quorvex developers"), this);
     auto* label3 = new QLabel(
-        QStringLiteral("MP3・WAVE・MIDI・WMA・音楽CDを再生するスキン対応ミュージックプレイヤー"), this);
+        QStringLiteral("MP3・WAVE・MIDI・WMA・音楽CDを再生するスキン対応ミュージックプレイヤー"),
+        this);
     label4_ = new QLabel(QString::fromLatin1(kWebAddress), this);
     label4_->setTextFormat(Qt::PlainText);
     label4_->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
@@ -84,7 +86,8 @@ void FormInfo::keyReleaseEvent(QKeyEvent* event) {
 bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == label4_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && label4_->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            label4_->rect().contains(mouse->position().toPoint())) {
             const QString address = QString::fromLatin1(kWebAddress);
             if (openUrl) {
                 openUrl(address);

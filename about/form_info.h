@@ -28,7 +28,7 @@ extern const char kWebAddress[];
 
 class FormInfo : public QDialog {
     Q_OBJECT
-public:
+  public:
     // sprites: the main window's glow strip (Picture3).
     explicit FormInfo(const QImage& sprites, QWidget* parent = nullptr);
     ~FormInfo() override;
@@ -51,13 +51,13 @@ public:
     // One Timer1 tick (also driven by tests).
     void Timer1Tick();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     QImage sprites_;
     platform::Canvas picture_;
     AboutAnimation animation_;

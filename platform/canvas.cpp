@@ -26,7 +26,7 @@ int Clamp255(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, 255)
 
 // Reads source pixels as RGB32, black outside the image.
 class SourceReader {
-public:
+  public:
     explicit SourceReader(const QImage& src) {
         if (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32) {
             img_ = &src;
@@ -41,7 +41,7 @@ public:
                0xff000000u;
     }
 
-private:
+  private:
     const QImage* img_ = nullptr;
     QImage converted_;
 };

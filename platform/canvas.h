@@ -38,7 +38,7 @@ enum class RasterOp : uint32_t {
 QRgb Rgb(int64_t red, int64_t green, int64_t blue);
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
 
     int Width() const { return image_.width(); }
@@ -74,7 +74,7 @@ public:
     void SetRefreshHook(std::function<void()> hook) { refresh_hook_ = std::move(hook); }
     int RefreshCount() const { return refresh_count_; }
 
-private:
+  private:
     void Plot(int64_t x, int64_t y, QRgb color);
     void CopyRect(int dx, int dy, int width, int height, const QImage& src, int sx, int sy,
                   RasterOp op);

@@ -10,7 +10,7 @@ namespace quorvex::platform {
 
 class CanvasWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The canvas must outlive the widget; its refresh repaints the widget.
     explicit CanvasWidget(Canvas& canvas, QWidget* parent = nullptr);
     ~CanvasWidget() override;
@@ -20,11 +20,11 @@ public:
     // Called on every mouse button release with the button and the position.
     std::function<void(Qt::MouseButton, QPoint)> onMouseRelease;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Canvas& canvas_;
 };
 

@@ -12,7 +12,7 @@
 namespace quorvex::platform {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(uint64_t seed = 1) : engine_(seed) {}
 
     // A uniform number in [0, 1): the next scripted number when any are
@@ -26,7 +26,7 @@ public:
     void Script(const std::vector<double>& values);
     size_t ScriptedLeft() const { return script_.size(); }
 
-private:
+  private:
     std::mt19937_64 engine_;
     std::deque<double> script_;
 };

@@ -174,7 +174,9 @@ void DrawLevelMeter(DrawContext& ctx, int variant) {
             if (pl != 0) CentreBars(pic, pl, 6);
             if (pr != 0) CentreBars(pic, pr, 18);
             break;
-        case 1: Wedges(pic, pl, pr); break;
+        case 1:
+            Wedges(pic, pl, pr);
+            break;
         case 2:
             if (pl != 0) LeftBars(pic, pl, 6);
             if (pr != 0) LeftBars(pic, pr, 18);
@@ -187,8 +189,11 @@ void DrawLevelMeter(DrawContext& ctx, int variant) {
             if (pl != 0) RingGauge(ctx, pl, true);
             if (pr != 0) RingGauge(ctx, pr, false);
             break;
-        case 5: ScrollingHistory(pic, pl, pr); break;
-        default: break;
+        case 5:
+            ScrollingHistory(pic, pl, pr);
+            break;
+        default:
+            break;
     }
     pic.Refresh();
 }

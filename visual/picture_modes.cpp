@@ -22,11 +22,21 @@ void GalaxyRipple(DrawContext& ctx) {
     for (int y = 0; y <= 29; ++y) {
         int32_t v = 0;
         switch (y % 5) {
-            case 0: v = Div(L[8 * y], 12); break;
-            case 1: v = Div(4 * int64_t{L[8 * (y - 1)]} + L[8 * (y + 4)], 60); break;
-            case 2: v = Div(3 * int64_t{L[8 * (y - 2)]} + 2 * int64_t{L[8 * (y + 3)]}, 60); break;
-            case 3: v = Div(2 * int64_t{L[8 * (y - 3)]} + 3 * int64_t{L[8 * (y + 2)]}, 60); break;
-            default: v = Div(int64_t{L[8 * (y - 4)]} + 4 * int64_t{L[8 * (y + 1)]}, 60); break;
+            case 0:
+                v = Div(L[8 * y], 12);
+                break;
+            case 1:
+                v = Div(4 * int64_t{L[8 * (y - 1)]} + L[8 * (y + 4)], 60);
+                break;
+            case 2:
+                v = Div(3 * int64_t{L[8 * (y - 2)]} + 2 * int64_t{L[8 * (y + 3)]}, 60);
+                break;
+            case 3:
+                v = Div(2 * int64_t{L[8 * (y - 3)]} + 3 * int64_t{L[8 * (y + 2)]}, 60);
+                break;
+            default:
+                v = Div(int64_t{L[8 * (y - 4)]} + 4 * int64_t{L[8 * (y + 1)]}, 60);
+                break;
         }
         ctx.pic.BitBlt(0, y, 85, 1, ctx.images.Picture2, v + 8, y, RasterOp::kSrcCopy);
     }
@@ -75,8 +85,7 @@ void Dancers(DrawContext& ctx, PictureState& st) {
     ctx.pic.BitBlt(17, 5, 20, 24, ctx.images.Picture4, 20 * st.DanceFrameL, 24,
                    RasterOp::kSrcPaint);
     st.DanceFrameR = NextDanceFrame(st.DanceFrameR, pr);
-    ctx.pic.BitBlt(47, 5, 20, 24, ctx.images.Picture4, 20 * st.DanceFrameR, 0,
-                   RasterOp::kSrcPaint);
+    ctx.pic.BitBlt(47, 5, 20, 24, ctx.images.Picture4, 20 * st.DanceFrameR, 0, RasterOp::kSrcPaint);
     ctx.pic.Refresh();
 }
 
@@ -143,8 +152,8 @@ void SlotMachine(DrawContext& ctx, PictureState& st) {
     } else if (t >= 34 && t <= 40) {
         for (int k = 1; k <= 3; ++k) PaintDigit(ctx, ss[k], 25 * k - 18, 5);
     } else if (t >= 41 && t <= 79 && allEqual) {
-        const QString word = ss[1] % 2 != 0 ? QStringLiteral("= LUCKY =")
-                                            : QStringLiteral("= FEVER =");
+        const QString word =
+            ss[1] % 2 != 0 ? QStringLiteral("= LUCKY =") : QStringLiteral("= FEVER =");
         for (int i = 0; i <= 2; ++i) ctx.pic.TextOutA(85 + i - 5 * (t - 40), 4, word);
     } else {  // end of round
         if (p == 0) {
@@ -180,9 +189,15 @@ void DrawPictureModes(DrawContext& ctx, PictureState& st, int variant) {
             GalaxyZoom(ctx);
             ctx.pic.Refresh();
             break;
-        case 2: Dancers(ctx, st); break;
-        case 3: SlotMachine(ctx, st); break;
-        default: ctx.pic.Refresh(); break;
+        case 2:
+            Dancers(ctx, st);
+            break;
+        case 3:
+            SlotMachine(ctx, st);
+            break;
+        default:
+            ctx.pic.Refresh();
+            break;
     }
 }
 

@@ -63,7 +63,8 @@ void RotatingCross(DrawContext& ctx, ScopeState& st, const Channels& c) {
                     st.SweepY = 0;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     const int phase = st.SweepPhase;
@@ -74,17 +75,41 @@ void RotatingCross(DrawContext& ctx, ScopeState& st, const Channels& c) {
         double fx = 0, fy = 0;
         if (!second) {
             switch (phase) {
-                case 0: fx = p + (85 - 2 * p) * t + l / 5; fy = 30 * t; break;
-                case 1: fx = 84 - 85 * t; fy = q + (30 - 2 * q) * t + l / 10; break;
-                case 2: fx = p - (2 * p - 85) * t - l / 5; fy = 29 - 30 * t; break;
-                default: fx = 85 * t; fy = q - (2 * q - 30) * t - l / 10; break;
+                case 0:
+                    fx = p + (85 - 2 * p) * t + l / 5;
+                    fy = 30 * t;
+                    break;
+                case 1:
+                    fx = 84 - 85 * t;
+                    fy = q + (30 - 2 * q) * t + l / 10;
+                    break;
+                case 2:
+                    fx = p - (2 * p - 85) * t - l / 5;
+                    fy = 29 - 30 * t;
+                    break;
+                default:
+                    fx = 85 * t;
+                    fy = q - (2 * q - 30) * t - l / 10;
+                    break;
             }
         } else {
             switch (phase) {
-                case 0: fx = p2 - (2 * p2 - 85) * t - l / 5; fy = 30 * t; break;
-                case 1: fx = 85 * t; fy = q + (30 - 2 * q) * t + l / 10; break;
-                case 2: fx = p2 + (85 - 2 * p2) * t + l / 5; fy = 29 - 30 * t; break;
-                default: fx = 84 - 85 * t; fy = q - (2 * q - 30) * t - l / 10; break;
+                case 0:
+                    fx = p2 - (2 * p2 - 85) * t - l / 5;
+                    fy = 30 * t;
+                    break;
+                case 1:
+                    fx = 85 * t;
+                    fy = q + (30 - 2 * q) * t + l / 10;
+                    break;
+                case 2:
+                    fx = p2 + (85 - 2 * p2) * t + l / 5;
+                    fy = 29 - 30 * t;
+                    break;
+                default:
+                    fx = 84 - 85 * t;
+                    fy = q - (2 * q - 30) * t - l / 10;
+                    break;
             }
         }
         x = Round(fx);
@@ -209,14 +234,29 @@ void DrawScope(DrawContext& ctx, ScopeState& st, int variant) {
     Channels c = ctx.FetchWave();
     ctx.pic.Clear();
     switch (variant) {
-        case 0: TwoVerticalTraces(ctx.pic, c); break;
-        case 1: HorizontalTraces(ctx.pic, c); break;
-        case 2: RotatingCross(ctx, st, c); break;
-        case 3: RadialBursts(ctx, c); break;
-        case 4: Ripples(ctx.pic, c); break;
-        case 5: NeedleMeters(ctx, st, c); break;
-        case 6: SpinningStars(ctx, st, c); break;
-        default: break;  // no such variant: the picture stays cleared
+        case 0:
+            TwoVerticalTraces(ctx.pic, c);
+            break;
+        case 1:
+            HorizontalTraces(ctx.pic, c);
+            break;
+        case 2:
+            RotatingCross(ctx, st, c);
+            break;
+        case 3:
+            RadialBursts(ctx, c);
+            break;
+        case 4:
+            Ripples(ctx.pic, c);
+            break;
+        case 5:
+            NeedleMeters(ctx, st, c);
+            break;
+        case 6:
+            SpinningStars(ctx, st, c);
+            break;
+        default:
+            break;  // no such variant: the picture stays cleared
     }
     ctx.pic.Refresh();
 }

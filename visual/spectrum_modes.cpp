@@ -11,10 +11,10 @@ using platform::RasterOp;
 using platform::Rgb;
 
 QRgb LedSegmentColor(int64_t segment) {
-    static const QRgb kColors[11] = {
-        Rgb(0, 0, 255),   Rgb(0, 85, 255),  Rgb(0, 170, 255), Rgb(0, 255, 255),
-        Rgb(0, 255, 128), Rgb(85, 255, 1),  Rgb(170, 255, 0), Rgb(255, 255, 0),
-        Rgb(255, 170, 0), Rgb(255, 85, 0),  Rgb(255, 0, 0)};
+    static const QRgb kColors[11] = {Rgb(0, 0, 255),   Rgb(0, 85, 255),  Rgb(0, 170, 255),
+                                     Rgb(0, 255, 255), Rgb(0, 255, 128), Rgb(85, 255, 1),
+                                     Rgb(170, 255, 0), Rgb(255, 255, 0), Rgb(255, 170, 0),
+                                     Rgb(255, 85, 0),  Rgb(255, 0, 0)};
     return kColors[std::clamp<int64_t>(segment, 0, 10)];
 }
 
@@ -198,12 +198,23 @@ void DrawSpectrumBars(DrawContext& ctx, SpectrumState& st, int variant) {
     Channels s = ctx.FetchSpectrum();
     ctx.pic.Clear();
     switch (variant) {
-        case 0: FullBars(ctx, st, s); break;
-        case 1: SplitBars(ctx, st, s); break;
-        case 2: WideBars(ctx, st, s); break;
-        case 3: StackedBars(ctx, st, s); break;
-        case 4: LedColumns(ctx, s); break;
-        default: break;
+        case 0:
+            FullBars(ctx, st, s);
+            break;
+        case 1:
+            SplitBars(ctx, st, s);
+            break;
+        case 2:
+            WideBars(ctx, st, s);
+            break;
+        case 3:
+            StackedBars(ctx, st, s);
+            break;
+        case 4:
+            LedColumns(ctx, s);
+            break;
+        default:
+            break;
     }
     ctx.pic.Refresh();
 }

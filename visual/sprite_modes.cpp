@@ -166,12 +166,23 @@ void DrawSprites(DrawContext& ctx, SpriteState& st, int variant) {
     }
     ctx.pic.Clear();
     switch (variant) {
-        case 0: Sparkles(ctx, p); break;
-        case 1: TurningRing(ctx, p); break;
-        case 2: BouncingBalls(ctx, levels); break;
-        case 3: Bubbles(ctx, p); break;
-        case 4: Fireworks(ctx, st, p); break;
-        default: break;
+        case 0:
+            Sparkles(ctx, p);
+            break;
+        case 1:
+            TurningRing(ctx, p);
+            break;
+        case 2:
+            BouncingBalls(ctx, levels);
+            break;
+        case 3:
+            Bubbles(ctx, p);
+            break;
+        case 4:
+            Fireworks(ctx, st, p);
+            break;
+        default:
+            break;
     }
     ctx.pic.Refresh();
 }

@@ -33,10 +33,14 @@ int RotateViewType(int viewType) {
 
 int Timer2IntervalMs(int speed) {
     switch (speed) {
-        case 1: return 60;
-        case 2: return 50;
-        case 3: return 40;
-        default: return 80;
+        case 1:
+            return 60;
+        case 2:
+            return 50;
+        case 3:
+            return 40;
+        default:
+            return 80;
     }
 }
 

@@ -10,7 +10,7 @@ namespace quorvex::visual {
 constexpr int kBands = 256;
 
 class VisualDataSource {
-public:
+  public:
     virtual ~VisualDataSource() = default;
     virtual void GetWave(int32_t* left, int32_t* right) = 0;
     virtual void GetSpectrum(int32_t* left, int32_t* right) = 0;

@@ -75,13 +75,26 @@ void Visualization::Tick(const TickInput& input) {
     const int variant = input.viewType % 10;
     DrawContext ctx{picture_, data_, random_, images_, shared_, input.playState, input.speed};
     switch (group) {
-        case 0: DrawScope(ctx, scope_, variant); break;
-        case 1: DrawLevelMeter(ctx, variant); break;
-        case 2: DrawSprites(ctx, sprites_, variant); break;
-        case 3: DrawSpectrumBars(ctx, spectrum_, variant); break;
-        case 4: DrawSpectrumFlames(ctx, variant); break;
-        case 5: DrawPictureModes(ctx, pictures_, variant); break;
-        default: break;  // no such group: the picture keeps its image
+        case 0:
+            DrawScope(ctx, scope_, variant);
+            break;
+        case 1:
+            DrawLevelMeter(ctx, variant);
+            break;
+        case 2:
+            DrawSprites(ctx, sprites_, variant);
+            break;
+        case 3:
+            DrawSpectrumBars(ctx, spectrum_, variant);
+            break;
+        case 4:
+            DrawSpectrumFlames(ctx, variant);
+            break;
+        case 5:
+            DrawPictureModes(ctx, pictures_, variant);
+            break;
+        default:
+            break;  // no such group: the picture keeps its image
     }
 }
 

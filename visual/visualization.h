@@ -27,10 +27,10 @@ struct TickInput {
 };
 
 class Visualization {
-public:
+  public:
     // All references must outlive the object. The picture should be 85 x 30.
-    Visualization(platform::Canvas& picture, VisualDataSource& data,
-                  platform::RandomSource& random, const VisualImages& images);
+    Visualization(platform::Canvas& picture, VisualDataSource& data, platform::RandomSource& random,
+                  const VisualImages& images);
 
     // Sets PiSingle, seeds the six sprite slots (six draws per slot) and the
     // comet direction. Runs once; later calls do nothing.
@@ -49,7 +49,7 @@ public:
     SpectrumState& spectrum() { return spectrum_; }
     PictureState& pictures() { return pictures_; }
 
-private:
+  private:
     platform::Canvas& picture_;
     VisualDataSource& data_;
     platform::RandomSource& random_;

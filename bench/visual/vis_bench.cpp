@@ -21,25 +21,29 @@ using namespace quorvex;
 // A moving two-tone signal at music-like levels (peaks near 100),
 // computed ahead so that only the drawing is measured.
 class SignalData : public visual::VisualDataSource {
-public:
+  public:
     static constexpr int kFrames = 64;
     int tick = 0;
     SignalData() {
         for (int f = 0; f < kFrames; ++f) {
             for (int i = 0; i < visual::kBands; ++i) {
                 const double t = i + f * 7.0;
-                wave_[f][0][i] = static_cast<int32_t>(70 * std::sin(t / 9.0) + 25 * std::sin(t / 2.3));
-                wave_[f][1][i] = static_cast<int32_t>(60 * std::cos(t / 11.0) + 30 * std::sin(t / 3.1));
+                wave_[f][0][i] =
+                    static_cast<int32_t>(70 * std::sin(t / 9.0) + 25 * std::sin(t / 2.3));
+                wave_[f][1][i] =
+                    static_cast<int32_t>(60 * std::cos(t / 11.0) + 30 * std::sin(t / 3.1));
                 const double env = 110.0 * std::exp(-i / 90.0);
-                spec_[f][0][i] = static_cast<int32_t>(env * (0.6 + 0.4 * std::sin(f / 5.0 + i / 13.0)));
-                spec_[f][1][i] = static_cast<int32_t>(env * (0.6 + 0.4 * std::cos(f / 6.0 + i / 17.0)));
+                spec_[f][0][i] =
+                    static_cast<int32_t>(env * (0.6 + 0.4 * std::sin(f / 5.0 + i / 13.0)));
+                spec_[f][1][i] =
+                    static_cast<int32_t>(env * (0.6 + 0.4 * std::cos(f / 6.0 + i / 17.0)));
             }
         }
     }
     void GetWave(int32_t* l, int32_t* r) override { Copy(wave_[tick % kFrames], l, r); }
     void GetSpectrum(int32_t* l, int32_t* r) override { Copy(spec_[tick % kFrames], l, r); }
 
-private:
+  private:
     using Frame = int32_t[2][visual::kBands];
     static void Copy(const Frame& f, int32_t* l, int32_t* r) {
         std::copy(f[0], f[0] + visual::kBands, l);

@@ -57,8 +57,8 @@ TEST(AboutAnimationTest, RunsSixtyFiveTicksAndEndsOnAnEmptyPicture) {
         int frame;
         QRgb rgb;
     };
-    const Colour colours[] = {{1, qRgb(4, 4, 10)},      {20, qRgb(80, 80, 200)},
-                              {21, qRgb(84, 84, 202)},  {40, qRgb(160, 160, 240)},
+    const Colour colours[] = {{1, qRgb(4, 4, 10)},       {20, qRgb(80, 80, 200)},
+                              {21, qRgb(84, 84, 202)},   {40, qRgb(160, 160, 240)},
                               {41, qRgb(152, 152, 228)}, {60, qRgb(0, 0, 0)}};
     size_t next = 0;
     for (int tick = 1; tick <= 65; ++tick) {

@@ -23,13 +23,13 @@ TEST(CanvasLine, ExcludesEndPointAndBreaksTiesTowardStart) {
         const char* picture;
     };
     const Case cases[] = {
-        {0, 0, 4, 0, "####..\n......\n......\n"},   // horizontal, (4,0) not drawn
-        {1, 2, 1, 0, "......\n.#....\n.#....\n"},   // upwards: start drawn, end not
-        {0, 0, 3, 3, "#.....\n.#....\n..#...\n"},   // diagonal
-        {0, 0, 4, 1, "###...\n...#..\n......\n"},   // tie at x = 2 stays on the start row
-        {4, 1, 0, 0, ".#....\n..###.\n......\n"},   // reversed: the tie again stays near start
-        {5, 0, 0, 2, "....##\n..##..\n.#....\n"},   // leftwards and down
-        {2, 1, 2, 1, "......\n......\n......\n"},   // zero length draws nothing
+        {0, 0, 4, 0, "####..\n......\n......\n"},  // horizontal, (4,0) not drawn
+        {1, 2, 1, 0, "......\n.#....\n.#....\n"},  // upwards: start drawn, end not
+        {0, 0, 3, 3, "#.....\n.#....\n..#...\n"},  // diagonal
+        {0, 0, 4, 1, "###...\n...#..\n......\n"},  // tie at x = 2 stays on the start row
+        {4, 1, 0, 0, ".#....\n..###.\n......\n"},  // reversed: the tie again stays near start
+        {5, 0, 0, 2, "....##\n..##..\n.#....\n"},  // leftwards and down
+        {2, 1, 2, 1, "......\n......\n......\n"},  // zero length draws nothing
     };
     for (const Case& c : cases) {
         Canvas pic = Small(6, 3);

@@ -1,6 +1,6 @@
 // The Timer2 dispatch, InitVisualization and the ViewType arithmetic.
-#include "visual/view_modes.h"
 #include "vis_test_support.h"
+#include "visual/view_modes.h"
 
 namespace quorvex::visual::testing {
 namespace {
@@ -71,9 +71,9 @@ TEST(ViewModes, MouseStepsRotationAndInterval) {
         int from, group, variant, rotate;
     };
     const Step steps[] = {
-        {0, 10, 1, 1},   {6, 10, 0, 10},  {15, 20, 10, 20}, {24, 30, 20, 30}, {34, 40, 30, 40},
-        {42, 50, 40, 50}, {53, 0, 50, 0},  {50, 0, 51, 51},  {12, 20, 13, 13}, {9, 10, 0, 10},
-        {60, 0, 61, 0},  {-5, 10, -4, 0},
+        {0, 10, 1, 1},    {6, 10, 0, 10},   {15, 20, 10, 20}, {24, 30, 20, 30},
+        {34, 40, 30, 40}, {42, 50, 40, 50}, {53, 0, 50, 0},   {50, 0, 51, 51},
+        {12, 20, 13, 13}, {9, 10, 0, 10},   {60, 0, 61, 0},   {-5, 10, -4, 0},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(NextGroupViewType(s.from), s.group) << s.from;

@@ -1,6 +1,6 @@
 // Group 1: level meters.
-#include "visual/level_meter_modes.h"
 #include "vis_test_support.h"
+#include "visual/level_meter_modes.h"
 
 namespace quorvex::visual::testing {
 namespace {
@@ -14,13 +14,13 @@ TEST(Gradients, SpotValues) {
         QRgb rgb;
     };
     const Case cases[] = {
-        {GradientA, 0, qRgb(0, 0, 255)},      {GradientA, 20, qRgb(64, 255, 96)},
-        {GradientA, 39, qRgb(255, 32, 0)},    {GradientA, 40, qRgb(255, 0, 0)},
-        {GradientB, 31, qRgb(0, 248, 255)},   {GradientB, 72, qRgb(255, 128, 0)},
-        {GradientC, 19, qRgb(112, 255, 0)},   {GradientC, 20, qRgb(255, 255, 0)},  // the jump
-        {GradientC, 30, qRgb(255, 32, 0)},    {GradientD, 77, qRgb(200, 188, 0)},  // 187.5 -> 188
-        {GradientD, 79, qRgb(200, 162, 0)},   {GradientD, 33, qRgb(0, 162, 188)},  // 162.5 -> 162
-        {GradientE, 0, qRgb(0, 0, 255)},      {GradientE, 29, qRgb(255, 0, 0)},
+        {GradientA, 0, qRgb(0, 0, 255)},    {GradientA, 20, qRgb(64, 255, 96)},
+        {GradientA, 39, qRgb(255, 32, 0)},  {GradientA, 40, qRgb(255, 0, 0)},
+        {GradientB, 31, qRgb(0, 248, 255)}, {GradientB, 72, qRgb(255, 128, 0)},
+        {GradientC, 19, qRgb(112, 255, 0)}, {GradientC, 20, qRgb(255, 255, 0)},  // the jump
+        {GradientC, 30, qRgb(255, 32, 0)},  {GradientD, 77, qRgb(200, 188, 0)},  // 187.5 -> 188
+        {GradientD, 79, qRgb(200, 162, 0)}, {GradientD, 33, qRgb(0, 162, 188)},  // 162.5 -> 162
+        {GradientE, 0, qRgb(0, 0, 255)},    {GradientE, 29, qRgb(255, 0, 0)},
     };
     for (const Case& c : cases) EXPECT_EQ(Lit({0, c.i, c.gradient(c.i)}), Lit({0, c.i, c.rgb}));
 }

@@ -16,7 +16,7 @@ TEST_F(Pictures, GalaxyRippleSilentIsUnmovedAndSoundBendsRows) {
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 85; ++x) ASSERT_EQ(picture.Pixel(x, y), Opaque(x + 8, y, 7));
     }
-    data.wave.L[0] = 96;   // row 0: v = 8
+    data.wave.L[0] = 96;    // row 0: v = 8
     data.wave.R[40] = -60;  // louder than L(40): L(40) = 60, row 5: v = 5
     Tick(50);
     EXPECT_EQ(picture.Pixel(0, 0), Opaque(16, 0, 7));
@@ -84,9 +84,8 @@ TEST_F(Pictures, DancersChangePoseEverySecondTickAt80ms) {
     EXPECT_TRUE(IsScribble());
 }
 
-
 class Slot : public VisFixture {
-protected:
+  protected:
     void Run(int ticks) {
         for (int i = 0; i < ticks; ++i) Tick(53);
     }
@@ -97,16 +96,16 @@ TEST_F(Slot, ReachOnFourFourRunsSixtySixTicksAndStopsReelThreeOnePlace) {
     data.SetWave(30, 0);
     random.Script({0.0, 0.3, 0.2, 0.0});  // normal round; reels 3, 2, 0
     Run(1);
-    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{7, 5, Digit(4)}, {32, 5, Digit(3)},
-                                                     {57, 5, Digit(1)}}));
+    EXPECT_EQ(LitPixels(picture),
+              (std::vector<Lit>{{7, 5, Digit(4)}, {32, 5, Digit(3)}, {57, 5, Digit(1)}}));
     Run(21);
     EXPECT_EQ((std::array<int, 4>{ss()[0], ss()[1], ss()[2], ss()[3]}),
               (std::array<int, 4>{22, 4, 4, 2}));
     Run(1);  // t = 23: reach; the clock holds at 22
     EXPECT_EQ(ss()[0], 22);
     EXPECT_EQ(ss()[6], 1);
-    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{57, 0, Digit(2)}, {7, 5, Digit(4)},
-                                                     {32, 5, Digit(4)}}));
+    EXPECT_EQ(LitPixels(picture),
+              (std::vector<Lit>{{57, 0, Digit(2)}, {7, 5, Digit(4)}, {32, 5, Digit(4)}}));
     Run(6);  // reach tick 7: one digit further, 5 pixels up
     EXPECT_EQ(picture.Pixel(57, 0), Digit(3));
     Run(58);  // reach tick 65
@@ -116,8 +115,8 @@ TEST_F(Slot, ReachOnFourFourRunsSixtySixTicksAndStopsReelThreeOnePlace) {
     EXPECT_EQ(ss()[3], 3);
     EXPECT_EQ(picture.Pixel(57, 5), Digit(3));
     Run(1);
-    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{7, 5, Digit(4)}, {32, 5, Digit(4)},
-                                                     {57, 5, Digit(3)}}));
+    EXPECT_EQ(LitPixels(picture),
+              (std::vector<Lit>{{7, 5, Digit(4)}, {32, 5, Digit(4)}, {57, 5, Digit(3)}}));
     Run(7);  // t = 41: lost; sound, so a new round starts
     EXPECT_EQ(ss()[0], 0);
     EXPECT_EQ(ss()[6], 0);
@@ -155,9 +154,9 @@ TEST_F(Slot, BonusRoundsDrawTheirDigitsAsDescribed) {
         std::array<int, 3> reels;   // after the first tick (one advance each)
     };
     const Case cases[] = {
-        {2, {0.875, 0.0, 0.35}, {3, 2, 1}},  // d = (3 div 2) * 2 = 2
-        {2, {0.875, 0.1, 0.35}, {4, 3, 2}},  // rand 20 gave 2: d = 3
-        {1, {0.875, 0.0, 0.35}, {4, 3, 2}},  // luck 1: d = 3 (rand 20 drawn anyway)
+        {2, {0.875, 0.0, 0.35}, {3, 2, 1}},      // d = (3 div 2) * 2 = 2
+        {2, {0.875, 0.1, 0.35}, {4, 3, 2}},      // rand 20 gave 2: d = 3
+        {1, {0.875, 0.0, 0.35}, {4, 3, 2}},      // luck 1: d = 3 (rand 20 drawn anyway)
         {0, {0.875, 0.1, 0.2, 0.3}, {2, 3, 4}},  // normal: three plain draws
     };
     for (const Case& c : cases) {

@@ -40,20 +40,26 @@ TEST_F(Scope, RotatingCrossMovesOnlyWhilePlaying) {
     data.SetWave(0, 0);
     ScopeState& s = vis.scope();
     Tick(2);
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{2, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{2, 0, 0}));
     for (int i = 0; i < 41; ++i) Tick(2);
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{84, 0, 1}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{84, 0, 1}));
     const std::string before = Picture(picture);
     Tick(2, 2);  // paused: the point stays, the traces are redrawn alike
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{84, 0, 1}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{84, 0, 1}));
     EXPECT_EQ(Picture(picture), before);
     Tick(0);  // another mode in between keeps the point
     for (int i = 0; i < 29; ++i) Tick(2);
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{84, 29, 2}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{84, 29, 2}));
     for (int i = 0; i < 42; ++i) Tick(2);
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{0, 29, 3}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{0, 29, 3}));
     for (int i = 0; i < 29; ++i) Tick(2);
-    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{s.SweepPos, s.SweepY, s.SweepPhase}),
+              (std::array<int, 3>{0, 0, 0}));
     // In phase 0 at p = 0 in silence the first trace is the diagonal from
     // (0, 0) towards (85, 30) and the second its mirror image.
     Tick(2, 2);
@@ -82,7 +88,7 @@ TEST_F(Scope, RipplesFollowTheSignOfTheLargestSample) {
     const Case cases[] = {
         {-80, {{3, 4}, {5, 7}, {8, 11}, {10, 15}}},  // taller than wide
         {80, {{4, 3}, {7, 5}, {11, 8}, {15, 10}}},   // wider than tall
-        {19, {}},                                     // only j = 0: no mark
+        {19, {}},                                    // only j = 0: no mark
     };
     for (const Case& c : cases) {
         data.SetWave(0, 0);
@@ -126,7 +132,8 @@ TEST_F(Scope, StarsTurnFiveDegreesPerTickInSilenceAndHoldWhilePaused) {
     data.SetWave(0, 0);
     Tick(6);
     const float pi = 3.1415927f;
-    EXPECT_FLOAT_EQ(vis.shared().SpinAngleL, static_cast<float>(0 - 5.0 * pi / 180 + 2 * double{pi}));
+    EXPECT_FLOAT_EQ(vis.shared().SpinAngleL,
+                    static_cast<float>(0 - 5.0 * pi / 180 + 2 * double{pi}));
     EXPECT_FLOAT_EQ(vis.scope().SpinAngleR, static_cast<float>(5.0 * pi / 180));
     // Silent stars are the one-pixel circles at the centres.
     EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{22, 15, kForeColor}, {62, 15, kForeColor}}));

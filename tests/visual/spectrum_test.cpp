@@ -1,7 +1,7 @@
 // Groups 3 and 4: spectrum bars, flames and the comet. The test ramp's row
 // r is RGB(r + 1, 0, 200), so a bar pixel tells which ramp row it copies.
-#include "visual/spectrum_modes.h"
 #include "vis_test_support.h"
+#include "visual/spectrum_modes.h"
 
 namespace quorvex::visual::testing {
 namespace {

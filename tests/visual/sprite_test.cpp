@@ -17,9 +17,11 @@ TEST_F(Sprites, SparklesForPeak100UseFiveSlotsAndRunOutInSilence) {
     Tick(20);
     EXPECT_EQ(vis.shared().SpriteActive, 5);
     EXPECT_EQ(vis.shared().SpriteFrame, (std::array<int32_t, 6>{1, 1, 1, 1, 1, 0}));
-    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{0, 10, Blue(0)}, {15, 10, Blue(0)},
-                                                     {30, 10, Blue(0)}, {45, 10, Blue(0)},
-                                                     {60, 10, Blue(0)}}));
+    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{0, 10, Blue(0)},
+                                                    {15, 10, Blue(0)},
+                                                    {30, 10, Blue(0)},
+                                                    {45, 10, Blue(0)},
+                                                    {60, 10, Blue(0)}}));
     data.SetWave(0, 0);  // silence: T = 0, nothing new starts
     Tick(20);
     EXPECT_EQ(LitPixels(picture).size(), 5u);
@@ -46,9 +48,11 @@ TEST_F(Sprites, TurningRingTurnsOnlyWithSoundAndGrowsWithThePeak) {
     EXPECT_FLOAT_EQ(vis.shared().SpinAngleL, static_cast<float>(pi / 30));
     // Dots at 6 + 60k degrees on the 25 x 12 ellipse; the one at 246 degrees
     // has its marker pixel at y = -1, outside the picture.
-    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{52, 0, Blue(2)}, {12, 9, Blue(2)},
-                                                     {62, 11, Blue(2)}, {22, 20, Blue(2)},
-                                                     {47, 21, Blue(2)}}));
+    EXPECT_EQ(LitPixels(picture), (std::vector<Lit>{{52, 0, Blue(2)},
+                                                    {12, 9, Blue(2)},
+                                                    {62, 11, Blue(2)},
+                                                    {22, 20, Blue(2)},
+                                                    {47, 21, Blue(2)}}));
     data.SetWave(140, 0);  // frame edge 50: outside the strip, nothing painted
     Tick(21);
     EXPECT_TRUE(IsBlack());
@@ -106,7 +110,7 @@ TEST_F(Sprites, FireworksClimbBurstWaitAndResetWhenStopped) {
     }
     EXPECT_EQ(heights, (std::vector<int>{27, 26, 24, 22, 21, 20, 18, 16, 15}));
     random.Script(std::vector<double>(30, 0.0));  // all angles 0: straight down
-    Tick(24);  // burst set-up: nothing painted
+    Tick(24);                                     // burst set-up: nothing painted
     EXPECT_TRUE(IsBlack());
     EXPECT_EQ(f.FireStage, 11);
     EXPECT_EQ(f.FireDX[0], 0);

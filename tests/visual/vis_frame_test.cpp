@@ -43,8 +43,8 @@ QString PpmPixel(const QString& ppm, int x, int y) {
 }
 
 TEST(VisFrame, RendersTicksAsPlainPpm) {
-    const ToolRun r = VisFrame("# silent two-trace scope\nstate 1\nwave " + Numbers(512, 0) +
-                           "\ntick 0\n");
+    const ToolRun r =
+        VisFrame("# silent two-trace scope\nstate 1\nwave " + Numbers(512, 0) + "\ntick 0\n");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("P3\n85 30\n255\n"));
     EXPECT_EQ(r.out.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).size(), 4 + 85 * 30 * 3);
@@ -54,7 +54,7 @@ TEST(VisFrame, RendersTicksAsPlainPpm) {
     // Scripted random numbers feed InitVisualization before the first tick:
     // sparkles need the rest; the spectrum and clear commands work too.
     const ToolRun s = VisFrame("rand " + Numbers(36, 0) + " 0.5 0.5 0\nstate 1\nwave " +
-                           Numbers(512, 20) + "\ntick 20\n");
+                               Numbers(512, 20) + "\ntick 20\n");
     ASSERT_EQ(s.status, 0) << s.err.toStdString();
     EXPECT_NE(PpmPixel(s.out, 42, 14), "0 0 0");  // the core of a sparkle at (38, 10)
     EXPECT_EQ(PpmPixel(s.out, 38, 10), "0 0 0");
@@ -64,8 +64,8 @@ TEST(VisFrame, RendersTicksAsPlainPpm) {
 }
 
 TEST(VisFrame, ReportsBadLines) {
-    const char* const bad[] = {"tick\n", "wave 1 2 3\n", "rand 1.5\n", "dance 3\n",
-                               "speed x\n", "wave " /* + 511 numbers below */};
+    const char* const bad[] = {"tick\n",    "wave 1 2 3\n", "rand 1.5\n",
+                               "dance 3\n", "speed x\n",    "wave " /* + 511 numbers below */};
     for (const char* line : bad) {
         QString script = QString::fromLatin1(line);
         if (script == "wave ") script += Numbers(511, 0) + " 99999999999\n";

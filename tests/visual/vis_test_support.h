@@ -72,7 +72,8 @@ inline VisualImages TestImages() {
     for (int d = 0; d < 10; ++d) im.Picture9.setPixel(0, 20 * d, qRgb(0, d + 1, 0));
     im.Picture4 = blank(120, 48);
     for (int row = 0; row < 2; ++row) {
-        for (int n = 0; n < 6; ++n) im.Picture4.setPixel(20 * n, 24 * row, qRgb(0, 10 * n + row + 1, 0));
+        for (int n = 0; n < 6; ++n)
+            im.Picture4.setPixel(20 * n, 24 * row, qRgb(0, 10 * n + row + 1, 0));
     }
     im.Picture2 = blank(100, 30);
     for (int y = 0; y < 30; ++y) {
@@ -119,7 +120,7 @@ inline QRgb Opaque(int r, int g, int b) { return qRgb(r, g, b); }
 // A Visualization over an 85 x 30 picture with test images, scripted
 // data and a scripted random source.
 class VisFixture : public ::testing::Test {
-protected:
+  protected:
     VisFixture()
         : picture(85, 30), images(TestImages()), random(7), vis(picture, data, random, images) {
         EnsureGuiApp();

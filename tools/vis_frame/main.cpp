@@ -29,13 +29,13 @@ namespace {
 using quorvex::visual::kBands;
 
 class FixedData : public quorvex::visual::VisualDataSource {
-public:
+  public:
     std::array<int32_t, 2 * kBands> wave{};
     std::array<int32_t, 2 * kBands> spectrum{};
     void GetWave(int32_t* left, int32_t* right) override { Copy(wave, left, right); }
     void GetSpectrum(int32_t* left, int32_t* right) override { Copy(spectrum, left, right); }
 
-private:
+  private:
     static void Copy(const std::array<int32_t, 2 * kBands>& from, int32_t* l, int32_t* r) {
         for (int i = 0; i < kBands; ++i) {
             l[i] = from[i];
@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             const QRgb p = picture.Pixel(x, y);
-            out << qRed(p) << ' ' << qGreen(p) << ' ' << qBlue(p) << (x + 1 < picture.Width() ? ' ' : '\n');
+            out << qRed(p) << ' ' << qGreen(p) << ' ' << qBlue(p)
+                << (x + 1 < picture.Width() ? ' ' : '\n');
         }
     }
     return 0;

@@ -58,8 +58,9 @@ QImage Galaxy() {
                 double diff = std::remainder(theta - want, 2 * kPi);
                 arms += std::exp(-diff * diff / 0.35);
             }
-            const double b = std::exp(-r * r / 0.012) + 0.75 * arms * std::exp(-r * 1.7) * (r > 0.06)
-                             + 0.25 * std::exp(-r * r / 0.08);
+            const double b = std::exp(-r * r / 0.012) +
+                             0.75 * arms * std::exp(-r * 1.7) * (r > 0.06) +
+                             0.25 * std::exp(-r * r / 0.08);
             img.setPixel(x, y, qRgb(C255(b * 0.30), C255(b), C255(b * 0.40)));
         }
     }
@@ -72,8 +73,9 @@ QImage Galaxy() {
         seed = seed * 1103515245u + 12345u;
         const int level = 90 + (seed >> 8) % 120;
         const QRgb old = img.pixel(x, y);
-        img.setPixel(x, y, qRgb(std::max(qRed(old), level / 2), std::max(qGreen(old), level),
-                                std::max(qBlue(old), level / 2)));
+        img.setPixel(x, y,
+                     qRgb(std::max(qRed(old), level / 2), std::max(qGreen(old), level),
+                          std::max(qBlue(old), level / 2)));
     }
     return img;
 }
@@ -121,7 +123,7 @@ QImage Dancers() {
 
 // Seven-segment digits 0-9, green, each 20 x 20.
 QImage Digits() {
-    static const char* const kSegments[10] = {"abcdef", "bc",     "abdeg", "abcdg", "bcfg",
+    static const char* const kSegments[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
                                               "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     QImage img = Blank(20, 200);
     QPainter p(&img);
@@ -131,13 +133,27 @@ QImage Digits() {
         auto seg = [&](char s, const QColor& color) {
             QRect r;
             switch (s) {
-                case 'a': r = QRect(6, oy + 2, 8, 2); break;
-                case 'b': r = QRect(14, oy + 3, 2, 7); break;
-                case 'c': r = QRect(14, oy + 10, 2, 7); break;
-                case 'd': r = QRect(6, oy + 16, 8, 2); break;
-                case 'e': r = QRect(4, oy + 10, 2, 7); break;
-                case 'f': r = QRect(4, oy + 3, 2, 7); break;
-                default: r = QRect(6, oy + 9, 8, 2); break;
+                case 'a':
+                    r = QRect(6, oy + 2, 8, 2);
+                    break;
+                case 'b':
+                    r = QRect(14, oy + 3, 2, 7);
+                    break;
+                case 'c':
+                    r = QRect(14, oy + 10, 2, 7);
+                    break;
+                case 'd':
+                    r = QRect(6, oy + 16, 8, 2);
+                    break;
+                case 'e':
+                    r = QRect(4, oy + 10, 2, 7);
+                    break;
+                case 'f':
+                    r = QRect(4, oy + 3, 2, 7);
+                    break;
+                default:
+                    r = QRect(6, oy + 9, 8, 2);
+                    break;
             }
             p.fillRect(r, color);
         };
@@ -181,8 +197,8 @@ QImage Ramp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: vis_images <folder>\n");

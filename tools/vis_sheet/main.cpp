@@ -43,7 +43,7 @@ std::vector<float> Track(int channel) {
 }
 
 class TrackData : public visual::VisualDataSource {
-public:
+  public:
     TrackData() : left_(Track(0)), right_(Track(1)) {
         for (int n = 0; n < 512; ++n) {
             window_[n] = 0.5 - 0.5 * std::cos(2 * kPi * n / 511);  // Hanning
@@ -63,7 +63,7 @@ public:
         Spectrum(right_, r);
     }
 
-private:
+  private:
     static float At(const std::vector<float>& s, size_t i) { return s[i % s.size()]; }
     void Spectrum(const std::vector<float>& s, int32_t* out) const {
         double x[512];
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     y += 44 * scale + 30;
     p.drawText(12, y + 12, QStringLiteral("Picture2, 3, 12, 4, 9, 7"));
     int x = 12;
-    for (const QImage* img : {&images.Picture2, &images.Picture3, &images.Picture12,
-                              &images.Picture4}) {
+    for (const QImage* img :
+         {&images.Picture2, &images.Picture3, &images.Picture12, &images.Picture4}) {
         p.drawImage(x, y + 18, Scaled(*img, scale));
         x += img->width() * scale + 12;
     }
