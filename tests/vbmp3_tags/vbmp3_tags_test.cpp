@@ -826,6 +826,22 @@ TEST_F(Vbmp3Tags, BadInputNeverCrashesAndIsNotTakenForAudio) {
         vbmp3_changeRmp(path.c_str());
         SUCCEED() << c.name;
     }
+    // A FIFO or a folder is no file: refused at once, never waited on.
+    const std::string fifo = dir_->Path("fifo.mp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo, dir_->Path("")}) {
+        TagInfo tag;
+        MpegInfo info;
+        SiInfo si;
+        const TagInfo rec = Record("t", "", "", "", "", 1);
+        EXPECT_EQ(vbmp3::internal::TagFlags(path), 0);
+        EXPECT_EQ(vbmp3_getFileInfo(path.c_str(), &tag, &info), 0);
+        EXPECT_EQ(vbmp3_getListInfoExVB(path.c_str(), &si), 0);
+        EXPECT_EQ(vbmp3_setTagInfo(path.c_str(), &rec, 1, 1), 0);
+        EXPECT_EQ(vbmp3_changeRmp(path.c_str()), 0);
+    }
+    unlink(fifo.c_str());
+
     // Zero bytes: nothing to read, nothing written.
     const std::string empty = dir_->Path("bad0.mp3");
     EXPECT_EQ(ReadBytes(empty), "");
