@@ -1,11 +1,12 @@
 // vis_sheet: a contact sheet of the visualization display in all 30 modes
 // while a generated track plays, the about box's animation half way, and
-// the fixed images, written as one PNG:
+// the fixed images, written as one PNG (the about box is the real
+// window, grabbed):
 //   vis_sheet OUT.png [scale, default 3]
 // The track is synthesised (bass, chords, a beat); each mode runs 60 ticks
 // of 40 ms over it with the wave (samples scaled so that full scale reads
 // 100) and a 512-point spectrum of the same moment.
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "about/about_animation.h"
+#include "about/form_info.h"
 #include "platform/canvas.h"
 #include "platform/random_source.h"
 #include "visual/view_modes.h"
@@ -91,7 +93,7 @@ QImage Scaled(const QImage& img, int scale) {
 
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: vis_sheet OUT.png [scale]\n");
         return 2;
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
 
     const int cellW = 85 * scale + 12, cellH = 30 * scale + 26;
     const int width = 7 * cellW + 12;
-    const int height = 6 * cellH + 44 * scale + 30 + 48 * scale + 40;
+    const int height = 6 * cellH + std::max(44 * scale, 260) + 30 + 48 * scale + 40;
     QImage sheet(width, height, QImage::Format_RGB32);
     sheet.fill(QColor(48, 48, 56));
     QPainter p(&sheet);
@@ -130,13 +132,14 @@ int main(int argc, char** argv) {
     }
     int y = 8 + 6 * cellH;
     p.drawText(12, y + 12, QStringLiteral("About box, animation tick 25"));
-    platform::Canvas aboutPicture(about::AboutAnimation::kPictureWidth,
-                                  about::AboutAnimation::kPictureHeight);
-    about::AboutAnimation::PreparePicture(aboutPicture);
-    about::AboutAnimation anim(aboutPicture, images.Picture3);
-    for (int i = 0; i < 25; ++i) anim.Step();
-    p.drawImage(12, y + 18, Scaled(aboutPicture.Image(), scale));
-    y += 44 * scale + 30;
+    about::FormInfo form(images.Picture3);
+    form.Timer1().stop();
+    for (int i = 0; i < 25; ++i) form.Timer1Tick();
+    form.adjustSize();
+    const QImage window = form.grab().toImage();
+    p.drawImage(12, y + 18, window);
+    p.drawImage(24 + window.width(), y + 18, Scaled(form.picture().Image(), scale));
+    y += std::max(window.height(), 44 * scale) + 30;
     p.drawText(12, y + 12, QStringLiteral("Picture2, 3, 12, 4, 9, 7"));
     int x = 12;
     for (const QImage* img :
