@@ -12,11 +12,10 @@
 namespace {
 
 using vbmp3::encode::EncodeSettings;
+using vbmp3::encode::IsMpegRate;
 using vbmp3::encode::Mp3Encoder;
 using vbmp3::encode::Mp3File;
 using vbmp3::encode::WaveSource;
-
-constexpr int kMpegRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 
 enum class Phase { Idle, Setup, Encoding, Finished, Failed };
 
@@ -52,12 +51,6 @@ struct Coder {
 Coder& C() {
     static Coder c;
     return c;
-}
-
-bool IsMpegRate(int rate) {
-    for (int r : kMpegRates)
-        if (r == rate) return true;
-    return false;
 }
 
 int LameMode(int item) {
@@ -151,15 +144,7 @@ int32_t MPGE_detectConfigureVB(void) {
     EncodeSettings s;
     s.inRate = f.rate;
     s.channels = f.channels;
-    s.outRate = c.items.outRate;
-    if (s.outRate == 0) {
-        s.outRate = 48000;
-        for (int r : kMpegRates)
-            if (r >= f.rate) {
-                s.outRate = r;
-                break;
-            }
-    }
+    s.outRate = c.items.outRate ? c.items.outRate : vbmp3::encode::MpegRateFor(f.rate);
     s.mode = LameMode(c.items.mode);
     s.kbps = c.items.kbps;
     s.vbrQuality = c.items.vbr;

@@ -439,7 +439,8 @@ VBMP3_API int32_t vbmp3_playDecodeWave(const char* dst);
  * Sources: RIFF WAVE, integer PCM of 8, 16, 24 or 32 bits or 32-bit float
  * (format 1, 3 or extensible), mono or stereo, 8000-48000 Hz, at least one
  * sample. A data chunk size beyond the end of the file is cut to the file.
- * Output: MPEG audio at the source's rate, constant 192 kbit/s (lowered by
+ * Output: MPEG audio at the source's rate (a rate MPEG audio lacks, such as
+ * 37800 Hz, resampled to the next one above), constant 192 kbit/s (lowered by
  * LAME to what the rate allows: at most 160 kbit/s below 32 kHz),
  * joint stereo (mono sources mono), LAME's standard quality (3), with a
  * LAME/Xing header carrying the exact length. */

@@ -59,10 +59,11 @@ TEST_P(EncodeFormats, ToneSurvivesWithExactLength) {
 
     Decoded d = Decode(dir / "out.mp3");
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.rate, f.rate);
+    const int out = f.rate == 37800 ? 44100 : f.rate;  // not an MPEG rate: the next one up
+    EXPECT_EQ(d.rate, out);
     EXPECT_EQ(d.channels, f.channels);
     // The LAME header gives the exact length (gapless decoding).
-    EXPECT_EQ(d.frames(), frames);
+    EXPECT_EQ(d.frames(), (frames * out + f.rate / 2) / f.rate);
     EXPECT_EQ(d.headerLength, d.frames());
     Tone t = Measure(d);
     EXPECT_NEAR(t.hz, hz, hz * 0.01);
@@ -75,7 +76,8 @@ TEST_P(EncodeFormats, ToneSurvivesWithExactLength) {
 INSTANTIATE_TEST_SUITE_P(Formats, EncodeFormats,
                          ::testing::Values(Format{44100, 2, 16}, Format{22050, 1, 8},
                                            Format{48000, 2, 24}, Format{8000, 1, 16},
-                                           Format{32000, 2, -32}, Format{11025, 2, 32}));
+                                           Format{32000, 2, -32}, Format{11025, 2, 32},
+                                           Format{37800, 2, 16}));
 
 TEST(Encode, StopLeavesAPlayablePartialFile) {
     TempDir dir;

@@ -17,6 +17,18 @@ constexpr size_t kChunk = 4096;
 
 }  // namespace
 
+bool IsMpegRate(int rate) {
+    for (int r : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
+        if (r == rate) return true;
+    return false;
+}
+
+int MpegRateFor(int rate) {
+    for (int r : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
+        if (r >= rate) return r;
+    return 48000;
+}
+
 int64_t LameFrameCount(int64_t n, int frameSize) {
     // LAME delays by 576 samples and pads the end to whole frames, by at
     // least 576 samples so that the decoder's overlap completes.
@@ -56,7 +68,7 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
     if (lame_ || s.channels < 1 || s.channels > 2 || s.inRate <= 0 || inputFrames < 0) return false;
     channels_ = s.channels;
     inRate_ = s.inRate;
-    outRate_ = s.outRate > 0 ? s.outRate : s.inRate;
+    outRate_ = s.outRate > 0 ? s.outRate : MpegRateFor(s.inRate);
     inputFrames_ = inputFrames;
     resampledTarget_ =
         outRate_ == inRate_ ? inputFrames : (inputFrames * outRate_ + inRate_ / 2) / inRate_;

@@ -81,6 +81,11 @@ class Mp3Encoder {
     std::deque<std::vector<uint8_t>> frames_;
 };
 
+// The sampling rates of MPEG audio (8000 to 48000 Hz); the lowest of them
+// not below rate (48000 above all).
+bool IsMpegRate(int rate);
+int MpegRateFor(int rate);
+
 // Number of LAME's frames for n input frames at its own rate with frames of
 // frameSize samples (1152, or 576 for MPEG-2/2.5).
 int64_t LameFrameCount(int64_t n, int frameSize);

@@ -121,6 +121,7 @@ std::vector<Frame> TakeFrames(Mp3Encoder* e) {
 }  // namespace
 
 int ParallelSegments(int64_t frames, int rate) {
+    if (!IsMpegRate(rate)) return 1;  // resampled first: segments would not line up
     int frameSize = rate >= 32000 ? 1152 : 576;
     int cores = static_cast<int>(std::thread::hardware_concurrency());
     int64_t byLength = frames / frameSize / kMinSegmentFrames;
