@@ -79,6 +79,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     // The CD track list is the fourth play source.
     lists_.port().CdTrackCount = [this] { return cd_->trackCount(); };
     lists_.port().CdTrackPath = [this](int i) { return cd_->trackPath(i); };
+    lists_.port().RefreshFolderList = [this] { folder_->RefreshFiles(); };
 
     connect(cd_, &CdBrowser::driveChosen, this, [this](const QString& drive) {
         if (port_.CdDriveLetter) *port_.CdDriveLetter = drive;
@@ -118,7 +119,13 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);
 
-    if (port_.CurDir && !folder_->SetFolder(*port_.CurDir)) folder_->SetFolder(port_.programFolder);
+    // The remembered folder when it exists; else the browser starts in the
+    // program folder and CurDir keeps its stored value.
+    if (port_.CurDir && !folder_->SetFolder(*port_.CurDir)) {
+        const QString stored = *port_.CurDir;
+        folder_->SetFolder(port_.programFolder);
+        *port_.CurDir = stored;
+    }
 }
 
 void PlaylistWindow::buildToolbar() {

@@ -41,6 +41,14 @@ Playlists::Playlists(QObject* parent) : QObject(parent) {
     for (auto& l : lists_) l = new PlaylistModel(this);
 }
 
+void Playlists::setPort(const PlayerPort& port) {
+    PlayerPort old = std::move(port_);
+    port_ = port;
+    if (!port_.CdTrackCount) port_.CdTrackCount = std::move(old.CdTrackCount);
+    if (!port_.CdTrackPath) port_.CdTrackPath = std::move(old.CdTrackPath);
+    if (!port_.RefreshFolderList) port_.RefreshFolderList = std::move(old.RefreshFolderList);
+}
+
 void Playlists::setChanged() {
     if (port_.ListChanged) *port_.ListChanged = true;
 }

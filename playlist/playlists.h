@@ -29,7 +29,9 @@ public:
     const PlaylistModel& list(int i) const { return *lists_[static_cast<size_t>(clampList(i))]; }
     int rowCount(int i) const { return list(i).count(); }
 
-    void setPort(const PlayerPort& port) { port_ = port; }
+    // Replaces the port; the window's own entries (CD track list, folder
+    // refresh) stay when the new port leaves them unset.
+    void setPort(const PlayerPort& port);
     PlayerPort& port() { return port_; }
     RowBuilder& rowBuilder() { return builder_; }
     const RowBuilder& rowBuilder() const { return builder_; }
