@@ -36,24 +36,41 @@ void FillMpegInfo(const Probe& p, MpegInfo* info) {
 
 bool HasTag(const Probe& p) { return p.hasStreamTag || p.hasContainerTag; }
 
+// No exception (an allocation failing on a huge file) crosses the C API:
+// the call fails instead.
+template <typename F>
+auto Guard(F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace
 
 namespace internal {
 
-int32_t TagFlags(const std::string& path) { return tags::ProbeFile(path, tags::kProbeFlags).flags; }
+int32_t TagFlags(const std::string& path) {
+    return Guard([&] { return tags::ProbeFile(path, tags::kProbeFlags).flags; });
+}
 
 bool ReadTag(const std::string& path, TagInfo* tag) {
-    const Probe p = tags::ProbeFile(path, tags::kProbeTag);
-    if (!HasTag(p)) return false;
-    tags::FieldsToRecord(p.tag, tag);
-    return true;
+    return Guard([&] {
+        const Probe p = tags::ProbeFile(path, tags::kProbeTag);
+        if (!HasTag(p)) return false;
+        tags::FieldsToRecord(p.tag, tag);
+        return true;
+    });
 }
 
 bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
-    const Probe p = tags::ProbeFile(path, tags::kProbeStream, Measure::kExact);
-    if (!p.stream.found) return false;
-    FillMpegInfo(p, info);
-    return true;
+    return Guard([&] {
+        const Probe p = tags::ProbeFile(path, tags::kProbeStream, Measure::kExact);
+        if (!p.stream.found) return false;
+        FillMpegInfo(p, info);
+        return true;
+    });
 }
 
 }  // namespace internal
@@ -65,52 +82,60 @@ extern "C" {
 
 VBMP3_API int32_t vbmp3_getTagInfo(TagInfo* tag) {
     if (!tag) return 0;
-    const std::string path = internal::OpenPath();
-    if (path.empty()) return 0;
-    return internal::ReadTag(path, tag) ? 1 : 0;
+    return Guard([&] {
+        const std::string path = internal::OpenPath();
+        return !path.empty() && internal::ReadTag(path, tag);
+    })
+               ? 1
+               : 0;
 }
 
 VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t a, int32_t b) {
     if (!path || !*path || !tag) return 0;
-    return tags::WriteTag(path, *tag, a != 0, b != 0) ? 1 : 0;
+    return Guard([&] { return tags::WriteTag(path, *tag, a != 0, b != 0); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
     if (!path || !*path) return 0;
-    const Probe p = tags::ProbeFile(
-        path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
-    if (!p.readable) return 0;
-    const bool hasTag = tag && HasTag(p);
-    if (hasTag) tags::FieldsToRecord(p.tag, tag);
-    if (info && p.stream.found) FillMpegInfo(p, info);
-    return hasTag || p.stream.found ? 1 : 0;
+    return Guard([&]() -> int32_t {
+        const Probe p = tags::ProbeFile(
+            path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
+        if (!p.readable) return 0;
+        const bool hasTag = tag && HasTag(p);
+        if (hasTag) tags::FieldsToRecord(p.tag, tag);
+        if (info && p.stream.found) FillMpegInfo(p, info);
+        return hasTag || p.stream.found ? 1 : 0;
+    });
 }
 
 VBMP3_API int32_t vbmp3_getMpegInfo(MpegInfo* info) {
     if (!info) return 0;
-    const std::string path = internal::OpenPath();
-    if (path.empty()) return 0;
-    return internal::ReadMpegInfo(path, info) ? 1 : 0;
+    return Guard([&] {
+        const std::string path = internal::OpenPath();
+        return !path.empty() && internal::ReadMpegInfo(path, info);
+    })
+               ? 1
+               : 0;
 }
 
 VBMP3_API int32_t vbmp3_getListInfoExVB(const char* path, SiInfo* si) {
     if (!path || !*path || !si) return 0;
-    return tags::ReadSiFields(path, si) ? 1 : 0;
+    return Guard([&] { return tags::ReadSiFields(path, si); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_setListInfoExVB(const char* path, const SiInfo* si) {
     if (!path || !*path || !si) return 0;
-    return tags::WriteSiFields(path, *si) ? 1 : 0;
+    return Guard([&] { return tags::WriteSiFields(path, *si); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_changeRmp(const char* path) {
     if (!path || !*path) return 0;
-    return tags::ConvertToRmp(path) ? 1 : 0;
+    return Guard([&] { return tags::ConvertToRmp(path); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
     if (!path || !*path) return 0;
-    return tags::ConvertToMp3(path) ? 1 : 0;
+    return Guard([&] { return tags::ConvertToMp3(path); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
