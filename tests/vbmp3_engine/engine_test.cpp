@@ -94,7 +94,28 @@ protected:
         ASSERT_TRUE(Lame(F("long44.wav"), path("long.mp3"), "-b 128"));
         ASSERT_TRUE(Lame(F("tone44.wav"), path("tagged.mp3"),
                          "-b 128 --add-id3v2 --pad-id3v2 --tt Titel --ta Artiste --tl Album"));
+        ASSERT_TRUE(Lame(F("tone44.wav"), path("vbr_noxing.mp3"), "-V 4 -t"));
+        ASSERT_TRUE(Lame(F("tone44.wav"), path("bigtag.mp3"), "-b 128 --tt Big --pad-id3v2-size 60000"));
         std::string cbr = ReadAll(F("cbr128.mp3"));
+        {
+            // Lyrics3 v2, an APE tag and ID3v1 at the end.
+            std::string lyr = "LYRICSBEGININD00002" "11" "LYR00012[00:01]Hello";
+            char size[7];
+            snprintf(size, sizeof size, "%06zu", lyr.size());
+            std::string ape = "APETAGEX";
+            Put32(ape, 2000);
+            Put32(ape, 32 + 20);
+            Put32(ape, 1);
+            Put32(ape, 0x80000000u);
+            ape += std::string(8, '\0');
+            std::string item;
+            Put32(item, 5);
+            Put32(item, 0);
+            item += std::string("Title\0Apess", 11);
+            std::string apeFull = ape + item + ape.substr(0, 20) + std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12);
+            std::string v1 = "TAG" + std::string(125, ' ');
+            add("tails.mp3", cbr + lyr + size + "LYRICS200" + apeFull + v1);
+        }
         add("rmp.rmp", Rmp(cbr));
         add("wavemp3.wav", WaveMp3(cbr, 44100, 2));
         add("truncated.mp3", cbr.substr(0, cbr.size() / 2 + 77));
@@ -150,6 +171,9 @@ TEST_F(EngineTest, TypesAndOpenRecords) {
     const Case cases[] = {
         {"cbr128.mp3", 0, 44100, 128, 4},
         {"vbr.mp3", 0, 44100, 0, 3},
+        {"vbr_noxing.mp3", 0, 44100, 0, 4},
+        {"bigtag.mp3", 0, 44100, 128, 4},
+        {"tails.mp3", 0, 44100, 128, 4},
         {"mpeg2_22k.mp3", 0, 22050, 64, 4},
         {"mpeg25_8k.mp3", 0, 8000, 16, 4},
         {"mono.mp3", 0, 44100, 64, 3},
@@ -273,7 +297,8 @@ TEST_F(EngineTest, BrokenInputNeverHangsOrCrashes) {
 // ---- what comes out ----
 
 TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
-    const char* mp3s[] = {"cbr128.mp3", "vbr.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3", "mono.mp3", "tagged.mp3"};
+    const char* mp3s[] = {"cbr128.mp3", "vbr.mp3", "vbr_noxing.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3",
+                          "mono.mp3",   "tagged.mp3", "bigtag.mp3"};
     for (const char* m : mp3s) {
         SCOPED_TRACE(m);
         std::vector<int16_t> ref = Mpg123Reference(F(m), g_env->dir + "/ref.wav");
@@ -284,7 +309,7 @@ TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
     }
     // The wrapped forms play the MP3 inside.
     std::vector<int16_t> ref = Mpg123Reference(F("cbr128.mp3"), g_env->dir + "/ref.wav");
-    for (const char* w : {"rmp.rmp", "wavemp3.wav"}) {
+    for (const char* w : {"rmp.rmp", "wavemp3.wav", "tails.mp3"}) {
         SCOPED_TRACE(w);
         EXPECT_TRUE(PlayFast(F(w)) == ref);
     }

@@ -156,38 +156,37 @@ public:
         int ch = 0, enc = 0;
         if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
         channels_ = ch == 1 ? 1 : 2;
-        off_t streamStart = mpg123_framepos(mh_);
         if (!plausible()) return false;
         mpg123_frameinfo2 fi{};
         mpg123_info2(mh_, &fi);
-        // A LAME/Xing/VBRI header gives the exact length (and the gapless
-        // trim, which a scan would drop when the file is cut short);
-        // otherwise scan the frames.
-        long accurate = 0;
-        mpg123_getstate(mh_, MPG123_ACCURATE, &accurate, nullptr);
-        if (measure && !accurate) mpg123_scan(mh_);
+        // A LAME tag gives the exact length and the gapless trim (which a
+        // scan would drop when the file is cut short); otherwise scan the
+        // frames for the exact length.
+        long delay = -1;
+        mpg123_getstate(mh_, MPG123_ENC_DELAY, &delay, nullptr);
+        if (measure && delay < 0) mpg123_scan(mh_);
         info_.fileChannels = fi.mode == MPG123_M_MONO ? 1 : 2;
         off_t len = mpg123_length(mh_);
         info_.rate = static_cast<int>(rate);
         info_.channels = 2;
         info_.frames = len > 0 ? static_cast<int64_t>(len) : 0;
         info_.variable = fi.vbr != MPG123_CBR;
-        if (!info_.variable && info_.frames > 0) {
-            // No VBR header: compare the first frame's rate with the average.
-            off_t frames = mpg123_framelength(mh_);
-            double spf = static_cast<double>(mpg123_spf(mh_));
-            if (frames > 0 && spf > 0 && fi.framesize > 0) {
-                double bytes = static_cast<double>(reader_.size - std::max<off_t>(streamStart, 0));
-                unsigned char tag[3];
-                if (reader_.size > 128 && reader_.fd->readAt(reader_.offset + reader_.size - 128, tag, 3) &&
-                    memcmp(tag, "TAG", 3) == 0)
-                    bytes -= 128;
-                double avgBytes = bytes / static_cast<double>(frames);
-                if (std::abs(avgBytes - fi.framesize) > 0.05 * fi.framesize + 2) info_.variable = true;
-            }
-        }
+        if (!info_.variable && delay < 0) info_.variable = bitRateVaries(fi.bitrate);
         info_.bitRateKbps = info_.variable ? 0 : fi.bitrate;
         return rewind();
+    }
+
+    // Without a VBR header: walks the frame headers (parsing only) and
+    // tells whether the bit rate changes.
+    bool bitRateVaries(int first) {
+        bool varies = false;
+        for (int i = 0; i < 100000 && !varies; ++i) {
+            if (mpg123_framebyframe_next(mh_) != MPG123_OK) break;
+            mpg123_frameinfo2 fi{};
+            if (mpg123_info2(mh_, &fi) != MPG123_OK) break;
+            varies = fi.bitrate != first && fi.bitrate > 0;
+        }
+        return varies;
     }
 
     // Back to the start with fresh decoder state, so a decode from the start
