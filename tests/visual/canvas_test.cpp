@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "platform/canvas_widget.h"
 #include "platform/random_source.h"
 #include "vis_test_support.h"
 
@@ -191,6 +194,27 @@ TEST(CanvasColour, ComponentsClampAndRefreshCounts) {
     pic.Refresh();
     EXPECT_EQ(pic.RefreshCount(), 2);
     EXPECT_EQ(hooks, 2);
+}
+
+TEST(CanvasWidgetTest, ShowsThePictureOneToOneAndReportsReleases) {
+    visual::testing::EnsureGuiApp();
+    Canvas pic(85, 30);
+    pic.SetPixelV(84, 29, qRgb(10, 200, 30));
+    CanvasWidget widget(pic);
+    EXPECT_EQ(widget.size(), QSize(85, 30));
+    std::vector<std::pair<Qt::MouseButton, QPoint>> releases;
+    widget.onMouseRelease = [&](Qt::MouseButton b, QPoint p) { releases.push_back({b, p}); };
+    widget.show();
+    pic.Refresh();  // schedules a repaint of the widget
+    const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), QSize(85, 30));
+    EXPECT_EQ(shown.pixel(84, 29), qRgb(10, 200, 30));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+    QTest::mouseClick(&widget, Qt::RightButton, {}, QPoint(40, 12));
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(3, 4));
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_EQ(releases[0], std::make_pair(Qt::RightButton, QPoint(40, 12)));
+    EXPECT_EQ(releases[1].first, Qt::LeftButton);
 }
 
 TEST(RandomSourceTest, ScriptFirstThenSeededAndRepeatable) {

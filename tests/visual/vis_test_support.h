@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <array>
 #include <string>
 #include <vector>
@@ -15,14 +15,15 @@
 
 namespace quorvex::visual::testing {
 
-// QGuiApplication for font use (TextOutA); created once per test binary.
+// An application for fonts (TextOutA) and widgets; created once per test
+// binary.
 inline void EnsureGuiApp() {
     static int argc = 1;
     static char name[] = "visual_tests";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
+    if (!QApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
+        new QApplication(argc, argv);
     }
 }
 
