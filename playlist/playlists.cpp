@@ -84,8 +84,8 @@ void Playlists::BuildRandomOrder(int source) {
 
 // ---- the list file ----
 
-void Playlists::ReadListFile(const QString& path) {
-    if (!QFile::exists(path)) return;
+bool Playlists::ReadListFile(const QString& path) {
+    if (!QFile::exists(path)) return false;
     const QString current = port_.CurrentFile ? *port_.CurrentFile : QString();
     const RowOptions options = builder_.options();
     std::array<std::vector<PlaylistRow>, 3> rows;
@@ -109,6 +109,16 @@ void Playlists::ReadListFile(const QString& path) {
     });
     for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
     --busy_;
+    return true;
+}
+
+void Playlists::ReadListFileAtStart(const QString& programFolder) {
+    if (!ReadListFile(WithSlash(programFolder) + kListFileName)) return;
+    for (int k = 0; k < 3; ++k) BuildRandomOrder(k);
+}
+
+bool Playlists::WriteListFileAtExit(const QString& programFolder) const {
+    return WriteListFileIfChanged(WithSlash(programFolder) + kListFileName);
 }
 
 bool Playlists::WriteListFile(const QString& path) const {

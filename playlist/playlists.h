@@ -46,8 +46,13 @@ public:
     // True while rows are being added (pending events may run meanwhile).
     bool busy() const { return busy_ > 0; }
 
-    // The list file, at start and at exit.
-    void ReadListFile(const QString& path);
+    // The list file, at start and at exit. False when there is no list file.
+    bool ReadListFile(const QString& path);
+    // Start-up: reads the list file of the folder and, when there was one,
+    // builds the random orders of the three lists.
+    void ReadListFileAtStart(const QString& programFolder);
+    // Shut-down: writes the list file of the folder when ListChanged is set.
+    bool WriteListFileAtExit(const QString& programFolder) const;
     bool WriteListFile(const QString& path) const;
     // Writes only when ListChanged is set; true when nothing needed writing.
     bool WriteListFileIfChanged(const QString& path) const;

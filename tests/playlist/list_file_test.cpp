@@ -86,9 +86,21 @@ TEST_F(ListFileTest, ListPosFollowsCurrentFileLastMatchWins) {
     EXPECT_EQ(player.ListPos[2], 3);
 }
 
-TEST_F(ListFileTest, MissingFileLeavesListsEmpty) {
-    lists.ReadListFile(file("none.m3u"));
+TEST_F(ListFileTest, StartAndExitInTheProgramFolder) {
+    lists.ReadListFileAtStart(dir.path());  // no list file: empty, no random order
     EXPECT_EQ(lists.rowCount(0) + lists.rowCount(1) + lists.rowCount(2), 0);
+    EXPECT_TRUE(player.RandomOrder[0].empty());
+    write("Quorvex.m3u", "/a.mp3\r\n/b.mp3\r\n#ListC\r\n/c.mp3\r\n");
+    lists.ReadListFileAtStart(dir.path());
+    EXPECT_EQ(player.RandomOrder[0].size(), 2u);
+    EXPECT_EQ(player.RandomOrder[2].size(), 1u);
+    EXPECT_EQ(player.RandomCursor[4], 1);
+    EXPECT_FALSE(player.ListChanged);
+    lists.AddRow("/d.mp3", 1);
+    player.ListChanged = true;
+    EXPECT_TRUE(lists.WriteListFileAtExit(dir.path()));
+    EXPECT_EQ(read("Quorvex.m3u"),
+              "#ListA\r\n/a.mp3\r\n/b.mp3\r\n#ListB\r\n/d.mp3\r\n#ListC\r\n/c.mp3\r\n");
 }
 
 TEST_F(ListFileTest, RoundTripKeepsBlanksJapaneseAndRawBytes) {
