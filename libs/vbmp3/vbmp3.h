@@ -237,9 +237,10 @@ VBMP3_API int32_t vbmp3_reload(void);
  * audible samples with the chosen window. Bands are equally wide on the mel
  * scale from 30 Hz to min(16 kHz, rate/2) (at 44.1 kHz about a sixth lie
  * below 500 Hz, so the whole width moves with music). Value = the band's
- * power in dB relative to a full-scale sine, mapped -66 dB -> 0 and
- * -6 dB -> 100, clamped to 0..100 (a -20 dBFS tone reads about 77 in its
- * band; ordinary music about 20..90).
+ * power in dB relative to a full-scale sine, mapped -72 dB -> 0 and
+ * -12 dB -> 100, clamped to 0..100 (a -20 dBFS tone reads about 87 in its
+ * band, pink noise at -20 dBFS about 35 in every band; ordinary music
+ * about 20..90).
  * vbmp3_setFftWindow: 0 rectangle, 1 Hanning, 2 Hamming, 3 Blackman (1);
  * other values 0, unchanged. */
 VBMP3_API int32_t vbmp3_getWave(int32_t* left, int32_t* right);

@@ -648,7 +648,7 @@ TEST_F(EngineTest, WaveAndSpectrumDescribeTheAudibleTone) {
         const char* file;
         int wavePeak, bandValue;
     };
-    for (const Case& c : {Case{"sine1k_fs.wav", 100, 100}, Case{"sine1k_m20.wav", 10, 77}}) {
+    for (const Case& c : {Case{"sine1k_fs.wav", 100, 100}, Case{"sine1k_m20.wav", 10, 87}}) {
         SCOPED_TRACE(c.file);
         InputInfo info;
         ASSERT_EQ(vbmp3_open(F(c.file).c_str(), &info), 1);
@@ -673,6 +673,32 @@ TEST_F(EngineTest, WaveAndSpectrumDescribeTheAudibleTone) {
         }
         vbmp3_stop();
     }
+    // Pink noise (equal power per octave, like music on average) spreads
+    // over the whole width instead of piling up in the first bands.
+    std::string pink = g_env->dir + "/pink.wav";
+    ASSERT_TRUE(fixtures::Run("ffmpeg -loglevel quiet -y -f lavfi -i anoisesrc=color=pink:amplitude=0.3:d=3 -ac 2 -ar 44100 '" +
+                    pink + "'"));
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(pink.c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    vbmp3_setFftWindow(1);
+    Sleep(0.5);
+    double sum[4] = {}, first8 = 0, all = 0;
+    for (int k = 0; k < 8; ++k) {
+        vbmp3_getSpectrum(l, r);
+        for (int i = 0; i < 256; ++i) {
+            sum[i / 64] += l[i];
+            all += l[i];
+            if (i < 8) first8 += l[i];
+        }
+        Sleep(0.04);
+    }
+    EXPECT_LT(first8 / all, 0.08);
+    for (int q = 1; q < 4; ++q) EXPECT_NEAR(sum[q] / sum[0], 1.0, 0.35) << "quarter " << q;
+    EXPECT_GT(all / (8 * 256), 15);
+    EXPECT_LT(all / (8 * 256), 70);
+    vbmp3_stop();
+
     EXPECT_EQ(vbmp3_setFftWindow(4), 0);
     vbmp3_getWave(l, r);
     EXPECT_EQ(*std::max_element(l, l + 256), 0);

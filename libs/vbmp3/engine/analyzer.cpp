@@ -125,7 +125,7 @@ bool Analyzer::spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* 
             for (int k = a; k < z && k <= kFft / 2; ++k) p += out[k][0] * out[k][0] + out[k][1] * out[k][1];
             // Narrow low bands share a bin: give each the bin's power.
             double db = p > 0 ? 10.0 * std::log10(p / ref) : -200.0;
-            double v = (db + 66.0) * (100.0 / 60.0);
+            double v = (db + 72.0) * (100.0 / 60.0);
             dst[b] = static_cast<int32_t>(std::clamp(std::lrint(v), 0L, 100L));
         }
     }

@@ -11,8 +11,9 @@
 // rest spread over the range where music has its detail. A band's value is
 // its power (sum over its FFT bins, window-normalised so a sine's power does
 // not depend on the window) in dB relative to a full-scale sine, mapped
-// linearly: -66 dB -> 0, -6 dB -> 100, clamped to 0..100. So a -20 dBFS
-// tone reads about 77 in its band; ordinary music reads ~20..90.
+// linearly: -72 dB -> 0, -12 dB -> 100, clamped to 0..100. So a -20 dBFS
+// tone reads about 87 in its band; pink noise at -20 dBFS reads ~35 in
+// every band; ordinary music ~20..90.
 #pragma once
 
 #include <atomic>
