@@ -161,6 +161,11 @@ TEST_F(ListFileTest, JunkNeverBreaksTheReader) {
     QStringList got;
     for (int i = 0; i < other.rowCount(1); ++i) got << other.list(1).path(i);
     EXPECT_EQ(got, QStringList({"/a.mp3", "/b.mp3"}));  // lines past the limit are no paths
+    // The same files read as playlist files.
+    other.LoadPlaylistFile(dir.path() + "/", "junk.m3u", 2);
+    other.LoadPlaylistFile(dir.path() + "/", "long.m3u", 0);
+    EXPECT_EQ(other.list(0).path(0), "/a.mp3");
+    EXPECT_EQ(other.rowCount(0), 2);
 }
 
 TEST_F(ListFileTest, PlaylistFileRules) {

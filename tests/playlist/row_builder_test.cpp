@@ -167,6 +167,18 @@ TEST(MidiInfoTest, TitleRule) {
     EXPECT_EQ(h.division, 480);
 }
 
+TEST(MidiInfoTest, EveryCutOfAFileReadsWithinBounds) {
+    const QByteArray eot("\x00\xFF\x2F\x00", 4);
+    const QByteArray file = Header(2) + Chunk("MTrk", Meta(2, "(c) x") + Meta(3, "name") + eot) +
+                            Chunk("MTrk", Meta(1, "t") + eot);
+    for (int n = 0; n <= file.size(); ++n) {
+        const MidiInfo m = ParseMidiInfo(file.left(n));  // ASan checks the reads
+        EXPECT_LE(m.title.size(), 4);
+    }
+    EXPECT_EQ(ParseMidiInfo(file).title, "name");
+    EXPECT_EQ(ParseMidiInfo(file).copyright, "(c) x");
+}
+
 TEST(MidiInfoTest, RowOfAMidiFileShowsItsTitle) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/song.mid";
