@@ -370,6 +370,31 @@ TEST_F(EngineTest, SeekLandsWhereAskedAndPlaysOnFromThere) {
     EXPECT_TRUE(WaitEnd(2));
 }
 
+TEST_F(EngineTest, SeekLandsOnTheSampleInOtherStreamKinds) {
+    Device("qtest_quick_capture");
+    for (const char* m : {"mpeg2_22k.mp3", "mpeg25_8k.mp3", "vbr_noxing.mp3", "mono.mp3"}) {
+        SCOPED_TRACE(m);
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(F(m).c_str(), &info), 1);
+        ASSERT_EQ(vbmp3_play(), 1);
+        Sleep(0.05);
+        ASSERT_EQ(vbmp3_seek(2), 1);
+        ASSERT_TRUE(WaitEnd(5));
+        std::vector<int16_t> ref = Mpg123Reference(F(m), g_env->dir + "/ref.wav");
+        std::vector<int16_t> got = ReadRaw(g_env->alsa.quickCapturePath);
+        size_t tail = ref.size() - 2 * 2 * static_cast<size_t>(info.sampleRate);
+        ASSERT_GE(got.size(), tail);
+        double err = 0, sig = 0;
+        for (size_t i = 0; i < tail; ++i) {
+            double a = got[got.size() - tail + i], b = ref[ref.size() - tail + i];
+            err += (a - b) * (a - b);
+            sig += b * b;
+        }
+        // Sample-aligned: a shift by one sample would leave well under 30 dB.
+        EXPECT_GT(10 * std::log10(sig / (err + 1e-9)), 30.0);
+    }
+}
+
 TEST_F(EngineTest, PauseHoldsThePositionAndRestartLosesNothing) {
     Device("qtest_quick_capture");
     InputInfo info;
