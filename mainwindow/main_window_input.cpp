@@ -216,6 +216,15 @@ void SkinnedMainWindow::mousePressEvent(QMouseEvent* e) {
     }
 }
 
+void SkinnedMainWindow::SyncPosition(QPoint globalPos, QPoint windowPos) {
+    // After the window manager moved the window, Qt's idea of where it is
+    // can lag behind (seen with openbox): the pointer's screen position
+    // tells where the window really is. Moving it there is a no-op for the
+    // window system and brings pos() up to date.
+    const QPoint actual = globalPos - windowPos;
+    if (!dragging_ && isWindow() && actual != pos()) move(actual);
+}
+
 void SkinnedMainWindow::mouseMoveEvent(QMouseEvent* e) {
     if (dragging_ && (e->buttons() & Qt::LeftButton))
         move(e->globalPosition().toPoint() - dragOffset_);
@@ -301,14 +310,29 @@ void SkinnedMainWindow::keyReleaseEvent(QKeyEvent* e) {
 
 void SkinnedMainWindow::ForwardKeysFrom(QWidget* window) {
     if (window == nullptr || window == this) return;
-    if (forwarded_.isEmpty()) qApp->installEventFilter(this);
     forwarded_.insert(window);
     connect(window, &QObject::destroyed, this,
             [this, window] { forwarded_.remove(window); });
 }
 
+bool SkinnedMainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Enter) {
+        const auto* enter = static_cast<QEnterEvent*>(e);
+        SyncPosition(enter->globalPosition().toPoint(), enter->position().toPoint());
+    }
+    return QWidget::event(e);
+}
+
 bool SkinnedMainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // Mouse events on the window and its controls keep pos() true.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            SyncPosition(m->globalPosition().toPoint(), w->mapTo(this, m->position().toPoint()));
+        }
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
         forwarded_.contains(static_cast<QWidget*>(watched)->window())) {
         const auto* k = static_cast<QKeyEvent*>(event);

@@ -6,6 +6,7 @@
 #include "player/number_format.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -60,6 +61,9 @@ SkinnedMainWindow::SkinnedMainWindow(PlayerActions& player, MainWindowHost& host
     setFocusPolicy(Qt::StrongFocus);
     CreateControls();
     CreateMenus();
+    // Sees the key events of forwarded windows and the mouse events that
+    // keep the window's position true (eventFilter).
+    qApp->installEventFilter(this);
     connect(&panel_, &DisplayPanel::labelChanged, this,
             [this](int i) { labels_[i]->setText(panel_.Label(i)); });
     connect(&panel_, &DisplayPanel::italicChanged, this, [this](int i) { ApplyLabelFont(i); });

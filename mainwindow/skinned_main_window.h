@@ -113,6 +113,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     class Environment;
@@ -123,6 +124,7 @@ private:
     void LoadPictures(const QString& folder);
     void ShapeWindow(const SkinChoice& choice);
     void RedrawSeekBar();
+    void SyncPosition(QPoint globalPos, QPoint windowPos);
     void ClearPicture1();
     void ApplyLabelFont(int i);
 

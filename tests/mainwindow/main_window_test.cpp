@@ -504,3 +504,27 @@ TEST_F(MainWindowTest, RightButtonSelectsMainMenuItems) {
 
 }  // namespace
 }  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// After a move by the window manager, Qt's position can lag; the pointer's
+// screen position in the next mouse event brings it up to date.
+TEST_F(MainWindowTest, MouseEventsCorrectAStalePosition) {
+    const QPoint start = window->pos();
+    const QPoint local(150, 60);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(start + local + QPoint(50, 30)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    EXPECT_EQ(window->pos(), start + QPoint(50, 30));
+    // The same through a control, whose position is mapped into the window.
+    const QPoint inButton(4, 4);
+    const QPoint global = window->pos() + Cmd(1)->pos() + inButton + QPoint(-20, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(inButton), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Cmd(1), &press);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 40));
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow

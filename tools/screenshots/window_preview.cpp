@@ -2,7 +2,10 @@
 // and saves screenshots: OUT_DIR/main_<skin>_<state>.png. With a window
 // system (xcb) the shot is taken from the screen, so the window's outline
 // shows as the desktop sees it; elsewhere the widget draws itself.
-// Usage: quorvex_window_preview OUT_DIR  (skins from the program folder)
+// Usage: quorvex_window_preview OUT_DIR [HOLD_SECONDS]
+// (skins from the program folder). With HOLD_SECONDS the default skin stays
+// on screen that long afterwards, for a look or for input by other tools,
+// and the window's final position is printed.
 #include "mainwindow/skin.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
@@ -88,8 +91,8 @@ bool Save(QWidget& w, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quorvex_window_preview OUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: quorvex_window_preview OUT_DIR [HOLD_SECONDS]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -153,5 +156,13 @@ int main(int argc, char** argv) {
         ok = window.MainMenu()->grab().save(out + "/main_menu.png", "PNG") && ok;
     }
     window.MainMenu()->close();
+    if (argc == 3) {
+        window.move(40, 40);
+        Settle(300);
+        std::printf("holding at %d,%d\n", window.x(), window.y());
+        std::fflush(stdout);
+        Settle(static_cast<int>(QString::fromLocal8Bit(argv[2]).toDouble() * 1000));
+        std::printf("position %d,%d\n", window.x(), window.y());
+    }
     return ok ? 0 : 1;
 }
