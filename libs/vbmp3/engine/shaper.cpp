@@ -329,14 +329,10 @@ void Shaper::emit(std::vector<float>& f) {
 void Shaper::process(const int16_t* in, long frames, std::vector<int16_t>& out) {
     Impl& d = *d_;
     if (pendingSwitch_) {
+        // Resampler or time stretcher in or out: fade the held tail out, then
+        // fade the new path in.
         pendingSwitch_ = false;
-        double at = trackEnd();
-        if (d.stretchOn) endStretch(out);
-        else {
-            // fade the plain tail out before the stretched sound comes in
-            endStretch(out);
-        }
-        (void)at;
+        endStretch(out);
         if (cfg_.stretching()) startStretch();
         else d.fadeIn = kTail;
         d.segStart = d.trackIn;
