@@ -8,6 +8,7 @@ args=(-DQUORVEX_WERROR=ON)
 if [ "${QUORVEX_SANITIZE:-0}" = 1 ]; then
   export QUORVEX_BUILD_DIR=${QUORVEX_BUILD_DIR:-$top/build-asan}
   args+=(-DQUORVEX_SANITIZE=ON)
+  export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 fi
 "$top/tools/build.sh" "${args[@]}"
 build=${QUORVEX_BUILD_DIR:-$top/build}
