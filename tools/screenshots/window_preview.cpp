@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
             window.ShowTime(83);
             window.Timer3Tick();
             ok = Save(window, prefix + "_playing.png") && ok;
+            if (panel == 0) {
+                // A transport and a window button held down.
+                window.cmdPicture(1)->SetDown(true);
+                window.taskPicture(0)->SetDown(true);
+                ok = Save(window, prefix + "_pressed.png") && ok;
+                window.cmdPicture(1)->SetDown(false);
+                window.taskPicture(0)->SetDown(false);
+            }
         }
     }
     // The main menu as it pops up on the window.
