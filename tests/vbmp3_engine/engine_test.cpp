@@ -729,6 +729,28 @@ TEST_F(EngineTest, WaveAndSpectrumDescribeTheAudibleTone) {
     EXPECT_EQ(*std::max_element(l, l + 256), 0);
 }
 
+TEST_F(EngineTest, WaveDataFollowsWhatIsHeardNotWhatWasWritten) {
+    // 2 s of silence, then a tone; the device hears everything 1 s late.
+    std::string path = g_env->dir + "/late_tone.wav";
+    Signal s = [](int, long i) { return i < 2 * 44100 ? 0.0 : 0.5 * std::sin(2 * kPi * 1000 * i / 44100.0); };
+    WriteAll(path, Wave(s, 44100 * 4, 44100, 2, 16));
+    Device("qtest_latency");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+    auto t0 = Clock::now();
+    ASSERT_EQ(vbmp3_play(), 1);
+    auto peakAt = [&](double wall) {
+        std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wall)));
+        int32_t l[256], r[256];
+        vbmp3_getWave(l, r);
+        int peak = 0;
+        for (int i = 0; i < 256; ++i) peak = std::max(peak, std::abs(l[i]));
+        return peak;
+    };
+    EXPECT_EQ(peakAt(2.3), 0);   // the tone is written, but 1.3 s is heard
+    EXPECT_NEAR(peakAt(3.4), 50, 3);  // 2.4 s is heard
+}
+
 // ---- any call in any state ----
 
 TEST_F(EngineTest, EveryCallIsSafeInAnyState) {

@@ -26,7 +26,7 @@ class Analyzer {
 public:
     static constexpr int kPoints = 256;
     static constexpr int kFft = 4096;
-    static constexpr int64_t kRing = 1 << 16;  // frames
+    static constexpr int64_t kRing = 1 << 18;  // frames: ~6 s, room for slow devices
 
     Analyzer();
     ~Analyzer();
