@@ -255,6 +255,8 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
         std::lock_guard<std::mutex> lock(pubMu_);
         pub_ = Published{};
         pub_.stamp = Now();
+        pubMinSeq_ = 0;
+        seq_ = 0;
     }
     running_ = true;
     paused_ = false;
@@ -276,18 +278,14 @@ int32_t Engine::pause() {
     if (!thread_.joinable() || !running_ || mode_ == RunMode::DecodeFast) return fail(VBMP3_ERR_NOT_OPEN);
     if (paused_) return 1;
     paused_ = true;
-    {
-        // Freeze the reported position now; the thread follows at once.
-        std::lock_guard<std::mutex> lock2(pubMu_);
-        int64_t outNow = 0;
-        pub_.track = trackNow(pub_, &outNow);
-        pub_.outAudible = outNow;
-        pub_.stamp = Now();
-        pub_.moving = false;
-    }
+    // Freeze the reported position now; the thread follows at once.
+    int64_t outNow = 0;
+    double track = trackNow(published(), &outNow);
+    uint64_t seq = overridePosition(track, outNow);
     {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.paused = true;
+        cmd_.seq = seq;
     }
     cmdCv_.notify_all();
     return 1;
@@ -311,15 +309,13 @@ int32_t Engine::seek(int32_t sec) {
     if (!source_ || !thread_.joinable() || !running_) return fail(VBMP3_ERR_NOT_OPEN);
     const SourceInfo& si = source_->info();
     int64_t target = std::clamp<int64_t>(static_cast<int64_t>(std::max(sec, 0)) * si.rate, 0, si.frames);
-    {
-        std::lock_guard<std::mutex> lock2(pubMu_);
-        pub_.track = pub_.trackWritten = static_cast<double>(target);
-        pub_.stamp = Now();
-        pub_.moving = false;
-    }
+    int64_t outNow = 0;
+    trackNow(published(), &outNow);
+    uint64_t seq = overridePosition(static_cast<double>(target), outNow);
     {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.seekTo = target;
+        cmd_.seq = seq;
     }
     cmdCv_.notify_all();
     return 1;
@@ -346,7 +342,20 @@ Engine::Published Engine::published() {
 
 void Engine::publish(const Published& p) {
     std::lock_guard<std::mutex> lock(pubMu_);
-    pub_ = p;
+    if (p.seq >= pubMinSeq_) pub_ = p;
+}
+
+uint64_t Engine::overridePosition(double track, int64_t outAudible) {
+    std::lock_guard<std::mutex> lock(pubMu_);
+    uint64_t seq = ++seq_;
+    pub_.track = track;
+    pub_.trackWritten = std::max(pub_.trackWritten, track);
+    pub_.outAudible = outAudible;
+    pub_.stamp = Now();
+    pub_.moving = false;
+    pub_.seq = seq;
+    pubMinSeq_ = seq;
+    return seq;
 }
 
 int32_t Engine::state(int32_t* sec) {
@@ -506,8 +515,10 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         if (outAudible) *outAudible = a;
         return timeline.at(a);
     };
+    uint64_t seenSeq = 0;
     auto doPublish = [&](bool moving) {
         Published p;
+        p.seq = seenSeq;
         p.outWritten = outWritten;
         p.stamp = Now();
         p.speed = shaper.speed();
@@ -543,6 +554,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
             cmd_.reload = false;
         }
         if (c.quit) break;
+        seenSeq = c.seq;
         if (c.seekTo >= 0) {
             restartAt(static_cast<double>(c.seekTo));
             if (!paused) doPublish(true);

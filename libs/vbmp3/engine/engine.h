@@ -72,6 +72,7 @@ private:
         double speed = 1;         // track frames per output frame
         double stamp = 0;         // monotonic seconds
         bool moving = false;      // the device clock runs (not paused, not draining out)
+        uint64_t seq = 0;         // the last command the audio thread had seen
     };
     struct Commands {
         bool quit = false;
@@ -80,6 +81,7 @@ private:
         bool paused = false;
         uint64_t shapeGen = 0;
         ShapeConfig shape;
+        uint64_t seq = 0;  // bumped by position-changing commands
     };
 
     int32_t fail(int32_t err);
@@ -89,6 +91,9 @@ private:
     int32_t start(RunMode mode, const std::string& dst);
     void run(std::unique_ptr<quorvex::audio::AlsaOutput> out, std::unique_ptr<WaveWriter> wav, RunMode mode);
     void publish(const Published& p);
+    // UI side: replaces the published position until the audio thread has
+    // seen the command that goes out with the returned number.
+    uint64_t overridePosition(double track, int64_t outAudible);
     Published published();
     double trackNow(const Published& p, int64_t* outNow) const;
 
@@ -123,6 +128,8 @@ private:
     Commands cmd_;
     std::mutex pubMu_;
     Published pub_;
+    uint64_t pubMinSeq_ = 0;  // publishes older than this are stale (pubMu_)
+    uint64_t seq_ = 0;        // UI side command counter
     std::atomic<double> endTrack_{0};    // where a finished run stopped
     Analyzer analyzer_;
 };
