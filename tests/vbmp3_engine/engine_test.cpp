@@ -480,7 +480,8 @@ TEST_F(EngineTest, PitchChangesSpeedAndPitchStepKeepsThePitch) {
         int pitch, step;
         double lengthFactor, freqFactor;
     };
-    const Case cases[] = {{130, 1, 1 / 1.3, 1.3}, {50, 1, 2.0, 0.5}, {100, 2, 0.5, 1.0}, {100, 3, 1 / 3.0, 1.0}};
+    const Case cases[] = {{130, 1, 1 / 1.3, 1.3}, {50, 1, 2.0, 0.5}, {500, 1, 0.2, 5.0}, {20, 1, 5.0, 0.2},
+                          {100, 2, 0.5, 1.0}, {100, 3, 1 / 3.0, 1.0}, {100, 5, 0.2, 1.0}, {150, 2, 1 / 3.0, 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pitch << "% step " << c.step);
         vbmp3_setPitch(c.pitch);
