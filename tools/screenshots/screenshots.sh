@@ -5,9 +5,10 @@
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
-# The program's own start-up does not show the skinned window yet, so the
-# shots come from quorvex_window_preview (tools/screenshots), which builds
-# the same window over a still player in a temporary program folder.
+# quorvex_window_preview (tools/screenshots) builds the same window over a
+# still player in a temporary program folder; real_program.sh adds shots of
+# the quorvex binary itself playing a generated track, as soon as its
+# start-up shows the skinned window (until then it says so and skips).
 #
 # Usage: tools/screenshots/screenshots.sh [OUT_DIR]   (default: <build>/screenshots)
 set -euo pipefail
@@ -17,7 +18,9 @@ out=${1:-$build/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins >/dev/null
+cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins \
+  quorvex_screen_grab >/dev/null
+cmake --build "$build" --target quorvex >/dev/null 2>&1 || true
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -53,4 +56,7 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_window_preview" "$out"
 DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_playlist_preview" "$out"
+# The real program with a generated track, once it shows the skinned window.
+. "$(dirname "$0")/real_program.sh"
+real_program_shots
 echo "screenshots in $out"
