@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "app/termination_signals.h"
+#include "app/program_windows.h"
 #include "mainwindow/plain_main_window.h"
 #include "platform/mci_media_control.h"
 #include "platform/program_folder.h"
@@ -24,10 +25,7 @@ namespace {
 // The start-up view until the skinned window is wired in: the plain window.
 void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
     player::Player& p = program.player();
-    window.onCloseRequested = [&program] {
-        program.Unload();
-        QCoreApplication::quit();
-    };
+    window.onCloseRequested = [&program] { program.RequestClose(); };
     window.onFilesDropped = [&p](const QStringList& paths) {
         p.DropFiles(paths, player::DropTarget::WindowBody);
     };
@@ -88,15 +86,21 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     // 4. The main window and its load.
     app.setQuitOnLastWindowClosed(false);
     platform::MciMediaControl mci;
-    mainwindow::PlainMainWindow window;
-    Program program(*decoder, mci, window);
-    WirePlainWindow(program, window);
+    // The plain window is the player's view only until the skinned main
+    // window takes over inside ProgramWindows.
+    mainwindow::PlainMainWindow plain;
+    Program program(*decoder, mci, plain);
+    std::unique_ptr<ProgramWindows> windows;
+    if (qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW")) {
+        WirePlainWindow(program, plain);
+    } else {
+        windows = std::make_unique<ProgramWindows>(program, shell);
+    }
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program, [&program] {
-        program.Unload();
-        QCoreApplication::quit();
-    });
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
+                     [&program] { program.RequestClose(); });
     program.Load(arguments);
+    if (program.unloaded()) return 0;  // asked to end while starting
     const int status = app.exec();
     program.Unload();  // no-op after a normal end
     return status;

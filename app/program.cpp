@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +45,29 @@ void Program::Hook(const char* name, const std::function<void()>& hook) {
     });
 }
 
+void Program::RequestClose() {
+    if (loading_) {
+        // A modal message of a start-up step would hold the sequence up:
+        // close it so the sequence ends and the shut-down follows.
+        closePending_ = true;
+        auto* closer = new QTimer(this);
+        connect(closer, &QTimer::timeout, this, [this, closer] {
+            if (!loading_) {
+                closer->deleteLater();
+            } else if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        });
+        closer->start(50);
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+    }
+    Unload();
+    QCoreApplication::quit();
+}
+
 void Program::Load(const QStringList& arguments) {
+    loading_ = true;
     auto& st = player_.state();
     auto& sh = player_.shared();
     auto& dec = player_.decoder();
@@ -116,6 +141,8 @@ void Program::Load(const QStringList& arguments) {
     } else {
         Hook("tray", hooks_.StartInTray);
     }
+    loading_ = false;
+    if (closePending_) Unload();
 }
 
 void Program::Unload() {

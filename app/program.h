@@ -68,6 +68,11 @@ public:
     void Load(const QStringList& arguments);
     // The main window's unload. Runs once; later calls do nothing.
     void Unload();
+    // A request to end (the close box, SIGTERM, SIGINT): unloads and
+    // quits the event loop; while Load still runs (a modal message of the
+    // skin loader, pending events of a track load) the messages are closed
+    // and the shut-down follows the end of the load.
+    void RequestClose();
     bool unloaded() const { return unloaded_; }
 
     // The help page in the program folder.
@@ -85,6 +90,8 @@ private:
     QString helpFile_;
     QStringList stepLog_;
     bool unloaded_ = false;
+    bool loading_ = false;
+    bool closePending_ = false;
 };
 
 }  // namespace quorvex::app

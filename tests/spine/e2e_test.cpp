@@ -42,6 +42,13 @@ protected:
         processes.emplace_back(p);
         return p;
     }
+    // The bundled skins, as an installed program folder has them, and the
+    // default skin remembered (no skin message at start).
+    void LinkSkins() {
+        ASSERT_TRUE(QFile::link(BinDir() + "/skin", home.path() + "/skin"));
+        platform::IniWriteString(home.path() + "/Quorvex.ini", "Main", "SkinName",
+                                 home.path() + "/skin/default/default.tsk");
+    }
     qint64 CapturedBytes() { return QFileInfo(QString::fromStdString(config.capturePath)).size(); }
 
     QTemporaryDir home, alsa, runtime;
@@ -53,6 +60,7 @@ protected:
 TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     const QString song = home.path() + "/my song.mp3";
     ASSERT_TRUE(MakeMp3(song, 20, "E2E Title", "E2E Artist"));
+    LinkSkins();
     QProcess* player = Start({song, "/p", "/m1"});
     ASSERT_TRUE(player->waitForStarted(10000));
 
@@ -67,10 +75,15 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     EXPECT_EQ(player->state(), QProcess::Running);
 
     // A second copy on the same folder ends at once and silently.
+    QFile before(home.path() + "/Quorvex.ini");
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray iniBefore = before.readAll();
     QProcess* second = Start({song, "/p"});
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.ini"));
+    QFile after(home.path() + "/Quorvex.ini");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), iniBefore);  // the second copy wrote nothing
 
     ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
     ASSERT_TRUE(player->waitForFinished(10000));
@@ -97,6 +110,17 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     EXPECT_EQ(sections, QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
     EXPECT_EQ(keys, 61);  // every key but the five column keys
     EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.m3u"));  // only played: no list file
+}
+
+TEST_F(EndToEnd, SigtermDuringAStartUpMessageStillShutsDown) {
+    // No skin folder: the skin loader's message boxes wait for the user.
+    QProcess* player = Start({});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(10000)) << "still running after SIGTERM";
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(home.path() + "/Quorvex.ini"));
 }
 
 }  // namespace

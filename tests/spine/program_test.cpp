@@ -175,6 +175,20 @@ TEST_F(ProgramFixture, ListFileAndMixerOnlyWhenNeeded) {
     EXPECT_EQ(listWrites, 1);
 }
 
+TEST_F(ProgramFixture, CloseRequestedWhileStartingWaitsForTheSequence) {
+    QStringList order;
+    program->hooks().LoadSkin = [&] {
+        order << "skin";
+        program->RequestClose();  // as SIGTERM during a skin message
+    };
+    program->hooks().ShowMainWindow = [&] { order << "show"; };
+    program->hooks().HideMainWindow = [&] { order << "hide"; };
+    program->Load({});
+    EXPECT_EQ(order, QStringList({"skin", "show", "hide"}));
+    EXPECT_TRUE(program->unloaded());
+    EXPECT_TRUE(QFile::exists(home.path() + "/Quorvex.ini"));
+}
+
 TEST_F(ProgramFixture, MissingCommandLineFileEndsInError) {
     program->Load({home.path() + "/nothing.mp3", "/p"});
     EXPECT_EQ(St().PlayMode, player::kSingle);  // the path is not read as options

@@ -165,7 +165,7 @@ def main():
         wav = os.path.join(tmp, "sample.wav")
         subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.8", "-r", "44100",
                         "-F", wav, soundfont, mid], check=True)
-        subprocess.run(["lame", "--quiet", "-b", "96", "-q", "2", "--add-id3v2",
+        subprocess.run(["lame", "--quiet", "-b", "96", "--resample", "44.1", "-q", "2", "--add-id3v2",
                         "--tt", TITLE, "--ta", ARTIST, "--tl", "Quorvex Samples",
                         "--ty", "2026", "--tc", "Bundled sample of the Quorvex player",
                         wav, os.path.join(out, "sample.mp3")], check=True)

@@ -1,0 +1,28 @@
+// The program's windows and the subsystems behind them, wired to the
+// player and to the start-up and shut-down hooks: the skinned main window,
+// the playlists and their window, the visualization and the about box.
+#pragma once
+
+#include <memory>
+
+namespace quorvex::platform {
+class Shell;
+}
+
+namespace quorvex::app {
+
+class Program;
+
+class ProgramWindows {
+public:
+    // Creates the windows (hidden) and sets the program's hooks. Both
+    // references must outlive the object.
+    ProgramWindows(Program& program, platform::Shell& shell);
+    ~ProgramWindows();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace quorvex::app
