@@ -123,6 +123,19 @@ TEST_F(AlsaTestPcm, LatencyDeviceCountsItInDelayAndPauseStopsTime) {
     snd_pcm_close(pcm);
 }
 
+TEST_F(AlsaTestPcm, PauseCanBeSwitchedOff) {
+    for (const char* name : {"qtest_quick", "qtest_nopause"}) {
+        int err = 0;
+        snd_pcm_t* pcm = Open(name, &err);
+        ASSERT_NE(pcm, nullptr) << snd_strerror(err);
+        snd_pcm_hw_params_t* hw;
+        snd_pcm_hw_params_alloca(&hw);
+        ASSERT_EQ(snd_pcm_hw_params_current(pcm, hw), 0);
+        EXPECT_EQ(snd_pcm_hw_params_can_pause(hw), std::string(name) == "qtest_quick" ? 1 : 0) << name;
+        snd_pcm_close(pcm);
+    }
+}
+
 TEST_F(AlsaTestPcm, FastDeviceSwallowsAtOnceAndCaptures) {
     int err = 0;
     snd_pcm_t* pcm = Open("qtest_fast", &err);

@@ -423,6 +423,28 @@ TEST_F(EngineTest, PauseHoldsThePositionAndRestartLosesNothing) {
     EXPECT_LE(sec, 1);
 }
 
+TEST_F(EngineTest, PauseOnADeviceThatCannotPauseResumesFromTheHeardPosition) {
+    Device("qtest_nopause");  // 4x real time
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.6);  // ~2.4 s heard
+    ASSERT_EQ(vbmp3_pause(), 1);
+    int32_t held = Pos();
+    EXPECT_GE(held, 2);
+    EXPECT_LE(held, 3);
+    Sleep(0.4);
+    EXPECT_EQ(Pos(), held);
+    auto t0 = Clock::now();
+    ASSERT_EQ(vbmp3_restart(), 1);
+    ASSERT_TRUE(WaitEnd(5));
+    // The rest took (8 - ~2.4) s / 4: nothing was skipped or played twice.
+    double rest = std::chrono::duration<double>(Clock::now() - t0).count();
+    EXPECT_GT(rest, (8 - held - 1) / 4.0);
+    EXPECT_LT(rest, (8 - held + 0.3) / 4.0);
+    EXPECT_EQ(Pos(), 8);
+}
+
 TEST_F(EngineTest, SeekWhilePausedStaysPausedAtTheTarget) {
     Device("qtest_quick");
     InputInfo info;

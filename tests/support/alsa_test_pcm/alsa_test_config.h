@@ -10,6 +10,7 @@
 //   qtest_latency  paced, 1000 ms device latency, shares dir/device.lock
 //   qtest_quick    paced at 4x real time, shares dir/device.lock
 //   qtest_quick_capture  `file` over qtest_quick writing dir/quick.raw
+//   qtest_nopause  4x real time, cannot pause, shares dir/device.lock
 // Raw captures are interleaved in the format the application opened.
 #pragma once
 
@@ -50,6 +51,7 @@ inline AlsaTestConfig WriteAlsaTestConfig(const std::string& dir, const std::str
       << "pcm.qtest_paced { type qtest lock \"" << c.lockPath << "\" }\n"
       << "pcm.qtest_latency { type qtest lock \"" << c.lockPath << "\" latency_ms 1000 }\n"
       << "pcm.qtest_quick { type qtest lock \"" << c.lockPath << "\" speed 4 }\n"
+      << "pcm.qtest_nopause { type qtest lock \"" << c.lockPath << "\" speed 4 pause false }\n"
       << "pcm.qtest_capture { type file slave.pcm \"qtest_paced\" file \"" << c.capturePath
       << "\" format \"raw\" }\n"
       << "pcm.qtest_quick_capture { type file slave.pcm \"qtest_quick\" file \""

@@ -6,6 +6,7 @@
  *  - latency_ms N       device-side latency: frames leave the ring buffer in
  *                       real time and are heard N ms later; snd_pcm_delay
  *                       counts both (default 0).
+ *  - pause false        the device cannot pause (as dmix); default true.
  *
  * Consumption never overtakes what was written (a starved device plays
  * silence and resumes in real time), so no data is lost or repeated. Time
@@ -215,6 +216,19 @@ static const snd_pcm_ioplug_callback_t q_callbacks = {
     .delay = q_delay,
 };
 
+/* The same without pause, like devices that cannot pause (dmix). */
+static const snd_pcm_ioplug_callback_t q_callbacks_nopause = {
+    .start = q_start,
+    .stop = q_stop,
+    .pointer = q_pointer,
+    .transfer = q_transfer,
+    .close = q_close,
+    .sw_params = q_sw_params,
+    .prepare = q_prepare,
+    .poll_revents = q_poll_revents,
+    .delay = q_delay,
+};
+
 static int set_constraints(snd_pcm_ioplug_t* io) {
     static const unsigned int access[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
     static const unsigned int formats[] = {SND_PCM_FORMAT_S16_LE, SND_PCM_FORMAT_S32_LE,
@@ -237,6 +251,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
     const char* lock_path = NULL;
     double speed = 1.0;
     long latency_ms = 0;
+    int can_pause = 1;
     int err;
 
     snd_config_for_each(i, next, conf) {
@@ -254,6 +269,10 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
         }
         if (!strcmp(id, "latency_ms")) {
             if (snd_config_get_integer(n, &latency_ms) < 0 || latency_ms < 0) return -EINVAL;
+            continue;
+        }
+        if (!strcmp(id, "pause")) {
+            if ((can_pause = snd_config_get_bool(n)) < 0) return -EINVAL;
             continue;
         }
         SNDERR("qtest: unknown field %s", id);
@@ -288,7 +307,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
     q->io.version = SND_PCM_IOPLUG_VERSION;
     q->io.name = "Quorvex test PCM";
     q->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY_WA | SND_PCM_IOPLUG_FLAG_MONOTONIC;
-    q->io.callback = &q_callbacks;
+    q->io.callback = can_pause ? &q_callbacks : &q_callbacks_nopause;
     q->io.private_data = q;
     q->io.poll_fd = tfd;
     q->io.poll_events = POLLIN;
