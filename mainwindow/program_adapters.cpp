@@ -153,8 +153,18 @@ void InstallMainWindowHooks(player::Player& player, SkinnedMainWindow& window) {
     h.SetMenuEnabled = [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setEnabled(on);
     };
-    settings::CheckBox& check7 = player.options().FormOpt.Check7;
+    settings::OptionsWindow& fo = player.options().FormOpt;
+    settings::CheckBox& check7 = fo.Check7;
     check7.onClick = [&window, &check7] { window.ApplyPanelMode(check7.ticked()); };
+    // The mirrored marks start from the options as they stand; from now on
+    // the options' handlers keep them in step (a value read that equals the
+    // current one runs no handler, so the marks must not wait for one).
+    window.MenuMain(1)->setChecked(check7.ticked());
+    window.MenuMain(4)->setChecked(fo.Check1.ticked());
+    window.MenuMain(5)->setChecked(fo.Check2.ticked());
+    window.MenuMain(6)->setChecked(fo.Check8.ticked());
+    for (int k = 0; k < 3; ++k) window.MenuMain(8 + k)->setChecked(fo.hukaOption.selected() == k);
+    window.MenuMain(11)->setEnabled(fo.hukaOption.selected() == 0);
 }
 
 }  // namespace quorvex::mainwindow

@@ -71,6 +71,15 @@ TEST_F(AdapterTest, PlayButtonPlaysTheLoadedTrackAndStopsIt) {
     EXPECT_FALSE(host.ButtonBusy());
 }
 
+TEST_F(AdapterTest, MarksStartFromTheOptions) {
+    // Design values: lyrics display on, high quality.
+    EXPECT_TRUE(window->MenuMain(6)->isChecked());
+    EXPECT_TRUE(window->MenuMain(8)->isChecked());
+    EXPECT_FALSE(window->MenuMain(9)->isChecked());
+    EXPECT_FALSE(window->MenuMain(4)->isChecked());
+    EXPECT_TRUE(window->MenuMain(11)->isEnabled());
+}
+
 TEST_F(AdapterTest, MenuItemsFlipOptionsWhoseHandlersSetTheMarks) {
     window->MenuMain(4)->trigger();
     EXPECT_TRUE(options.FormOpt.Check1.ticked());
