@@ -96,6 +96,8 @@ protected:
                          "-b 128 --add-id3v2 --pad-id3v2 --tt Titel --ta Artiste --tl Album"));
         ASSERT_TRUE(Lame(F("tone44.wav"), path("vbr_noxing.mp3"), "-V 4 -t"));
         ASSERT_TRUE(Lame(F("tone44.wav"), path("bigtag.mp3"), "-b 128 --tt Big --pad-id3v2-size 60000"));
+        ASSERT_TRUE(fixtures::Run("ffmpeg -loglevel quiet -y -i '" + F("tone44.wav") + "' -c:a mp2 -b:a 192k '" +
+                        path("layer2.mp2") + "'"));
         std::string cbr = ReadAll(F("cbr128.mp3"));
         {
             // Lyrics3 v2, an APE tag and ID3v1 at the end.
@@ -174,6 +176,7 @@ TEST_F(EngineTest, TypesAndOpenRecords) {
         {"vbr_noxing.mp3", 0, 44100, 0, 4},
         {"bigtag.mp3", 0, 44100, 128, 4},
         {"tails.mp3", 0, 44100, 128, 4},
+        {"layer2.mp2", 0, 44100, 192, 4},
         {"mpeg2_22k.mp3", 0, 22050, 64, 4},
         {"mpeg25_8k.mp3", 0, 8000, 16, 4},
         {"mono.mp3", 0, 44100, 64, 3},
@@ -298,7 +301,7 @@ TEST_F(EngineTest, BrokenInputNeverHangsOrCrashes) {
 
 TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
     const char* mp3s[] = {"cbr128.mp3", "vbr.mp3", "vbr_noxing.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3",
-                          "mono.mp3",   "tagged.mp3", "bigtag.mp3"};
+                          "mono.mp3",   "tagged.mp3", "bigtag.mp3",    "layer2.mp2"};
     for (const char* m : mp3s) {
         SCOPED_TRACE(m);
         std::vector<int16_t> ref = Mpg123Reference(F(m), g_env->dir + "/ref.wav");
