@@ -1,8 +1,8 @@
 #include "mainwindow/display_panel.h"
 
-#include "player/number_format.h"
-
 #include <algorithm>
+
+#include "player/number_format.h"
 
 namespace quorvex::mainwindow {
 
@@ -17,41 +17,53 @@ QString TimeText(int32_t seconds) {
 
 QString StatusText(int16_t state, int16_t pitchMode) {
     switch (state) {
-    case 1:
-        switch (pitchMode) {
-        case 1: return QString::fromUtf8(" PLAY↑");
-        case 2: return QString::fromUtf8(" PLAY↓");
-        case 3: return QString::fromUtf8(" PLAY⇒");
-        default: return "PLAY";
-        }
-    case 2: return "PAUSE";
-    case 3: return "ERROR";
-    case 4: return "LOAD";
-    case 5: return "WAIT";
-    case 6: return "Decode";
-    case 7: return "Encode";
-    default: return "STOP";
+        case 1:
+            switch (pitchMode) {
+                case 1:
+                    return QString::fromUtf8(" PLAY↑");
+                case 2:
+                    return QString::fromUtf8(" PLAY↓");
+                case 3:
+                    return QString::fromUtf8(" PLAY⇒");
+                default:
+                    return "PLAY";
+            }
+        case 2:
+            return "PAUSE";
+        case 3:
+            return "ERROR";
+        case 4:
+            return "LOAD";
+        case 5:
+            return "WAIT";
+        case 6:
+            return "Decode";
+        case 7:
+            return "Encode";
+        default:
+            return "STOP";
     }
 }
 
 QString PlayModeText(int16_t mode) {
     switch (mode) {
-    case 1: return "REPEAT";
-    case 2: return "PROGRAM";
-    case 3: return "RANDOM";
-    default: return "SINGLE";
+        case 1:
+            return "REPEAT";
+        case 2:
+            return "PROGRAM";
+        case 3:
+            return "RANDOM";
+        default:
+            return "SINGLE";
     }
 }
 
-DisplayPanel::DisplayPanel(PanelEnvironment& env, QObject* parent)
-    : QObject(parent), env_(env) {
+DisplayPanel::DisplayPanel(PanelEnvironment& env, QObject* parent) : QObject(parent), env_(env) {
     // The design-time captions are the idle texts.
     labels_ = {"", "", "00:00", "00:00", "---", "---", "STOP", "-----", "SINGLE"};
 }
 
-QString DisplayPanel::Label(int i) const {
-    return i >= 0 && i < kLabels ? labels_[i] : QString();
-}
+QString DisplayPanel::Label(int i) const { return i >= 0 && i < kLabels ? labels_[i] : QString(); }
 
 void DisplayPanel::SetLabel(int i, const QString& text) {
     if (i < 0 || i >= kLabels) return;
@@ -87,8 +99,8 @@ void DisplayPanel::ShowTime(int32_t s) {
 void DisplayPanel::DrawSeekBar(int32_t s, int32_t length) {
     seekFill_ = 0;
     if (s > 0 && length > 0)
-        seekFill_ = static_cast<int>(
-            RoundHalfEven(static_cast<double>(s) / length * seekBarWidth_));
+        seekFill_ =
+            static_cast<int>(RoundHalfEven(static_cast<double>(s) / length * seekBarWidth_));
     emit seekBarChanged();
 }
 
@@ -113,9 +125,14 @@ void DisplayPanel::Timer3Tick() {
     animeStep_ = static_cast<int16_t>(animeStep_ + 1);
     if (animeStep_ == 6) animeStep_ = 0;
     switch (animeStep_ % 3) {
-    case 0: ShowStatus(0); break;
-    case 2: SetLabel(6, ""); break;
-    default: break;
+        case 0:
+            ShowStatus(0);
+            break;
+        case 2:
+            SetLabel(6, "");
+            break;
+        default:
+            break;
     }
     if (state == 1) {
         const bool even = animeStep_ % 2 == 0;

@@ -13,7 +13,7 @@ namespace quorvex::mainwindow {
 
 // What the panel reads and switches outside itself.
 class PanelEnvironment {
-public:
+  public:
     virtual ~PanelEnvironment() = default;
     virtual int16_t PlayState() const = 0;
     virtual int16_t PitchMode() const = 0;
@@ -36,7 +36,7 @@ QString PlayModeText(int16_t mode);
 
 class DisplayPanel : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLabels = 9;
     explicit DisplayPanel(PanelEnvironment& env, QObject* parent = nullptr);
 
@@ -61,12 +61,12 @@ public:
     int SeekBarWidth() const { return seekBarWidth_; }
     int SeekFill() const { return seekFill_; }
 
-signals:
+  signals:
     void labelChanged(int i);
     void italicChanged(int i);
     void seekBarChanged();
 
-private:
+  private:
     PanelEnvironment& env_;
     std::array<QString, kLabels> labels_;
     std::array<bool, 2> italic_{};

@@ -35,11 +35,20 @@ HotKey KeyLatchRule::KeyDown(int key, int shift) {
     if (shift != 4 || KeyLatch) return HotKey::None;
     HotKey k = HotKey::None;
     switch (key) {
-    case 38: k = HotKey::Play; break;
-    case 40: k = HotKey::Stop; break;
-    case 37: k = HotKey::Previous; break;
-    case 39: k = HotKey::Next; break;
-    default: return HotKey::None;
+        case 38:
+            k = HotKey::Play;
+            break;
+        case 40:
+            k = HotKey::Stop;
+            break;
+        case 37:
+            k = HotKey::Previous;
+            break;
+        case 39:
+            k = HotKey::Next;
+            break;
+        default:
+            return HotKey::None;
     }
     KeyLatch = true;
     return k;

@@ -28,7 +28,7 @@ enum class HotKey { None, Play, Stop, Previous, Next };
 // Alt+Up/Down/Left/Right, each firing once per press: the latch is set
 // when a key fires and cleared by any key release.
 class KeyLatchRule {
-public:
+  public:
     // key is the arrow (37 left, 38 up, 39 right, 40 down); shift the
     // shift state (1 Shift, 2 Ctrl, 4 Alt).
     HotKey KeyDown(int key, int shift);

@@ -28,7 +28,7 @@ enum class OptionControl {
 enum class SecondaryWindow { List, Lyrics, Options, Equalizer, Tag, Converter, About };
 
 class MainWindowHost {
-public:
+  public:
     virtual ~MainWindowHost() = default;
 
     // Settings-held state.
@@ -88,7 +88,7 @@ public:
     virtual void CriticalMessage(const QString& /*text*/) {}
     virtual void OpenHelpPage(const QString& path);
 
-private:
+  private:
     int16_t titleMode_ = 0;
     int16_t timeMode_ = 0;
     int16_t viewType_ = 0;

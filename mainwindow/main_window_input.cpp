@@ -1,10 +1,5 @@
 // FormTop's mouse and key handlers: buttons, control panel, visualization
 // clicks, labels, window dragging, drops and hot keys.
-#include "mainwindow/skin_widgets.h"
-#include "mainwindow/skinned_main_window.h"
-
-#include "platform/program_folder.h"
-
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +9,10 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
+
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/program_folder.h"
 
 namespace quorvex::mainwindow {
 
@@ -47,31 +46,38 @@ void SkinnedMainWindow::cmdPicture_MouseUp(int i, Qt::MouseButton button, QPoint
     if (Inside(cmd_[i], pos)) {
         SetButtonBusy(true);
         switch (i) {
-        case 0:
-            if (player_.PlayState() == 0) {
+            case 0:
+                if (player_.PlayState() == 0) {
+                    player_.SetTrackFromList(1);
+                    player_.PlayTrack();
+                } else {
+                    player_.StopTrack();
+                    ResetSpeed();
+                    player_.SetTrackFromList(0);
+                }
+                break;
+            case 1:
+                if (player_.PlayState() == 1 || player_.PlayState() == 2) player_.TogglePause();
+                break;
+            case 2:
+                player_.SetTrackFromList(2);
+                player_.PreviousTrack();
+                break;
+            case 3:
                 player_.SetTrackFromList(1);
-                player_.PlayTrack();
-            } else {
-                player_.StopTrack();
-                ResetSpeed();
-                player_.SetTrackFromList(0);
-            }
-            break;
-        case 1:
-            if (player_.PlayState() == 1 || player_.PlayState() == 2) player_.TogglePause();
-            break;
-        case 2:
-            player_.SetTrackFromList(2);
-            player_.PreviousTrack();
-            break;
-        case 3:
-            player_.SetTrackFromList(1);
-            player_.NextTrack();
-            break;
-        case 4: player_.ToggleLowPitch(); break;
-        case 5: player_.ToggleHighPitch(); break;
-        case 6: player_.ToggleDoubleSpeed(); break;
-        default: break;
+                player_.NextTrack();
+                break;
+            case 4:
+                player_.ToggleLowPitch();
+                break;
+            case 5:
+                player_.ToggleHighPitch();
+                break;
+            case 6:
+                player_.ToggleDoubleSpeed();
+                break;
+            default:
+                break;
         }
         SetButtonBusy(false);
     }
@@ -87,30 +93,41 @@ void SkinnedMainWindow::taskPicture_MouseUp(int i, Qt::MouseButton button, QPoin
     task_[i]->SetDown(false);
     if (player_.PlayState() >= 6 || !Inside(task_[i], pos)) return;
     switch (i) {
-    case 0: TogglePlaylistWindow(false); break;
-    case 1:
-        if (QWidget* w = host_.Window(SecondaryWindow::Options)) {
-            if (w->isVisible())
-                w->hide();
-            else
-                ShowWithWindowOrder(w);
-        }
-        break;
-    case 2:
-        if (QWidget* w = host_.Window(SecondaryWindow::Tag)) {
-            if (w->isVisible()) {
-                w->hide();
-            } else {
-                ShowWithWindowOrder(w);
-                host_.RefreshStreamInfo();
+        case 0:
+            TogglePlaylistWindow(false);
+            break;
+        case 1:
+            if (QWidget* w = host_.Window(SecondaryWindow::Options)) {
+                if (w->isVisible())
+                    w->hide();
+                else
+                    ShowWithWindowOrder(w);
             }
-        }
-        break;
-    case 3: StartConverter(); break;
-    case 4: host_.OpenHelpPage(platform::ProgramFile("Quorvex.html")); break;
-    case 5: host_.MinimiseToTray(); break;
-    case 6: close(); break;
-    default: break;
+            break;
+        case 2:
+            if (QWidget* w = host_.Window(SecondaryWindow::Tag)) {
+                if (w->isVisible()) {
+                    w->hide();
+                } else {
+                    ShowWithWindowOrder(w);
+                    host_.RefreshStreamInfo();
+                }
+            }
+            break;
+        case 3:
+            StartConverter();
+            break;
+        case 4:
+            host_.OpenHelpPage(platform::ProgramFile("Quorvex.html"));
+            break;
+        case 5:
+            host_.MinimiseToTray();
+            break;
+        case 6:
+            close();
+            break;
+        default:
+            break;
     }
 }
 
@@ -124,26 +141,26 @@ void SkinnedMainWindow::Picture5_MouseUp(Qt::MouseButton button, QPoint pos) {
     const int16_t state = player_.PlayState();
     if (button == Qt::LeftButton) {
         switch (g) {
-        case PanelGesture::Click:
-            if (state == 0) {
+            case PanelGesture::Click:
+                if (state == 0) {
+                    player_.SetTrackFromList(1);
+                    player_.PlayTrack();
+                } else {
+                    ResetSpeed();
+                    player_.SetTrackFromList(0);
+                    player_.StopTrack();
+                }
+                break;
+            case PanelGesture::DragRight:
+            case PanelGesture::DragUp:
                 player_.SetTrackFromList(1);
-                player_.PlayTrack();
-            } else {
-                ResetSpeed();
-                player_.SetTrackFromList(0);
-                player_.StopTrack();
-            }
-            break;
-        case PanelGesture::DragRight:
-        case PanelGesture::DragUp:
-            player_.SetTrackFromList(1);
-            player_.NextTrack();
-            break;
-        case PanelGesture::DragLeft:
-        case PanelGesture::DragDown:
-            player_.SetTrackFromList(2);
-            player_.PreviousTrack();
-            break;
+                player_.NextTrack();
+                break;
+            case PanelGesture::DragLeft:
+            case PanelGesture::DragDown:
+                player_.SetTrackFromList(2);
+                player_.PreviousTrack();
+                break;
         }
         return;
     }
@@ -153,14 +170,21 @@ void SkinnedMainWindow::Picture5_MouseUp(Qt::MouseButton button, QPoint pos) {
     }
     if (state != 1) return;
     switch (g) {
-    case PanelGesture::DragRight: player_.ToggleDoubleSpeed(); break;
-    case PanelGesture::DragLeft:
-        ResetSpeed();
-        ShowStatus(0);
-        break;
-    case PanelGesture::DragUp: player_.ToggleHighPitch(); break;
-    case PanelGesture::DragDown: player_.ToggleLowPitch(); break;
-    case PanelGesture::Click: break;
+        case PanelGesture::DragRight:
+            player_.ToggleDoubleSpeed();
+            break;
+        case PanelGesture::DragLeft:
+            ResetSpeed();
+            ShowStatus(0);
+            break;
+        case PanelGesture::DragUp:
+            player_.ToggleHighPitch();
+            break;
+        case PanelGesture::DragDown:
+            player_.ToggleLowPitch();
+            break;
+        case PanelGesture::Click:
+            break;
     }
 }
 
@@ -258,28 +282,29 @@ void SkinnedMainWindow::HandleKeyDown(int key, int shift) {
     const HotKey hotKey = keys.KeyDown(key, shift);
     host_.SetKeyLatch(keys.KeyLatch);
     switch (hotKey) {
-    case HotKey::Play:
-        if (player_.PlayState() == 0) {
+        case HotKey::Play:
+            if (player_.PlayState() == 0) {
+                player_.SetTrackFromList(1);
+                player_.PlayTrack();
+            }
+            break;
+        case HotKey::Stop:
+            if (player_.PlayState() != 0) {
+                ResetSpeed();
+                player_.SetTrackFromList(0);
+                player_.StopTrack();
+            }
+            break;
+        case HotKey::Previous:
+            player_.SetTrackFromList(2);
+            player_.PreviousTrack();
+            break;
+        case HotKey::Next:
             player_.SetTrackFromList(1);
-            player_.PlayTrack();
-        }
-        break;
-    case HotKey::Stop:
-        if (player_.PlayState() != 0) {
-            ResetSpeed();
-            player_.SetTrackFromList(0);
-            player_.StopTrack();
-        }
-        break;
-    case HotKey::Previous:
-        player_.SetTrackFromList(2);
-        player_.PreviousTrack();
-        break;
-    case HotKey::Next:
-        player_.SetTrackFromList(1);
-        player_.NextTrack();
-        break;
-    case HotKey::None: break;
+            player_.NextTrack();
+            break;
+        case HotKey::None:
+            break;
     }
 }
 
@@ -287,11 +312,16 @@ namespace {
 // The arrow keys as 37..40 (other keys 0) and the shift state 1/2/4.
 int ArrowCode(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    default: return 0;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        default:
+            return 0;
     }
 }
 int ShiftState(const QKeyEvent* e) {
@@ -311,8 +341,7 @@ void SkinnedMainWindow::keyReleaseEvent(QKeyEvent* e) {
 void SkinnedMainWindow::ForwardKeysFrom(QWidget* window) {
     if (window == nullptr || window == this) return;
     forwarded_.insert(window);
-    connect(window, &QObject::destroyed, this,
-            [this, window] { forwarded_.remove(window); });
+    connect(window, &QObject::destroyed, this, [this, window] { forwarded_.remove(window); });
 }
 
 bool SkinnedMainWindow::event(QEvent* e) {
@@ -326,7 +355,8 @@ bool SkinnedMainWindow::event(QEvent* e) {
 bool SkinnedMainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // Mouse events on the window and its controls keep pos() true.
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && watched->isWidgetType()) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) &&
+        watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == this || isAncestorOf(w)) {
             const auto* m = static_cast<QMouseEvent*>(event);

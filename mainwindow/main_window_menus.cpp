@@ -1,19 +1,33 @@
 // FormTop's menus: the main pop-up menu(0) with menuMain(0..18) and the
 // skin submenu, and the tray menu(1) with menuTray(0..7).
-#include "mainwindow/skinned_main_window.h"
-
 #include <QAction>
 #include <QMenu>
+
+#include "mainwindow/skinned_main_window.h"
 
 namespace quorvex::mainwindow {
 
 namespace {
 const char* const kMainCaptions[19] = {
-    "常に手前に表示(&T)",    "操作パネルモード(&P)", "スキンの変更(&S)",     "-",
-    "タイトルアニメーション(&A)", "オシロ・スペアナ表示(&O)", "歌詞表示(&W)", "-",
-    "高音質(&H)",            "中音質(&M)",           "低音質(&L)",           "グライコ(&G)",
-    "-",                     "各種設定(&T)",         "タグ情報(&I)",         "ファイル変換(&C)",
-    "バージョン情報(&V)",    "-",                    "Quorvexの終了(&Q)",
+    "常に手前に表示(&T)",
+    "操作パネルモード(&P)",
+    "スキンの変更(&S)",
+    "-",
+    "タイトルアニメーション(&A)",
+    "オシロ・スペアナ表示(&O)",
+    "歌詞表示(&W)",
+    "-",
+    "高音質(&H)",
+    "中音質(&M)",
+    "低音質(&L)",
+    "グライコ(&G)",
+    "-",
+    "各種設定(&T)",
+    "タグ情報(&I)",
+    "ファイル変換(&C)",
+    "バージョン情報(&V)",
+    "-",
+    "Quorvexの終了(&Q)",
 };
 const char* const kTrayCaptions[8] = {
     "ﾒｲﾝ画面を表示", "-", "再生", "停止", "次の曲", "前の曲", "-", "Quorvexの終了",
@@ -110,53 +124,79 @@ void SkinnedMainWindow::MenuMainClick(int index) {
         return true;
     };
     switch (index) {
-    case 0: AlwaysOnTopClicked(); break;
-    case 1: host_.ClickOption(OptionControl::Check7); break;
-    case 4: host_.ClickOption(OptionControl::Check1); break;
-    case 5: host_.ClickOption(OptionControl::Check2); break;
-    case 6: host_.ClickOption(OptionControl::Check8); break;
-    case 8:
-    case 9:
-    case 10: host_.SelectQuality(index - 8); break;
-    case 11: showIfHidden(SecondaryWindow::Equalizer); break;
-    case 13: showIfHidden(SecondaryWindow::Options); break;
-    case 14:
-        if (showIfHidden(SecondaryWindow::Tag)) host_.RefreshStreamInfo();
-        break;
-    case 15: StartConverter(); break;
-    case 16: host_.ShowModal(SecondaryWindow::About); break;
-    case 18: close(); break;
-    default: break;
+        case 0:
+            AlwaysOnTopClicked();
+            break;
+        case 1:
+            host_.ClickOption(OptionControl::Check7);
+            break;
+        case 4:
+            host_.ClickOption(OptionControl::Check1);
+            break;
+        case 5:
+            host_.ClickOption(OptionControl::Check2);
+            break;
+        case 6:
+            host_.ClickOption(OptionControl::Check8);
+            break;
+        case 8:
+        case 9:
+        case 10:
+            host_.SelectQuality(index - 8);
+            break;
+        case 11:
+            showIfHidden(SecondaryWindow::Equalizer);
+            break;
+        case 13:
+            showIfHidden(SecondaryWindow::Options);
+            break;
+        case 14:
+            if (showIfHidden(SecondaryWindow::Tag)) host_.RefreshStreamInfo();
+            break;
+        case 15:
+            StartConverter();
+            break;
+        case 16:
+            host_.ShowModal(SecondaryWindow::About);
+            break;
+        case 18:
+            close();
+            break;
+        default:
+            break;
     }
 }
 
 void SkinnedMainWindow::MenuTrayClick(int index) {
     switch (index) {
-    case 0: host_.RestoreFromTray(); break;
-    case 2:
-        player_.SetTrackFromList(1);
-        player_.PlayTrack();
-        break;
-    case 3:
-        if (player_.PlayState() > 0) {
-            ResetSpeed();
-            player_.SetTrackFromList(0);
-            player_.StopTrack();
-        }
-        break;
-    case 4:
-        player_.SetTrackFromList(1);
-        player_.NextTrack();
-        break;
-    case 5:
-        player_.SetTrackFromList(2);
-        player_.PreviousTrack();
-        break;
-    case 7:
-        host_.RemoveTrayIcon();
-        close();
-        break;
-    default: break;
+        case 0:
+            host_.RestoreFromTray();
+            break;
+        case 2:
+            player_.SetTrackFromList(1);
+            player_.PlayTrack();
+            break;
+        case 3:
+            if (player_.PlayState() > 0) {
+                ResetSpeed();
+                player_.SetTrackFromList(0);
+                player_.StopTrack();
+            }
+            break;
+        case 4:
+            player_.SetTrackFromList(1);
+            player_.NextTrack();
+            break;
+        case 5:
+            player_.SetTrackFromList(2);
+            player_.PreviousTrack();
+            break;
+        case 7:
+            host_.RemoveTrayIcon();
+            close();
+            break;
+        default:
+            break;
     }
 }
 

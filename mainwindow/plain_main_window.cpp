@@ -36,7 +36,7 @@ PlainMainWindow::PlainMainWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Quorvex"));
     setAcceptDrops(true);
     auto* grid = new QGridLayout(this);
-    static const char* const kIdle[kLabelCount] = {"",     "",    "00:00", "00:00", "---",
+    static const char* const kIdle[kLabelCount] = {"",    "",     "00:00", "00:00", "---",
                                                    "---", "STOP", "-----", "SINGLE"};
     for (int i = 0; i < kLabelCount; ++i) {
         labels_[i] = new QLabel(QString::fromLatin1(kIdle[i]), this);
@@ -59,9 +59,15 @@ PlainMainWindow::PlainMainWindow(QWidget* parent) : QWidget(parent) {
     auto* play = new QPushButton(QStringLiteral("再生/停止"), this);
     auto* pause = new QPushButton(QStringLiteral("一時停止"), this);
     auto* mode = new QPushButton(QStringLiteral("モード"), this);
-    connect(play, &QPushButton::clicked, this, [this] { if (onPlayStop) onPlayStop(); });
-    connect(pause, &QPushButton::clicked, this, [this] { if (onPause) onPause(); });
-    connect(mode, &QPushButton::clicked, this, [this] { if (onModeClick) onModeClick(); });
+    connect(play, &QPushButton::clicked, this, [this] {
+        if (onPlayStop) onPlayStop();
+    });
+    connect(pause, &QPushButton::clicked, this, [this] {
+        if (onPause) onPause();
+    });
+    connect(mode, &QPushButton::clicked, this, [this] {
+        if (onModeClick) onModeClick();
+    });
     grid->addWidget(play, 5, 0);
     grid->addWidget(pause, 5, 1);
     grid->addWidget(mode, 5, 3);

@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 
@@ -16,21 +15,21 @@ class QPushButton;
 namespace quorvex::mainwindow {
 
 class PlainSeekBar : public QWidget {
-public:
+  public:
     explicit PlainSeekBar(QWidget* parent = nullptr);
     void setFill(int32_t positionSec, int32_t lengthSec);
     std::function<void(int x, int width)> onPress;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     double fraction_ = 0;
 };
 
 class PlainMainWindow : public QWidget, public player::MainView {
-public:
+  public:
     explicit PlainMainWindow(QWidget* parent = nullptr);
 
     void setMainLabel(int index, const QString& text) override;
@@ -49,12 +48,12 @@ public:
     std::function<void()> onPlayStop, onPause, onModeClick;
     std::function<void(int x, int width)> onSeek;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     std::array<QLabel*, kLabelCount> labels_{};
     PlainSeekBar* seekBar_;
 };

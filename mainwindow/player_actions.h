@@ -9,7 +9,7 @@
 namespace quorvex::mainwindow {
 
 class PlayerActions {
-public:
+  public:
     virtual ~PlayerActions() = default;
 
     // Player state (PlayState 0 stopped, 1 playing, 2 paused, 3 error,
@@ -43,7 +43,7 @@ public:
     virtual void DropFile(const QString& path, bool playOnce) = 0;
 
     // The decoder's speed calls used when the speed is reset.
-    virtual void SetPitch(int32_t percent) = 0;              // vbmp3_setPitch
+    virtual void SetPitch(int32_t percent) = 0;                 // vbmp3_setPitch
     virtual void SetStepPitch(int32_t step, int32_t base) = 0;  // vbmp3_setStepPitch
 };
 

@@ -1,11 +1,11 @@
 #include "mainwindow/program_adapters.h"
 
+#include <QAction>
+
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
 #include "player/player.h"
-
-#include <QAction>
 
 namespace quorvex::mainwindow {
 
@@ -83,20 +83,30 @@ void HostAdapter::SetTimerActive(int n, bool on) {
 namespace {
 settings::CheckBox* Box(settings::OptionsWindow& fo, OptionControl c) {
     switch (c) {
-    case OptionControl::Check1: return &fo.Check1;
-    case OptionControl::Check2: return &fo.Check2;
-    case OptionControl::Check7: return &fo.Check7;
-    case OptionControl::Check8: return &fo.Check8;
-    case OptionControl::Check11: return &fo.Check11;
-    default: return nullptr;
+        case OptionControl::Check1:
+            return &fo.Check1;
+        case OptionControl::Check2:
+            return &fo.Check2;
+        case OptionControl::Check7:
+            return &fo.Check7;
+        case OptionControl::Check8:
+            return &fo.Check8;
+        case OptionControl::Check11:
+            return &fo.Check11;
+        default:
+            return nullptr;
     }
 }
 int LineIndex(OptionControl c) {
     switch (c) {
-    case OptionControl::LineOption1: return 1;
-    case OptionControl::LineOption3: return 3;
-    case OptionControl::LineOption5: return 5;
-    default: return -1;
+        case OptionControl::LineOption1:
+            return 1;
+        case OptionControl::LineOption3:
+            return 3;
+        case OptionControl::LineOption5:
+            return 5;
+        default:
+            return -1;
     }
 }
 }  // namespace

@@ -4,11 +4,11 @@
 // first two to SkinnedMainWindow and the third to the player.
 #pragma once
 
+#include <functional>
+
 #include "mainwindow/main_window_host.h"
 #include "mainwindow/player_actions.h"
 #include "player/main_view.h"
-
-#include <functional>
 
 class QTimer;
 
@@ -24,7 +24,7 @@ namespace quorvex::mainwindow {
 class SkinnedMainWindow;
 
 class PlayerAdapter : public PlayerActions {
-public:
+  public:
     explicit PlayerAdapter(player::Player& player) : p_(player) {}
 
     int16_t PlayState() const override;
@@ -54,12 +54,12 @@ public:
     std::function<void()> nextTrack;
     std::function<void()> previousTrack;
 
-private:
+  private:
     player::Player& p_;
 };
 
 class HostAdapter : public MainWindowHost {
-public:
+  public:
     HostAdapter(player::Player& player, platform::Shell& shell) : p_(player), shell_(shell) {}
 
     int16_t TitleMode() const override;
@@ -125,7 +125,7 @@ public:
     std::function<void()> restoreFromTray;
     std::function<void()> removeTrayIcon;
 
-private:
+  private:
     QTimer* Timer(int n) const;
     player::Player& p_;
     platform::Shell& shell_;
@@ -133,7 +133,7 @@ private:
 
 // The player's view of the window: labels, seek bar, Picture1, position.
 class MainViewAdapter : public player::MainView {
-public:
+  public:
     explicit MainViewAdapter(SkinnedMainWindow& window) : w_(window) {}
     void setMainLabel(int index, const QString& text) override;
     QString mainLabel(int index) const override;
@@ -145,7 +145,7 @@ public:
     QPoint windowPosition() const override;
     void moveWindow(const QPoint& topLeft) override;
 
-private:
+  private:
     SkinnedMainWindow& w_;
 };
 

@@ -1,26 +1,26 @@
 #include "mainwindow/skin.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 #include "player/text_functions.h"
 #include "settings/split_number_list.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
-
-#include <algorithm>
-#include <vector>
-
 namespace quorvex::mainwindow {
 
 const char* const kSkinNotFoundMessage = "指定のSkinが見つかりません\nDefaultSkinをロードします";
 const char* const kSkinVersionMessage = "Skinのバージョンが異なります\nDefaultSkinをロードします";
-const char* const kDefaultSkinMissingMessage = "DefaultSkinが見つかりません\n再インストールしてください";
+const char* const kDefaultSkinMissingMessage =
+    "DefaultSkinが見つかりません\n再インストールしてください";
 const char* const kRegionMissingMessage = "Skinの矩形データが見つかりません";
 
-const std::array<const char*, 7> kTransportButtonNames = {"play", "pause", "back", "next",
+const std::array<const char*, 7> kTransportButtonNames = {"play", "pause", "back",  "next",
                                                           "low",  "high",  "double"};
 const std::array<const char*, 7> kWindowButtonNames = {"list", "opt",  "tag",  "conv",
                                                        "help", "mini", "close"};
@@ -176,8 +176,7 @@ RegionResult ReadRegionFile(const QString& path) {
 QStringList SkinMenuEntries(const QString& skinFolder) {
     QStringList names;
     const QStringList entries =
-        QDir(skinFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                   QDir::Name);
+        QDir(skinFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : entries) {
         if (name.compare("default", Qt::CaseInsensitive) != 0) names << name;
     }

@@ -26,9 +26,9 @@ extern const std::array<const char*, 7> kTransportButtonNames;
 extern const std::array<const char*, 7> kWindowButtonNames;
 
 struct SkinChoice {
-    QString folder;      // ends with "/"
-    QString file;        // the skin file's name inside the folder
-    QString skinName;    // the full path recorded as SkinName
+    QString folder;        // ends with "/"
+    QString file;          // the skin file's name inside the folder
+    QString skinName;      // the full path recorded as SkinName
     QStringList messages;  // messages to show, in order
     bool isDefault = false;
 };
@@ -45,7 +45,7 @@ struct SkinPlace {
 };
 
 struct SkinLabel {
-    QRect rect;           // left, top, width, height (also when hidden)
+    QRect rect;            // left, top, width, height (also when hidden)
     int32_t fontSize = 0;  // points at 15 twips per pixel
     QColor colour;
     bool visible() const { return rect.left() >= 0; }

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace quorvex::mainwindow {

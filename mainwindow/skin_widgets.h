@@ -12,7 +12,7 @@ namespace quorvex::mainwindow {
 
 class PicturePanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PicturePanel(QWidget* parent = nullptr);
     // The persistent picture drawn over the background colour.
     void SetPicture(const QImage& image);
@@ -24,20 +24,20 @@ public:
     void ClearSurface();
     void Refresh() { update(); }
 
-signals:
+  signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void mouseMoved(Qt::MouseButtons buttons, QPoint pos);
     void doubleClicked(Qt::MouseButton button, QPoint pos);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QImage picture_;
     QImage surface_;
     QColor background_{Qt::black};
@@ -47,7 +47,7 @@ private:
 // picture is drawn over it at (0, 0) with the pressed picture's size.
 class SkinButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SkinButton(QWidget* parent = nullptr);
     void SetPictures(const QImage& normal, const QImage& pressed);
     void SetNormalPicture(const QImage& normal);
@@ -57,17 +57,17 @@ public:
     void SetDown(bool down);
     bool IsDown() const { return down_; }
 
-signals:
+  signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
     void mouseReleased(Qt::MouseButton button, QPoint pos);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QImage normal_;
     QImage pressed_;
     bool down_ = false;
@@ -76,15 +76,15 @@ private:
 // A transparent label drawn in the skin's colour; reports its clicks.
 class SkinTextLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit SkinTextLabel(QWidget* parent = nullptr);
     void SetColour(const QColor& colour);
 
-signals:
+  signals:
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void doubleClicked(Qt::MouseButton button);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -1,18 +1,17 @@
 #include "mainwindow/skinned_main_window.h"
 
-#include "mainwindow/skin_widgets.h"
-#include "platform/canvas_widget.h"
-#include "platform/program_folder.h"
-#include "player/number_format.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
-
 #include <algorithm>
+
+#include "mainwindow/skin_widgets.h"
+#include "platform/canvas_widget.h"
+#include "platform/program_folder.h"
+#include "player/number_format.h"
 
 namespace quorvex::mainwindow {
 
@@ -27,14 +26,15 @@ constexpr int kMaxSkinPosition = 32767;
 QRect Bounded(const QRect& r) {
     return QRect(std::clamp(r.left(), -kMaxSkinPosition, kMaxSkinPosition),
                  std::clamp(r.top(), -kMaxSkinPosition, kMaxSkinPosition),
-                 std::clamp(r.width(), 0, kMaxSkinExtent), std::clamp(r.height(), 0, kMaxSkinExtent));
+                 std::clamp(r.width(), 0, kMaxSkinExtent),
+                 std::clamp(r.height(), 0, kMaxSkinExtent));
 }
 QPoint Bounded(const SkinPlace& p) { return Bounded(QRect(p.left, p.top, 0, 0)).topLeft(); }
 }  // namespace
 
 // The panel's view of the player, the host and Picture1.
 class SkinnedMainWindow::Environment : public PanelEnvironment {
-public:
+  public:
     explicit Environment(SkinnedMainWindow& w) : w_(w) {}
     int16_t PlayState() const override { return w_.player_.PlayState(); }
     int16_t PitchMode() const override { return w_.player_.PitchMode(); }
@@ -45,7 +45,7 @@ public:
     void ClearVisualization() override { w_.ClearPicture1(); }
     void ClearLyricsWindow() override { w_.host_.ClearLyricsWindow(); }
 
-private:
+  private:
     SkinnedMainWindow& w_;
 };
 
@@ -136,8 +136,8 @@ SkinButton* SkinnedMainWindow::taskPicture(int i) const {
 }
 
 void SkinnedMainWindow::ApplyLabelFont(int i) {
-    QFont f = SkinFont(i < 9 ? layout_.labels[i].fontSize : 0, QFont(SkinFontFamily()),
-                       logicalDpiX());
+    QFont f =
+        SkinFont(i < 9 ? layout_.labels[i].fontSize : 0, QFont(SkinFontFamily()), logicalDpiX());
     if (i < 2) f.setItalic(panel_.Italic(i));
     labels_[i]->setFont(f);
 }

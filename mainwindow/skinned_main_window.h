@@ -4,19 +4,19 @@
 // menus into player operations through PlayerActions and MainWindowHost.
 #pragma once
 
-#include "mainwindow/display_panel.h"
-#include "mainwindow/input_rules.h"
-#include "mainwindow/main_window_host.h"
-#include "mainwindow/player_actions.h"
-#include "mainwindow/skin.h"
-#include "platform/canvas.h"
-
 #include <QImage>
 #include <QSet>
 #include <QVector>
 #include <QWidget>
 #include <array>
 #include <memory>
+
+#include "mainwindow/display_panel.h"
+#include "mainwindow/input_rules.h"
+#include "mainwindow/main_window_host.h"
+#include "mainwindow/player_actions.h"
+#include "mainwindow/skin.h"
+#include "platform/canvas.h"
 
 class QAction;
 class QMenu;
@@ -33,7 +33,7 @@ class SkinTextLabel;
 
 class SkinnedMainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     SkinnedMainWindow(PlayerActions& player, MainWindowHost& host, QWidget* parent = nullptr);
     ~SkinnedMainWindow() override;
 
@@ -90,18 +90,18 @@ public:
     // The visualization display: an 85 x 30 canvas shown 1:1.
     platform::CanvasWidget* Picture1() const { return picture1_; }
     platform::Canvas& Picture1Canvas() { return picture1Canvas_; }
-    PicturePanel* Picture5() const { return picture5_; }   // control panel
-    PicturePanel* Picture6() const { return picture6_; }   // seek bar
-    PicturePanel* Picture10() const { return picture10_; } // volume bar
+    PicturePanel* Picture5() const { return picture5_; }    // control panel
+    PicturePanel* Picture6() const { return picture6_; }    // seek bar
+    PicturePanel* Picture10() const { return picture10_; }  // volume bar
     PicturePanel* LyricsPicture() const { return lyricsPicture_; }
     const QImage& Picture8() const { return picture8_; }
     const QImage& Picture11() const { return picture11_; }
 
-signals:
+  signals:
     // The window was closed (the program's unload sequence follows).
     void closed();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -115,7 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     class Environment;
 
     void CreateControls();

@@ -1,8 +1,8 @@
-#include "mainwindow/main_window_host.h"
-
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
+
+#include "mainwindow/main_window_host.h"
 
 namespace quorvex::mainwindow {
 

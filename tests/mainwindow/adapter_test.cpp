@@ -1,8 +1,12 @@
 // The window wired to the real player through the program adapters, with
 // the platform fakes: buttons reach the player, the player writes into the
 // window's labels, and the option handlers keep the menu in step.
-#include "fakes.h"
+#include <gtest/gtest.h>
 
+#include <QAction>
+#include <QTest>
+
+#include "fakes.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
@@ -14,15 +18,11 @@
 #include "tests/fakes/fake_media_control.h"
 #include "tests/fakes/fake_shell.h"
 
-#include <QAction>
-#include <QTest>
-#include <gtest/gtest.h>
-
 namespace quorvex::mainwindow {
 namespace {
 
 class AdapterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home.WriteIni();
         home.Write("skin/p/p.tsk",

@@ -3,13 +3,14 @@
 #include "mainwindow/display_panel.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 
 namespace quorvex::mainwindow {
 namespace {
 
 class FakeEnv : public PanelEnvironment {
-public:
+  public:
     int16_t PlayState() const override { return playState; }
     int16_t PitchMode() const override { return pitchMode; }
     int16_t TimeMode() const override { return timeMode; }
@@ -31,8 +32,8 @@ TEST(ShowTime, ElapsedAndRemainingTexts) {
         int32_t length, position;
         const char* text;
     } cases[] = {
-        {0, 0, 75, "01:15"},     {0, 0, 6000, "100:00"}, {0, 0, 0, "00:00"},
-        {0, 0, 59, "00:59"},     {1, 200, 75, "-02:05"}, {1, 185, 0, "-03:05"},
+        {0, 0, 75, "01:15"},     {0, 0, 6000, "100:00"},  {0, 0, 0, "00:00"},
+        {0, 0, 59, "00:59"},     {1, 200, 75, "-02:05"},  {1, 185, 0, "-03:05"},
         {1, 100, 100, "-00:00"}, {1, 100, 130, "-00:00"},
     };
     for (const Case& c : cases) {
@@ -79,9 +80,9 @@ TEST(ShowStatus, WordsForEveryState) {
     struct Case {
         int16_t state, pitch;
         const char* text;
-    } cases[] = {{1, 0, "PLAY"},  {1, 1, " PLAY↑"}, {1, 2, " PLAY↓"}, {1, 3, " PLAY⇒"},
-                 {2, 0, "PAUSE"}, {3, 0, "ERROR"},  {4, 0, "LOAD"},   {5, 0, "WAIT"},
-                 {6, 0, "Decode"}, {7, 0, "Encode"}, {9, 0, "STOP"},  {-1, 0, "STOP"}};
+    } cases[] = {{1, 0, "PLAY"},   {1, 1, " PLAY↑"}, {1, 2, " PLAY↓"}, {1, 3, " PLAY⇒"},
+                 {2, 0, "PAUSE"},  {3, 0, "ERROR"},  {4, 0, "LOAD"},   {5, 0, "WAIT"},
+                 {6, 0, "Decode"}, {7, 0, "Encode"}, {9, 0, "STOP"},   {-1, 0, "STOP"}};
     for (const Case& c : cases) {
         env.pitchMode = c.pitch;
         panel.ShowStatus(c.state);

@@ -2,9 +2,6 @@
 // is recorded in order in a text log.
 #pragma once
 
-#include "mainwindow/main_window_host.h"
-#include "mainwindow/player_actions.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +12,19 @@
 #include <map>
 #include <memory>
 
+#include "mainwindow/main_window_host.h"
+#include "mainwindow/player_actions.h"
+
 namespace quorvex::mainwindow::testing {
 
 class FakePlayer : public PlayerActions {
-public:
+  public:
     int16_t PlayState() const override { return playState; }
     int16_t PitchMode() const override { return pitchMode; }
-    void SetPitchMode(int16_t m) override { pitchMode = m; log << QString("PitchMode=%1").arg(m); }
+    void SetPitchMode(int16_t m) override {
+        pitchMode = m;
+        log << QString("PitchMode=%1").arg(m);
+    }
     int16_t FileType() const override { return fileType; }
     int32_t TrackLenSec() const override { return trackLen; }
     int32_t PlayPosSec() const override { return playPos; }
@@ -37,10 +40,16 @@ public:
     void ToggleDoubleSpeed() override { log << "ToggleDoubleSpeed"; }
     void NextTrack() override { log << "NextTrack"; }
     void PreviousTrack() override { log << "PreviousTrack"; }
-    void SeekToPosition(int32_t x, int32_t w) override { log << QString("Seek %1/%2").arg(x).arg(w); }
-    void DropFile(const QString& p, bool once) override { log << QString("Drop %1 %2").arg(p).arg(once); }
+    void SeekToPosition(int32_t x, int32_t w) override {
+        log << QString("Seek %1/%2").arg(x).arg(w);
+    }
+    void DropFile(const QString& p, bool once) override {
+        log << QString("Drop %1 %2").arg(p).arg(once);
+    }
     void SetPitch(int32_t p) override { log << QString("SetPitch %1").arg(p); }
-    void SetStepPitch(int32_t s, int32_t b) override { log << QString("SetStepPitch %1,%2").arg(s).arg(b); }
+    void SetStepPitch(int32_t s, int32_t b) override {
+        log << QString("SetStepPitch %1,%2").arg(s).arg(b);
+    }
 
     int16_t playState = 0, pitchMode = 0, fileType = 3, playMode = 0, lyricsPresent = 0;
     int32_t trackLen = 0, playPos = 0;
@@ -48,7 +57,7 @@ public:
 };
 
 class FakeHost : public MainWindowHost {
-public:
+  public:
     bool TimerActive(int n) const override { return timers.count(n) && timers.at(n); }
     void SetTimerActive(int n, bool on) override { timers[n] = on; }
     bool OptionChecked(OptionControl c) const override { return checked.count(c) && checked.at(c); }
@@ -93,7 +102,7 @@ public:
 
 // A temporary program folder (QUORVEX_HOME) with helpers to write skins.
 class ProgramFolderFixture {
-public:
+  public:
     ProgramFolderFixture() { qputenv("QUORVEX_HOME", dir.path().toUtf8()); }
     ~ProgramFolderFixture() { qunsetenv("QUORVEX_HOME"); }
     QString Path(const QString& rel) const { return dir.path() + "/" + rel; }

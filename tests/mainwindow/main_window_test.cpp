@@ -1,10 +1,6 @@
 // The real window under QTest: buttons, the control panel, visualization
 // and label clicks, dragging, hot keys and menus.
-#include "fakes.h"
-
-#include "mainwindow/skin_widgets.h"
-#include "mainwindow/skinned_main_window.h"
-#include "platform/canvas_widget.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +8,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QUrl>
+
+#include "fakes.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/canvas_widget.h"
 
 namespace quorvex::mainwindow {
 namespace {
@@ -25,7 +25,7 @@ using testing::FakePlayer;
 using testing::ProgramFolderFixture;
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home.WriteIni();
         QByteArray tsk = "[Main]\nVer=4\nSize=300,120\nBox=1\n[Label]\n";
@@ -34,10 +34,12 @@ protected:
                    ",5,28,12,8,255,255,255\n";
         tsk += "[Button]\n";
         for (int i = 0; i < 7; ++i)
-            tsk += "Button" + QByteArray(1, char('A' + i)) + "=" + QByteArray::number(10 + 25 * i) + ",90\n";
+            tsk += "Button" + QByteArray(1, char('A' + i)) + "=" + QByteArray::number(10 + 25 * i) +
+                   ",90\n";
         tsk += "[Command]\n";
         for (int i = 0; i < 7; ++i)
-            tsk += "Command" + QByteArray(1, char('A' + i)) + "=" + QByteArray::number(10 + 15 * i) + ",30\n";
+            tsk += "Command" + QByteArray(1, char('A' + i)) + "=" +
+                   QByteArray::number(10 + 15 * i) + ",30\n";
         tsk += "[Disp]\nDispA=10,90\nDispB=200,30\nDispC=10,70,200,4,0,0,0\n";
         home.Write("skin/t/t.tsk", tsk);
         for (const char* n : kTransportButtonNames) {
@@ -107,7 +109,8 @@ TEST_F(MainWindowTest, PlayButtonStopsWhenPlayingOrPausedAndResetsTheSpeed) {
     player.playState = 1;
     player.pitchMode = 1;
     Click(Cmd(0));
-    EXPECT_EQ(player.log, (QStringList{"StopTrack", "SetPitch 100", "PitchMode=0", "TrackFromList=0"}));
+    EXPECT_EQ(player.log,
+              (QStringList{"StopTrack", "SetPitch 100", "PitchMode=0", "TrackFromList=0"}));
 }
 
 TEST_F(MainWindowTest, TransportButtonActions) {
@@ -372,7 +375,8 @@ TEST_F(MainWindowTest, SecondaryWindowsPassTheirKeys) {
     player.pitchMode = 2;
     SendKey(edit, QEvent::KeyPress, Qt::Key_Down, false);
     SendKey(edit, QEvent::KeyPress, Qt::Key_Down, true);
-    EXPECT_EQ(player.log, (QStringList{"SetPitch 100", "PitchMode=0", "TrackFromList=0", "StopTrack"}));
+    EXPECT_EQ(player.log,
+              (QStringList{"SetPitch 100", "PitchMode=0", "TrackFromList=0", "StopTrack"}));
     SendKey(edit, QEvent::KeyRelease, Qt::Key_Down, false);
     EXPECT_FALSE(window->KeyLatch());
     player.log.clear();
@@ -381,18 +385,34 @@ TEST_F(MainWindowTest, SecondaryWindowsPassTheirKeys) {
 }
 
 TEST_F(MainWindowTest, MenuCaptions) {
-    const char* main[] = {"常に手前に表示(&T)", "操作パネルモード(&P)", "スキンの変更(&S)", "",
-                          "タイトルアニメーション(&A)", "オシロ・スペアナ表示(&O)", "歌詞表示(&W)", "",
-                          "高音質(&H)", "中音質(&M)", "低音質(&L)", "グライコ(&G)", "",
-                          "各種設定(&T)", "タグ情報(&I)", "ファイル変換(&C)", "バージョン情報(&V)", "",
+    const char* main[] = {"常に手前に表示(&T)",
+                          "操作パネルモード(&P)",
+                          "スキンの変更(&S)",
+                          "",
+                          "タイトルアニメーション(&A)",
+                          "オシロ・スペアナ表示(&O)",
+                          "歌詞表示(&W)",
+                          "",
+                          "高音質(&H)",
+                          "中音質(&M)",
+                          "低音質(&L)",
+                          "グライコ(&G)",
+                          "",
+                          "各種設定(&T)",
+                          "タグ情報(&I)",
+                          "ファイル変換(&C)",
+                          "バージョン情報(&V)",
+                          "",
                           "Quorvexの終了(&Q)"};
     for (int i = 0; i < 19; ++i) {
         EXPECT_EQ(window->MenuMain(i)->text(), QString::fromUtf8(main[i])) << i;
         EXPECT_EQ(window->MenuMain(i)->isSeparator(), main[i][0] == 0) << i;
     }
     EXPECT_NE(window->MenuMain(2)->menu(), nullptr);
-    const char* tray[] = {"ﾒｲﾝ画面を表示", "", "再生", "停止", "次の曲", "前の曲", "", "Quorvexの終了"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(window->MenuTray(i)->text(), QString::fromUtf8(tray[i])) << i;
+    const char* tray[] = {"ﾒｲﾝ画面を表示", "",       "再生", "停止",
+                          "次の曲",        "前の曲", "",     "Quorvexの終了"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(window->MenuTray(i)->text(), QString::fromUtf8(tray[i])) << i;
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopOrdersTheVisibleWindowsThenTheMain) {
@@ -405,7 +425,8 @@ TEST_F(MainWindowTest, AlwaysOnTopOrdersTheVisibleWindowsThenTheMain) {
     host.AddWindow(SecondaryWindow::Options, "opt")->show();
     window->MenuMain(0)->trigger();
     EXPECT_TRUE(window->MenuMain(0)->isChecked());
-    EXPECT_EQ(host.log, (QStringList{"Order list 0", "Order lyrics 0", "Order opt 0", "Order main 0"}));
+    EXPECT_EQ(host.log,
+              (QStringList{"Order list 0", "Order lyrics 0", "Order opt 0", "Order main 0"}));
     host.log.clear();
     host.checked[OptionControl::Check11] = true;  // lyrics window only with lyrics
     window->MenuMain(0)->trigger();
@@ -442,9 +463,9 @@ TEST_F(MainWindowTest, TrayMenuItems) {
     window->MenuTray(5)->trigger();
     player.playState = 1;
     window->MenuTray(3)->trigger();
-    EXPECT_EQ(player.log, (QStringList{"TrackFromList=1", "PlayTrack", "TrackFromList=1", "NextTrack",
-                                       "TrackFromList=2", "PreviousTrack", "PitchMode=0",
-                                       "TrackFromList=0", "StopTrack"}));
+    EXPECT_EQ(player.log, (QStringList{"TrackFromList=1", "PlayTrack", "TrackFromList=1",
+                                       "NextTrack", "TrackFromList=2", "PreviousTrack",
+                                       "PitchMode=0", "TrackFromList=0", "StopTrack"}));
     QSignalSpy closed(window.get(), &SkinnedMainWindow::closed);
     window->MenuTray(0)->trigger();
     window->MenuTray(7)->trigger();
@@ -479,11 +500,11 @@ TEST_F(MainWindowTest, DroppedFilesPlayOnceOnButtonsAndPanels) {
         QDropEvent e(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &e);
     };
-    drop(QPoint(150, 60));                         // background
-    drop(Cmd(2)->geometry().center());             // transport button
+    drop(QPoint(150, 60));                            // background
+    drop(Cmd(2)->geometry().center());                // transport button
     drop(window->mainLabel(1)->geometry().center());  // label
-    EXPECT_EQ(player.log, (QStringList{"Drop /music/a.mp3 0", "Drop /music/a.mp3 1",
-                                       "Drop /music/a.mp3 0"}));
+    EXPECT_EQ(player.log,
+              (QStringList{"Drop /music/a.mp3 0", "Drop /music/a.mp3 1", "Drop /music/a.mp3 0"}));
 }
 
 }  // namespace

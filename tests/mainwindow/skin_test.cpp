@@ -1,16 +1,17 @@
 // The skin file table, the file choice and its messages, the region file
 // bounds, and LoadSkin applied to the real window.
-#include "fakes.h"
-
 #include "mainwindow/skin.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QtEndian>
+
+#include "fakes.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "settings/split_number_list.h"
-
-#include <QAction>
-#include <QtEndian>
-#include <gtest/gtest.h>
 
 namespace quorvex::mainwindow {
 namespace {
@@ -78,8 +79,7 @@ TEST(SkinFile, TableCases) {
          }},
         // Lyrics2 is not read without a panel, so ButtonA's short list
         // inherits from the Lyrics default rather than from Lyrics2.
-        {"Lyrics2 skipped without a panel",
-         "[Label]\nLyrics2=7,8,9\n[Button]\nButtonA=3\n",
+        {"Lyrics2 skipped without a panel", "[Label]\nLyrics2=7,8,9\n[Button]\nButtonA=3\n",
          [](const SkinLayout& s) {
              EXPECT_EQ(s.buttons[0].left, 3);
              EXPECT_EQ(s.buttons[0].top, 0);
@@ -124,7 +124,9 @@ TEST(SkinChoice, MessagesAndFallbacks) {
               QString::fromUtf8("Skinのバージョンが異なります\nDefaultSkinをロードします"));
 
     c = ChooseSkinFile(home.Path("skin/gone/gone.tsk"));
-    EXPECT_EQ(c.messages, QStringList{QString::fromUtf8("指定のSkinが見つかりません\nDefaultSkinをロードします")});
+    EXPECT_EQ(
+        c.messages,
+        QStringList{QString::fromUtf8("指定のSkinが見つかりません\nDefaultSkinをロードします")});
     EXPECT_EQ(c.folder, home.Path("skin/default/"));
     EXPECT_EQ(c.file, "default.tsk");
 
@@ -137,8 +139,10 @@ TEST(SkinChoice, MessagesAndFallbacks) {
 
     QFile::remove(def);
     c = ChooseSkinFile(home.Path("skin/gone/gone.tsk"));
-    EXPECT_EQ(c.messages, (QStringList{QString::fromUtf8(kSkinNotFoundMessage),
-                                       QString::fromUtf8("DefaultSkinが見つかりません\n再インストールしてください")}));
+    EXPECT_EQ(c.messages,
+              (QStringList{
+                  QString::fromUtf8(kSkinNotFoundMessage),
+                  QString::fromUtf8("DefaultSkinが見つかりません\n再インストールしてください")}));
 }
 
 QByteArray RegionBytes(quint32 headerSize, quint32 type, quint32 count, quint32 dataSize,
@@ -201,8 +205,9 @@ TEST(RegionFile, ValidAndOutOfFormatFiles) {
     // 4001 rectangles is still within the format.
     std::vector<QRect> rows;
     for (int y = 0; y < 4001; ++y) rows.push_back(QRect(0, y, 3 + y % 2, 1));
-    EXPECT_EQ(ReadRegionFile(home.Write("max.rgn", RegionBytes(32, 1, 4001, 16 * 4001, rows))).status,
-              RegionStatus::Ok);
+    EXPECT_EQ(
+        ReadRegionFile(home.Write("max.rgn", RegionBytes(32, 1, 4001, 16 * 4001, rows))).status,
+        RegionStatus::Ok);
 }
 
 TEST(SkinMenu, EntriesSkipDefaultInAnyCase) {
@@ -218,7 +223,7 @@ TEST(SkinMenu, EntriesSkipDefaultInAnyCase) {
 
 // LoadSkin on the real window.
 class LoadSkinTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { home.WriteIni(); }
     QString WriteSkin(const QString& name, const QByteArray& tsk) {
         return home.Write("skin/" + name + "/" + name + ".tsk", tsk);
@@ -322,8 +327,9 @@ TEST_F(LoadSkinTest, LyricsPanelTakesTheLyricsFromTheWindow) {
     QWidget* lyrics = host.AddWindow(SecondaryWindow::Lyrics, "lyrics");
     lyrics->show();
     SkinnedMainWindow w(player, host);
-    w.LoadSkin(WriteSkin("lyr", "[Main]\nVer=4\nBox=1\n[Label]\nLyrics=4,50,100,30,10,1,2,3,4,5,6\n"
-                                "Lyrics2=200,201,202\n"));
+    w.LoadSkin(WriteSkin("lyr",
+                         "[Main]\nVer=4\nBox=1\n[Label]\nLyrics=4,50,100,30,10,1,2,3,4,5,6\n"
+                         "Lyrics2=200,201,202\n"));
     EXPECT_TRUE(w.LyricsPicture()->isVisibleTo(&w));
     EXPECT_EQ(w.LyricsPicture()->geometry(), QRect(4, 50, 100, 30));
     EXPECT_FALSE(lyrics->isVisible());
@@ -354,9 +360,10 @@ TEST_F(LoadSkinTest, PanelModeFollowsTheSkinsPanel) {
 
 TEST_F(LoadSkinTest, HugeSizesStayBounded) {
     SkinnedMainWindow w(player, host);
-    w.LoadSkin(WriteSkin("huge", "[Main]\nVer=4\nSize=999999,999999\nBox=1\n[Label]\n"
-                                 "LabelA=0,0,999999999,999999999,9999,0,0,0\n"
-                                 "[Disp]\nDispC=0,0,999999,999999,0,0,0\nDispB=-99999999,5\n"));
+    w.LoadSkin(WriteSkin("huge",
+                         "[Main]\nVer=4\nSize=999999,999999\nBox=1\n[Label]\n"
+                         "LabelA=0,0,999999999,999999999,9999,0,0,0\n"
+                         "[Disp]\nDispC=0,0,999999,999999,0,0,0\nDispB=-99999999,5\n"));
     EXPECT_LE(w.width(), 4096);
     EXPECT_LE(w.height(), 4096);
     EXPECT_LE(w.Picture6()->width(), 4096);

@@ -6,11 +6,6 @@
 // (skins from the program folder). With HOLD_SECONDS the default skin stays
 // on screen that long afterwards, for a look or for input by other tools,
 // and the window's final position is printed.
-#include "mainwindow/skin.h"
-#include "mainwindow/skin_widgets.h"
-#include "mainwindow/skinned_main_window.h"
-#include "platform/program_folder.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -21,13 +16,18 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "mainwindow/skin.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/program_folder.h"
+
 using namespace quorvex::mainwindow;
 
 namespace {
 
 // A player standing still in a chosen state; operations do nothing.
 class StillPlayer : public PlayerActions {
-public:
+  public:
     int16_t PlayState() const override { return state; }
     int16_t PitchMode() const override { return 0; }
     void SetPitchMode(int16_t) override {}
@@ -54,7 +54,7 @@ public:
 };
 
 class PreviewHost : public MainWindowHost {
-public:
+  public:
     bool OptionChecked(OptionControl c) const override {
         return c == OptionControl::Check7 && panelMode;
     }

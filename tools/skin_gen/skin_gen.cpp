@@ -1,17 +1,16 @@
 // Draws the bundled skins: skin/default (shaped outline, dark display,
 // control panel) and skin/slate (a light rectangle with a lyrics panel).
 // Usage: quorvex_skin_gen OUT_DIR   (OUT_DIR/default, OUT_DIR/slate)
-#include "skin_painter.h"
-
 #include <QBitmap>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QTextStream>
-
 #include <cstdio>
 #include <vector>
+
+#include "skin_painter.h"
 
 using namespace skingen;
 
@@ -32,7 +31,7 @@ struct Layout {
     QRect lyricsRect;
     int lyricsSize = 0;
     QColor lyrics1, lyrics2, lyricsBack;
-    std::vector<QPoint> buttons;   // ButtonA..G
+    std::vector<QPoint> buttons;  // ButtonA..G
     QSize buttonSize;
     bool roundButtons = false;
     std::vector<QPoint> commands;  // CommandA..G
@@ -77,10 +76,12 @@ QString SkinFileText(const Layout& l) {
     }
     s << "[Button]\r\n";
     for (size_t i = 0; i < l.buttons.size(); ++i)
-        s << "Button" << QChar('A' + int(i)) << "=" << l.buttons[i].x() << "," << l.buttons[i].y() << "\r\n";
+        s << "Button" << QChar('A' + int(i)) << "=" << l.buttons[i].x() << "," << l.buttons[i].y()
+          << "\r\n";
     s << "[Command]\r\n";
     for (size_t i = 0; i < l.commands.size(); ++i)
-        s << "Command" << QChar('A' + int(i)) << "=" << l.commands[i].x() << "," << l.commands[i].y() << "\r\n";
+        s << "Command" << QChar('A' + int(i)) << "=" << l.commands[i].x() << ","
+          << l.commands[i].y() << "\r\n";
     s << "[Disp]\r\n";
     if (l.panel.x() >= 0) s << "DispA=" << l.panel.x() << "," << l.panel.y() << "\r\n";
     s << "DispB=" << l.display.x() << "," << l.display.y() << "\r\n";
@@ -123,8 +124,8 @@ QRegion OutlineRegion(const Layout& l) {
     return QRegion(QBitmap::fromImage(mask));
 }
 
-QImage Background(const Layout& l, const std::vector<QRect>& wells, const std::vector<std::pair<QPoint, QString>>& captions,
-                  const QString& logo) {
+QImage Background(const Layout& l, const std::vector<QRect>& wells,
+                  const std::vector<std::pair<QPoint, QString>>& captions, const QString& logo) {
     const Theme& t = l.theme;
     QImage img = NewImage(l.size.width(), l.size.height(), t.bodyBottom);
     QPainter p(&img);
@@ -192,7 +193,8 @@ bool WriteSkin(const QString& outDir, const Layout& l, const QImage& back) {
     QDir().mkpath(dir);
     bool ok = WriteText(dir + l.name + ".tsk", SkinFileText(l));
     ok = back.save(dir + "main_back.bmp", "BMP") && ok;
-    ok = SeekFill(l.seek.size(), l.theme.accent, l.theme.text).save(dir + "main_bar.bmp", "BMP") && ok;
+    ok = SeekFill(l.seek.size(), l.theme.accent, l.theme.text).save(dir + "main_bar.bmp", "BMP") &&
+         ok;
     ok = VolumeFill(l.volume.size(), l.theme.text).save(dir + "main_vol.bmp", "BMP") && ok;
     if (l.panel.x() >= 0) ok = PanelPicture(l).save(dir + "main_panel.bmp", "BMP") && ok;
     const char* cmd[] = {"play", "pause", "back", "next", "low", "high", "double"};
@@ -201,9 +203,11 @@ bool WriteSkin(const QString& outDir, const Layout& l, const QImage& back) {
         for (int pressed = 0; pressed < 2; ++pressed) {
             const QString suffix = pressed ? "2.bmp" : "1.bmp";
             ok = ButtonFace(l.theme, Glyph(i), l.buttonSize, pressed, l.roundButtons)
-                     .save(dir + "cmd_" + cmd[i] + suffix, "BMP") && ok;
+                     .save(dir + "cmd_" + cmd[i] + suffix, "BMP") &&
+                 ok;
             ok = ButtonFace(l.theme, Glyph(7 + i), l.commandSize, pressed, false)
-                     .save(dir + "btn_" + btn[i] + suffix, "BMP") && ok;
+                     .save(dir + "btn_" + btn[i] + suffix, "BMP") &&
+                 ok;
         }
     }
     if (!l.box) {
@@ -218,11 +222,11 @@ Layout DefaultSkin() {
     Layout l;
     l.name = "default";
     l.size = QSize(320, 128);
-    l.theme = Theme{QColor(52, 58, 74),  QColor(28, 32, 44),  QColor(10, 12, 18),
-                    QColor(8, 14, 26),    QColor(70, 90, 120), QColor(110, 230, 255),
+    l.theme = Theme{QColor(52, 58, 74),    QColor(28, 32, 44),   QColor(10, 12, 18),
+                    QColor(8, 14, 26),     QColor(70, 90, 120),  QColor(110, 230, 255),
                     QColor(120, 140, 170), QColor(255, 168, 64), QColor(210, 222, 240),
-                    QColor(70, 78, 98),   QColor(40, 45, 60),  QColor(24, 28, 38),
-                    QColor(34, 40, 54),   QColor(255, 168, 64)};
+                    QColor(70, 78, 98),    QColor(40, 45, 60),   QColor(24, 28, 38),
+                    QColor(34, 40, 54),    QColor(255, 168, 64)};
     const QColor text(110, 230, 255), bright(200, 250, 255), warm(255, 168, 64), dim(120, 170, 200);
     l.labels = {
         {QRect(14, 23, 150, 14), 9, bright},  // title
@@ -261,15 +265,15 @@ Layout SlateSkin() {
                     QColor(186, 196, 210), QColor(200, 70, 40)};
     const QColor ink(30, 36, 48), blue(40, 90, 160), red(200, 70, 40), grey(90, 98, 112);
     l.labels = {
-        {QRect(18, 32, 226, 16), 10, ink},    // title
-        {QRect(18, 50, 226, 14), 9, grey},    // artist
-        {QRect(18, 70, 76, 24), 17, blue},    // time
-        {QRect(100, 80, 44, 12), 8, grey},    // length
-        {QRect(150, 80, 26, 12), 8, ink},     // bit rate
-        {QRect(200, 80, 26, 12), 8, ink},     // rate
-        {QRect(258, 64, 86, 12), 8, red},     // status
-        {QRect(258, 78, 34, 12), 8, ink},     // type
-        {QRect(292, 78, 58, 12), 8, grey},    // mode
+        {QRect(18, 32, 226, 16), 10, ink},  // title
+        {QRect(18, 50, 226, 14), 9, grey},  // artist
+        {QRect(18, 70, 76, 24), 17, blue},  // time
+        {QRect(100, 80, 44, 12), 8, grey},  // length
+        {QRect(150, 80, 26, 12), 8, ink},   // bit rate
+        {QRect(200, 80, 26, 12), 8, ink},   // rate
+        {QRect(258, 64, 86, 12), 8, red},   // status
+        {QRect(258, 78, 34, 12), 8, ink},   // type
+        {QRect(292, 78, 58, 12), 8, grey},  // mode
     };
     l.lyrics = true;
     l.lyricsRect = QRect(10, 152, 340, 52);
@@ -305,19 +309,29 @@ int main(int argc, char** argv) {
 
     const Layout d = DefaultSkin();
     ok = WriteSkin(out, d,
-                   Background(d, {QRect(8, 19, 210, 62), QRect(220, 19, 89, 34), QRect(309, 19, 8, 64),
-                                  QRect(8, 85, 304, 10)},
-                              {{QPoint(74, 73), "/"}, {QPoint(146, 73), "kbps"}, {QPoint(188, 73), "kHz"},
-                               {QPoint(226, 68), "Quorvex"}, {QPoint(226, 79), "music player"}},
-                              "QUORVEX")) && ok;
+                   Background(d,
+                              {QRect(8, 19, 210, 62), QRect(220, 19, 89, 34), QRect(309, 19, 8, 64),
+                               QRect(8, 85, 304, 10)},
+                              {{QPoint(74, 73), "/"},
+                               {QPoint(146, 73), "kbps"},
+                               {QPoint(188, 73), "kHz"},
+                               {QPoint(226, 68), "Quorvex"},
+                               {QPoint(226, 79), "music player"}},
+                              "QUORVEX")) &&
+         ok;
 
     const Layout s = SlateSkin();
-    ok = WriteSkin(out, s,
-                   Background(s, {QRect(10, 26, 240, 72), QRect(254, 26, 89, 34), QRect(343, 26, 9, 36),
-                                  QRect(254, 62, 98, 36), QRect(8, 102, 344, 12), QRect(8, 150, 344, 56)},
-                              {{QPoint(94, 90), "/"}, {QPoint(176, 90), "kbps"}, {QPoint(226, 90), "kHz"},
-                               {QPoint(258, 140), "Quorvex · slate"}},
-                              "Quorvex")) && ok;
+    ok = WriteSkin(
+             out, s,
+             Background(s,
+                        {QRect(10, 26, 240, 72), QRect(254, 26, 89, 34), QRect(343, 26, 9, 36),
+                         QRect(254, 62, 98, 36), QRect(8, 102, 344, 12), QRect(8, 150, 344, 56)},
+                        {{QPoint(94, 90), "/"},
+                         {QPoint(176, 90), "kbps"},
+                         {QPoint(226, 90), "kHz"},
+                         {QPoint(258, 140), "Quorvex · slate"}},
+                        "Quorvex")) &&
+         ok;
     if (!ok) std::fprintf(stderr, "quorvex_skin_gen: could not write every file\n");
     return ok ? 0 : 1;
 }

@@ -33,73 +33,92 @@ void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& colour) {
         p.drawText(box, Qt::AlignCenter, t);
     };
     switch (g) {
-    case Glyph::PlayStop:
-        p.drawPolygon(Triangle({c.x() - h * 1.1, c.y() - h * 0.7}, {c.x() - h * 1.1, c.y() + h * 0.7},
-                               {c.x() - h * 0.05, c.y()}));
-        p.drawRect(QRectF(c.x() + h * 0.25, c.y() - h * 0.55, h * 1.1, h * 1.1));
-        break;
-    case Glyph::Pause:
-        p.drawRect(QRectF(c.x() - h * 0.6, c.y() - h * 0.65, h * 0.4, h * 1.3));
-        p.drawRect(QRectF(c.x() + h * 0.2, c.y() - h * 0.65, h * 0.4, h * 1.3));
-        break;
-    case Glyph::Back:
-        p.drawRect(QRectF(c.x() - h * 1.0, c.y() - h * 0.6, h * 0.22, h * 1.2));
-        p.drawPolygon(Triangle({c.x() - h * 0.75, c.y()}, {c.x(), c.y() - h * 0.6}, {c.x(), c.y() + h * 0.6}));
-        p.drawPolygon(Triangle({c.x(), c.y()}, {c.x() + h * 0.75, c.y() - h * 0.6}, {c.x() + h * 0.75, c.y() + h * 0.6}));
-        break;
-    case Glyph::Next:
-        p.drawPolygon(Triangle({c.x() - h * 0.75, c.y() - h * 0.6}, {c.x() - h * 0.75, c.y() + h * 0.6}, {c.x(), c.y()}));
-        p.drawPolygon(Triangle({c.x(), c.y() - h * 0.6}, {c.x(), c.y() + h * 0.6}, {c.x() + h * 0.75, c.y()}));
-        p.drawRect(QRectF(c.x() + h * 0.78, c.y() - h * 0.6, h * 0.22, h * 1.2));
-        break;
-    case Glyph::Low: text(QString::fromUtf8("P↓"), s * 0.62); break;
-    case Glyph::High: text(QString::fromUtf8("P↑"), s * 0.62); break;
-    case Glyph::Double: text(QString::fromUtf8("×2"), s * 0.62); break;
-    case Glyph::List:
-        p.setPen(line);
-        for (int i = -1; i <= 1; ++i)
-            p.drawLine(QPointF(c.x() - h * 0.8, c.y() + i * h * 0.55), QPointF(c.x() + h * 0.8, c.y() + i * h * 0.55));
-        break;
-    case Glyph::Options:
-        p.setPen(line);
-        for (int i = -1; i <= 1; ++i) {
-            const double y = c.y() + i * h * 0.6;
-            p.drawLine(QPointF(c.x() - h * 0.85, y), QPointF(c.x() + h * 0.85, y));
+        case Glyph::PlayStop:
+            p.drawPolygon(Triangle({c.x() - h * 1.1, c.y() - h * 0.7},
+                                   {c.x() - h * 1.1, c.y() + h * 0.7}, {c.x() - h * 0.05, c.y()}));
+            p.drawRect(QRectF(c.x() + h * 0.25, c.y() - h * 0.55, h * 1.1, h * 1.1));
+            break;
+        case Glyph::Pause:
+            p.drawRect(QRectF(c.x() - h * 0.6, c.y() - h * 0.65, h * 0.4, h * 1.3));
+            p.drawRect(QRectF(c.x() + h * 0.2, c.y() - h * 0.65, h * 0.4, h * 1.3));
+            break;
+        case Glyph::Back:
+            p.drawRect(QRectF(c.x() - h * 1.0, c.y() - h * 0.6, h * 0.22, h * 1.2));
+            p.drawPolygon(Triangle({c.x() - h * 0.75, c.y()}, {c.x(), c.y() - h * 0.6},
+                                   {c.x(), c.y() + h * 0.6}));
+            p.drawPolygon(Triangle({c.x(), c.y()}, {c.x() + h * 0.75, c.y() - h * 0.6},
+                                   {c.x() + h * 0.75, c.y() + h * 0.6}));
+            break;
+        case Glyph::Next:
+            p.drawPolygon(Triangle({c.x() - h * 0.75, c.y() - h * 0.6},
+                                   {c.x() - h * 0.75, c.y() + h * 0.6}, {c.x(), c.y()}));
+            p.drawPolygon(Triangle({c.x(), c.y() - h * 0.6}, {c.x(), c.y() + h * 0.6},
+                                   {c.x() + h * 0.75, c.y()}));
+            p.drawRect(QRectF(c.x() + h * 0.78, c.y() - h * 0.6, h * 0.22, h * 1.2));
+            break;
+        case Glyph::Low:
+            text(QString::fromUtf8("P↓"), s * 0.62);
+            break;
+        case Glyph::High:
+            text(QString::fromUtf8("P↑"), s * 0.62);
+            break;
+        case Glyph::Double:
+            text(QString::fromUtf8("×2"), s * 0.62);
+            break;
+        case Glyph::List:
+            p.setPen(line);
+            for (int i = -1; i <= 1; ++i)
+                p.drawLine(QPointF(c.x() - h * 0.8, c.y() + i * h * 0.55),
+                           QPointF(c.x() + h * 0.8, c.y() + i * h * 0.55));
+            break;
+        case Glyph::Options:
+            p.setPen(line);
+            for (int i = -1; i <= 1; ++i) {
+                const double y = c.y() + i * h * 0.6;
+                p.drawLine(QPointF(c.x() - h * 0.85, y), QPointF(c.x() + h * 0.85, y));
+            }
+            p.setPen(Qt::NoPen);
+            for (int i = -1; i <= 1; ++i) {
+                const double x = c.x() + (i == 0 ? h * 0.35 : -h * 0.3 * i);
+                p.drawEllipse(QPointF(x, c.y() + i * h * 0.6), h * 0.22, h * 0.22);
+            }
+            break;
+        case Glyph::Tag: {
+            QPainterPath path;
+            path.moveTo(c.x() - h * 0.85, c.y() - h * 0.55);
+            path.lineTo(c.x() + h * 0.35, c.y() - h * 0.55);
+            path.lineTo(c.x() + h * 0.9, c.y());
+            path.lineTo(c.x() + h * 0.35, c.y() + h * 0.55);
+            path.lineTo(c.x() - h * 0.85, c.y() + h * 0.55);
+            path.closeSubpath();
+            path.addEllipse(QPointF(c.x() + h * 0.25, c.y()), h * 0.16, h * 0.16);
+            p.drawPath(path);
+            break;
         }
-        p.setPen(Qt::NoPen);
-        for (int i = -1; i <= 1; ++i) {
-            const double x = c.x() + (i == 0 ? h * 0.35 : -h * 0.3 * i);
-            p.drawEllipse(QPointF(x, c.y() + i * h * 0.6), h * 0.22, h * 0.22);
-        }
-        break;
-    case Glyph::Tag: {
-        QPainterPath path;
-        path.moveTo(c.x() - h * 0.85, c.y() - h * 0.55);
-        path.lineTo(c.x() + h * 0.35, c.y() - h * 0.55);
-        path.lineTo(c.x() + h * 0.9, c.y());
-        path.lineTo(c.x() + h * 0.35, c.y() + h * 0.55);
-        path.lineTo(c.x() - h * 0.85, c.y() + h * 0.55);
-        path.closeSubpath();
-        path.addEllipse(QPointF(c.x() + h * 0.25, c.y()), h * 0.16, h * 0.16);
-        p.drawPath(path);
-        break;
-    }
-    case Glyph::Convert:
-        p.setPen(line);
-        p.drawLine(QPointF(c.x() - h * 0.8, c.y() - h * 0.35), QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
-        p.drawLine(QPointF(c.x() + h * 0.4, c.y() - h * 0.7), QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
-        p.drawLine(QPointF(c.x() + h * 0.8, c.y() + h * 0.35), QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
-        p.drawLine(QPointF(c.x() - h * 0.4, c.y() + h * 0.7), QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
-        break;
-    case Glyph::Help: text("?", s * 0.9); break;
-    case Glyph::Tray:
-        p.drawRect(QRectF(c.x() - h * 0.7, c.y() + h * 0.35, h * 1.4, h * 0.3));
-        break;
-    case Glyph::Close:
-        p.setPen(line);
-        p.drawLine(QPointF(c.x() - h * 0.55, c.y() - h * 0.55), QPointF(c.x() + h * 0.55, c.y() + h * 0.55));
-        p.drawLine(QPointF(c.x() - h * 0.55, c.y() + h * 0.55), QPointF(c.x() + h * 0.55, c.y() - h * 0.55));
-        break;
+        case Glyph::Convert:
+            p.setPen(line);
+            p.drawLine(QPointF(c.x() - h * 0.8, c.y() - h * 0.35),
+                       QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
+            p.drawLine(QPointF(c.x() + h * 0.4, c.y() - h * 0.7),
+                       QPointF(c.x() + h * 0.8, c.y() - h * 0.35));
+            p.drawLine(QPointF(c.x() + h * 0.8, c.y() + h * 0.35),
+                       QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
+            p.drawLine(QPointF(c.x() - h * 0.4, c.y() + h * 0.7),
+                       QPointF(c.x() - h * 0.8, c.y() + h * 0.35));
+            break;
+        case Glyph::Help:
+            text("?", s * 0.9);
+            break;
+        case Glyph::Tray:
+            p.drawRect(QRectF(c.x() - h * 0.7, c.y() + h * 0.35, h * 1.4, h * 0.3));
+            break;
+        case Glyph::Close:
+            p.setPen(line);
+            p.drawLine(QPointF(c.x() - h * 0.55, c.y() - h * 0.55),
+                       QPointF(c.x() + h * 0.55, c.y() + h * 0.55));
+            p.drawLine(QPointF(c.x() - h * 0.55, c.y() + h * 0.55),
+                       QPointF(c.x() + h * 0.55, c.y() - h * 0.55));
+            break;
     }
     p.restore();
 }
@@ -119,7 +138,8 @@ QImage ButtonFace(const Theme& t, Glyph g, QSize size, bool pressed, bool round)
     p.drawRoundedRect(r, radius, radius);
     if (!pressed) {
         p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-        p.drawLine(QPointF(r.left() + radius, r.top() + 1), QPointF(r.right() - radius, r.top() + 1));
+        p.drawLine(QPointF(r.left() + radius, r.top() + 1),
+                   QPointF(r.right() - radius, r.top() + 1));
     }
     const QRectF glyphBox = r.adjusted(3, 3, -3, -3).translated(pressed ? 0.5 : 0, pressed ? 1 : 0);
     DrawGlyph(p, g, glyphBox, pressed ? t.pressedGlyph : t.glyph);

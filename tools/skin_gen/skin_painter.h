@@ -15,8 +15,20 @@ struct Theme {
 };
 
 enum class Glyph {
-    PlayStop, Pause, Back, Next, Low, High, Double,  // transport
-    List, Options, Tag, Convert, Help, Tray, Close   // window buttons
+    PlayStop,
+    Pause,
+    Back,
+    Next,
+    Low,
+    High,
+    Double,  // transport
+    List,
+    Options,
+    Tag,
+    Convert,
+    Help,
+    Tray,
+    Close  // window buttons
 };
 
 QImage NewImage(int w, int h, const QColor& fill = Qt::black);
