@@ -100,6 +100,20 @@ TEST_F(AdapterTest, MenuItemsFlipOptionsWhoseHandlersSetTheMarks) {
     EXPECT_FALSE(window->MenuMain(11)->isEnabled());
 }
 
+TEST_F(AdapterTest, SkinWithoutPanelEndsThePanelModeAndBringsTheButtonsBack) {
+    options.FormOpt.Check7.click();
+    ASSERT_TRUE(window->Picture5()->isVisible());
+    home.Write("skin/q/q.tsk", "[Main]\nVer=4\nBox=1\n[Button]\nButtonA=10,60\n");
+    window->LoadSkin(home.Path("skin/q/q.tsk"));
+    window->show();
+    EXPECT_FALSE(options.FormOpt.Check7.ticked());
+    EXPECT_FALSE(options.FormOpt.Check7.enabled());
+    EXPECT_FALSE(window->MenuMain(1)->isChecked());
+    EXPECT_FALSE(window->MenuMain(1)->isEnabled());
+    EXPECT_FALSE(window->Picture5()->isVisible());
+    EXPECT_TRUE(window->cmdPicture(0)->isVisible());
+}
+
 TEST_F(AdapterTest, SkinMessagesAreCriticalMessageBoxes) {
     window->LoadSkin(home.Path("skin/none/none.tsk"));
     // No default skin either: every key at its default, so no region file.
