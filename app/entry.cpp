@@ -4,8 +4,8 @@
 #include <QDebug>
 
 #include "app/program.h"
-#include "app/termination_signals.h"
 #include "app/program_windows.h"
+#include "app/termination_signals.h"
 #include "mainwindow/plain_main_window.h"
 #include "platform/mci_media_control.h"
 #include "platform/program_folder.h"
@@ -36,7 +36,8 @@ void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
         } else {
             p.StopTrack();
             if (p.state().PitchMode == player::kDoubleSpeed) p.decoder().setStepPitch(1, 5);
-            if (p.state().PitchMode == player::kPitchHigh || p.state().PitchMode == player::kPitchLow) {
+            if (p.state().PitchMode == player::kPitchHigh ||
+                p.state().PitchMode == player::kPitchLow) {
                 p.decoder().setPitch(100);
             }
             p.state().PitchMode = player::kPitchNormal;

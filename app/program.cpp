@@ -1,12 +1,11 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <QWidget>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-
+#include <QTimer>
+#include <QWidget>
 #include <exception>
 
 #include "app/command_line.h"
@@ -79,9 +78,8 @@ void Program::Load(const QStringList& arguments) {
         sh.ListChanged = false;
     });
     Step("vbmp3_init", [&] { dec.init(); });
-    Step("ReadSettings", [&] {
-        settings::ReadSettings(player_, settings::SettingsPath(), hooks_.settings);
-    });
+    Step("ReadSettings",
+         [&] { settings::ReadSettings(player_, settings::SettingsPath(), hooks_.settings); });
     Hook("LoadSkin", hooks_.LoadSkin);
     Hook("mixer", hooks_.SetUpMixer);
     Hook("BuildSkinMenu", hooks_.BuildSkinMenu);
@@ -172,8 +170,8 @@ void Program::Unload() {
         if (sh.MixerHandle != 0 && hooks_.CloseMixer) hooks_.CloseMixer();
     });
     auto& t = player_.timers();
-    for (QTimer* timer : {&t.Timer1, &t.Timer2, &t.Timer3, &t.Timer4, &t.Timer5, &t.Timer6,
-                          &t.Timer7}) {
+    for (QTimer* timer :
+         {&t.Timer1, &t.Timer2, &t.Timer3, &t.Timer4, &t.Timer5, &t.Timer6, &t.Timer7}) {
         timer->stop();
     }
 }

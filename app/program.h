@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -23,39 +22,39 @@ namespace quorvex::app {
 
 struct StartupHooks {
     // Start-up, in sequence order.
-    std::function<void()> StripCaption;      // frameless window (skin draws all)
+    std::function<void()> StripCaption;  // frameless window (skin draws all)
     std::function<void()> LoadSkin;
-    std::function<void()> SetUpMixer;        // opens the mixer, draws the volume bar
+    std::function<void()> SetUpMixer;  // opens the mixer, draws the volume bar
     std::function<void()> BuildSkinMenu;
     // Reads Quorvex.m3u (rows, ListPos) and builds the random orders.
     std::function<void()> ReadListFile;
-    std::function<void()> ShowCurrentList;   // playlist window shows list CurrentListNo
+    std::function<void()> ShowCurrentList;  // playlist window shows list CurrentListNo
     std::function<void()> InitVisualization;
-    std::function<void()> DisableMp3Encoding;  // libgogo.so missing
-    std::function<void()> QueryEncoderUnits;   // libgogo.so present
+    std::function<void()> DisableMp3Encoding;                     // libgogo.so missing
+    std::function<void()> QueryEncoderUnits;                      // libgogo.so present
     std::function<void(const QStringList& names)> FillGenreList;  // genres 0..255
     std::function<void()> FillCdDriveList;
     // Final step: showing the windows, or going to the tray.
     std::function<void()> ShowMainWindow;
     std::function<void()> ShowListWindow;
     std::function<void()> ArrangeLyrics;
-    std::function<void()> SetWindowOrder;    // main window to the top, not moved
-    std::function<void()> StartInTray;       // as the skin's tray button
+    std::function<void()> SetWindowOrder;  // main window to the top, not moved
+    std::function<void()> StartInTray;     // as the skin's tray button
 
     // Shut-down, in sequence order.
     std::function<void()> HideSecondaryWindows;
     std::function<void()> HideMainWindow;
     std::function<void()> CloseHelp;
-    std::function<void()> WriteListFile;     // only when ListChanged
+    std::function<void()> WriteListFile;  // only when ListChanged
     std::function<void()> UnloadSecondaryWindows;
-    std::function<void()> CloseMixer;        // only when MixerHandle is non-zero
+    std::function<void()> CloseMixer;  // only when MixerHandle is non-zero
 
     settings::SettingsHooks settings;
 };
 
 class Program : public QObject {
     Q_OBJECT
-public:
+  public:
     Program(platform::Decoder& decoder, platform::MediaControl& mci, player::MainView& view,
             QObject* parent = nullptr);
 
@@ -80,7 +79,7 @@ public:
     // Names of the steps run, in order (for diagnostics and tests).
     const QStringList& stepLog() const { return stepLog_; }
 
-private:
+  private:
     void Step(const char* name, const std::function<void()>& work);
     void Hook(const char* name, const std::function<void()>& hook);
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/program.h"
 #include "about/form_info.h"
+#include "app/program.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/program_folder.h"
@@ -21,16 +21,18 @@ namespace {
 
 // Wave and spectrum data for the display, fetched from the decoder.
 class DecoderVisualData final : public visual::VisualDataSource {
-public:
+  public:
     explicit DecoderVisualData(platform::Decoder& decoder) : decoder_(decoder) {}
     void GetWave(int32_t* left, int32_t* right) override { decoder_.getWave(left, right); }
     void GetSpectrum(int32_t* left, int32_t* right) override { decoder_.getSpectrum(left, right); }
 
-private:
+  private:
     platform::Decoder& decoder_;
 };
 
-QString ListFilePath() { return platform::ProgramFile(QString::fromLatin1(playlist::kListFileName)); }
+QString ListFilePath() {
+    return platform::ProgramFile(QString::fromLatin1(playlist::kListFileName));
+}
 
 }  // namespace
 
@@ -99,9 +101,9 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     };
     h.ShowCurrentList = [&s] {
         const settings::WindowModel& g = s.player.options().FormList.window;
-        s.listWindow.setGeometry(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel,
-                                 g.width / settings::kTwipsPerPixel,
-                                 g.height / settings::kTwipsPerPixel);
+        s.listWindow.setGeometry(
+            g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel,
+            g.width / settings::kTwipsPerPixel, g.height / settings::kTwipsPerPixel);
         playlist::ApplyLayout(s.listWindow, s.player);
         s.listWindow.ShowCurrentList();
     };

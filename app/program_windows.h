@@ -14,13 +14,13 @@ namespace quorvex::app {
 class Program;
 
 class ProgramWindows {
-public:
+  public:
     // Creates the windows (hidden) and sets the program's hooks. Both
     // references must outlive the object.
     ProgramWindows(Program& program, platform::Shell& shell);
     ~ProgramWindows();
 
-private:
+  private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

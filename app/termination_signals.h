@@ -10,14 +10,14 @@ namespace quorvex::app {
 
 class TerminationSignals : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-signals:
+  signals:
     void terminationRequested();
 
-private:
+  private:
     QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 #include "vbmp3.h"
@@ -13,7 +12,7 @@
 namespace quorvex::platform {
 
 class Decoder {
-public:
+  public:
     virtual ~Decoder() = default;
 
     // Life.

@@ -6,7 +6,7 @@
 namespace quorvex::platform {
 
 class MciMediaControl final : public MediaControl {
-public:
+  public:
     int32_t sendString(const QString& command, QString* reply, int32_t replySize) override;
 };
 

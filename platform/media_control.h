@@ -3,13 +3,12 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 namespace quorvex::platform {
 
 class MediaControl {
-public:
+  public:
     virtual ~MediaControl() = default;
     // Sends one command. Returns 0 on success, a positive error number
     // otherwise (337: the output device is busy). When reply is given, it

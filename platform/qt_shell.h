@@ -9,7 +9,7 @@ class QWidget;
 namespace quorvex::platform {
 
 class QtShell final : public Shell {
-public:
+  public:
     // parent: the window the modal dialogs belong to (may be null).
     explicit QtShell(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
@@ -23,7 +23,7 @@ public:
     QString fontDialog(const QString& currentFace) override;
     bool openUrl(const QString& urlOrPath) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -11,7 +11,7 @@ namespace quorvex::platform {
 enum class MessageIcon { None, Critical, Information };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // A modal message box with one OK button.
     virtual void messageBox(const QString& text, const QString& title, MessageIcon icon) = 0;

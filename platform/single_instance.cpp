@@ -1,9 +1,9 @@
 #include "platform/single_instance.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
-
-#include <unistd.h>
 
 namespace quorvex::platform {
 

@@ -5,19 +5,18 @@
 
 #include <QLockFile>
 #include <QString>
-
 #include <memory>
 
 namespace quorvex::platform {
 
 class SingleInstance {
-public:
+  public:
     explicit SingleInstance(const QString& programFolder);
     // True when this process now holds the lock (no other instance runs).
     bool tryAcquire();
     QString lockPath() const { return path_; }
 
-private:
+  private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
 };

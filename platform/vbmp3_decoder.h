@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 #include "platform/decoder.h"
@@ -13,7 +12,7 @@
 namespace quorvex::platform {
 
 class Vbmp3Decoder final : public Decoder {
-public:
+  public:
     // Loads the library file; nullptr when the file is missing or cannot be
     // loaded (the reason goes to *error when given).
     static std::unique_ptr<Vbmp3Decoder> Load(const QString& libraryPath, QString* error = nullptr);
@@ -72,7 +71,7 @@ public:
 
     struct Symbols;
 
-private:
+  private:
     Vbmp3Decoder(void* handle, std::unique_ptr<Symbols> symbols);
     void* handle_;
     std::unique_ptr<Symbols> sym_;

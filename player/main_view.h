@@ -5,13 +5,12 @@
 
 #include <QPoint>
 #include <QString>
-
 #include <cstdint>
 
 namespace quorvex::player {
 
 class MainView {
-public:
+  public:
     static constexpr int kLabelCount = 9;
     virtual ~MainView() = default;
 

@@ -58,18 +58,29 @@ QString StatusWord(int16_t state, int16_t pitchMode) {
     switch (state) {
         case kPlaying:
             switch (pitchMode) {
-                case kPitchHigh: return QStringLiteral(" PLAY↑");
-                case kPitchLow: return QStringLiteral(" PLAY↓");
-                case kDoubleSpeed: return QStringLiteral(" PLAY⇒");
-                default: return QStringLiteral("PLAY");
+                case kPitchHigh:
+                    return QStringLiteral(" PLAY↑");
+                case kPitchLow:
+                    return QStringLiteral(" PLAY↓");
+                case kDoubleSpeed:
+                    return QStringLiteral(" PLAY⇒");
+                default:
+                    return QStringLiteral("PLAY");
             }
-        case kPaused: return QStringLiteral("PAUSE");
-        case kError: return QStringLiteral("ERROR");
-        case kLoading: return QStringLiteral("LOAD");
-        case kWaiting: return QStringLiteral("WAIT");
-        case kConvDecode: return QStringLiteral("Decode");
-        case kConvEncode: return QStringLiteral("Encode");
-        default: return QStringLiteral("STOP");
+        case kPaused:
+            return QStringLiteral("PAUSE");
+        case kError:
+            return QStringLiteral("ERROR");
+        case kLoading:
+            return QStringLiteral("LOAD");
+        case kWaiting:
+            return QStringLiteral("WAIT");
+        case kConvDecode:
+            return QStringLiteral("Decode");
+        case kConvEncode:
+            return QStringLiteral("Encode");
+        default:
+            return QStringLiteral("STOP");
     }
 }
 
@@ -208,8 +219,8 @@ void Player::DetectFileType() {
         if (r < 0) {
             code = ext == QLatin1String(".wav") ? kTypeWaveMci : kTypeNone;
         } else {
-            code = (r & VBMP3_FT_RMP)        ? kTypeRmp
-                   : (r & VBMP3_FT_PCM)      ? kTypeWavePcm
+            code = (r & VBMP3_FT_RMP)         ? kTypeRmp
+                   : (r & VBMP3_FT_PCM)       ? kTypeWavePcm
                    : (r & VBMP3_FT_WAVE_MPEG) ? kTypeWaveMpeg
                                               : kTypeMp3;
             if (r & VBMP3_FT_ID3V2) {
@@ -224,13 +235,27 @@ void Player::DetectFileType() {
     switch (code % 100) {
         case kTypeWavePcm:
         case kTypeWaveMpeg:
-        case kTypeWaveMci: state_.FileTypeName = QStringLiteral("WAV"); break;
-        case kTypeMp3: state_.FileTypeName = QStringLiteral("MP3"); break;
-        case kTypeRmp: state_.FileTypeName = QStringLiteral("RMP"); break;
-        case kTypeMidi: state_.FileTypeName = QStringLiteral("MIDI"); break;
-        case kTypeCdAudio: state_.FileTypeName = QStringLiteral("CD-DA"); break;
-        case kTypeWma: state_.FileTypeName = QStringLiteral("WMA"); break;
-        default: state_.FileTypeName.clear(); break;
+        case kTypeWaveMci:
+            state_.FileTypeName = QStringLiteral("WAV");
+            break;
+        case kTypeMp3:
+            state_.FileTypeName = QStringLiteral("MP3");
+            break;
+        case kTypeRmp:
+            state_.FileTypeName = QStringLiteral("RMP");
+            break;
+        case kTypeMidi:
+            state_.FileTypeName = QStringLiteral("MIDI");
+            break;
+        case kTypeCdAudio:
+            state_.FileTypeName = QStringLiteral("CD-DA");
+            break;
+        case kTypeWma:
+            state_.FileTypeName = QStringLiteral("WMA");
+            break;
+        default:
+            state_.FileTypeName.clear();
+            break;
     }
     view_->setMainLabel(7, state_.FileTypeName);
 }
@@ -300,14 +325,14 @@ void Player::LoadTrack() {
         const QString title = CutAtNul(ReadField(info.title, sizeof info.title));
         const QString artist = CutAtNul(ReadField(info.artist, sizeof info.artist));
         const bool pcm = title == QLatin1String("WAVE_FORMAT_PCM");
-        setTitleSlot(pcm ? QStringLiteral("WAVE PCM")
+        setTitleSlot(pcm               ? QStringLiteral("WAVE PCM")
                      : title.isEmpty() ? QStringLiteral("no title")
                                        : title);
         setArtistSlot(pcm || artist.isEmpty() ? FileNameOf(file) : artist);
         showLengthLabel();
         ShowTime(0);
-        view_->setMainLabel(4, info.bitRate == 0 ? QStringLiteral("VBR")
-                                                 : QString::number(info.bitRate));
+        view_->setMainLabel(
+            4, info.bitRate == 0 ? QStringLiteral("VBR") : QString::number(info.bitRate));
         if (info.sampleRate != 0) {
             double rate = info.sampleRate;
             if (code != kTypeWavePcm) {
@@ -332,10 +357,8 @@ void Player::LoadTrack() {
         }
         letEventsRun();
         mci_.sendString(kTimeFormatMs);
-        state_.TrackLenSec =
-            static_cast<int32_t>(DivTrunc(mciNumber(QStringLiteral("status MediaFile length"),
-                                                    kLengthReplySize),
-                                          1000));
+        state_.TrackLenSec = static_cast<int32_t>(
+            DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
         QString title, second;
         if (hooks_.ReadMidiInfo) hooks_.ReadMidiInfo(file, &title, &second);
         setTitleSlot(title.isEmpty() ? QStringLiteral("no title") : title);
@@ -352,11 +375,11 @@ void Player::LoadTrack() {
         const QString nn = file.mid(file.size() - 6, 2);
         state_.CdTrackStart = static_cast<int32_t>(DivTrunc(
             mciNumber(QStringLiteral("status MediaFile position track ") + nn, kReplySize), 1000));
-        state_.TrackLenSec = static_cast<int32_t>(
-            DivTrunc(mciNumber(QStringLiteral("status MediaFile length track ") +
-                                   NumberText(ReplyNumber(nn)),
-                               kLengthReplySize),
-                     1000));
+        state_.TrackLenSec = static_cast<int32_t>(DivTrunc(
+            mciNumber(
+                QStringLiteral("status MediaFile length track ") + NumberText(ReplyNumber(nn)),
+                kLengthReplySize),
+            1000));
         setTitleSlot(QStringLiteral("Compact Disk"));
         setArtistSlot(FileNameOf(file));
         finishMediaLoad();
@@ -368,10 +391,8 @@ void Player::LoadTrack() {
         }
         letEventsRun();
         mci_.sendString(kTimeFormatMs);
-        state_.TrackLenSec =
-            static_cast<int32_t>(DivTrunc(mciNumber(QStringLiteral("status MediaFile length"),
-                                                    kLengthReplySize),
-                                          1000));
+        state_.TrackLenSec = static_cast<int32_t>(
+            DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
         setTitleSlot(QStringLiteral("no title"));
         setArtistSlot(FileNameOf(file));
         finishMediaLoad();
@@ -559,8 +580,7 @@ void Player::DropFiles(const QStringList& paths, DropTarget target) {
     const QString& first = paths.front();
     if (first.isEmpty() || !MatchesMediaFilter(shared_.MediaFilter, first)) return;
     state_.CurrentFile = first;
-    state_.TrackFromList =
-        target == DropTarget::WindowBody && state_.PlayMode == kRepeat ? 1 : 0;
+    state_.TrackFromList = target == DropTarget::WindowBody && state_.PlayMode == kRepeat ? 1 : 0;
     LoadTrack();
     PlayTrack();
 }
@@ -594,8 +614,8 @@ void Player::PlaybackMonitorTick() {
         engine = decoder_.getState(&state_.PlayPosSec);
     } else {
         QString reply;
-        const int32_t r = mci_.sendString(QStringLiteral("status MediaFile mode"), &reply,
-                                          kReplySize);
+        const int32_t r =
+            mci_.sendString(QStringLiteral("status MediaFile mode"), &reply, kReplySize);
         state_.MciReply = CutAtNul(reply);
         if (r > 0) {
             HandlePlaybackError();
@@ -607,8 +627,7 @@ void Player::PlaybackMonitorTick() {
         } else {
             engine = 1;
             state_.PlayPosSec = static_cast<int32_t>(
-                DivTrunc(mciNumber(QStringLiteral("status MediaFile position"), kReplySize),
-                         1000));
+                DivTrunc(mciNumber(QStringLiteral("status MediaFile position"), kReplySize), 1000));
             if (code == kTypeCdAudio) {
                 state_.PlayPosSec -= state_.CdTrackStart;
                 if (state_.PlayPosSec >= state_.TrackLenSec) {

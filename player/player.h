@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 #include "platform/decoder.h"
@@ -29,7 +28,7 @@ enum class DropTarget {
 
 class Player : public QObject {
     Q_OBJECT
-public:
+  public:
     Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView& view,
            settings::Options& options, QObject* parent = nullptr);
 
@@ -84,7 +83,7 @@ public:
     // The version text forms.
     static QString VersionText(bool afterError);
 
-private:
+  private:
     void letEventsRun();
     void setTitleSlot(const QString& text);
     void setArtistSlot(const QString& text);

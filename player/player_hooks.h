@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace quorvex::player {
@@ -43,10 +42,10 @@ struct PlayerHooks {
     std::function<bool(const QString& path)> CdTrackExists;
 
     // Timer ticks owned by other subsystems.
-    std::function<void()> VisualizationTick;    // Timer2
-    std::function<void()> TitleAnimationTick;   // Timer3
-    std::function<void()> LyricsTick;           // Timer6
-    std::function<void()> EncodeProgressTick;   // Timer7
+    std::function<void()> VisualizationTick;   // Timer2
+    std::function<void()> TitleAnimationTick;  // Timer3
+    std::function<void()> LyricsTick;          // Timer6
+    std::function<void()> EncodeProgressTick;  // Timer7
     // Replaces the built-in Timer1 tick (PlaybackMonitorTick) when set.
     std::function<void()> PlaybackMonitorTick;
 

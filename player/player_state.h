@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -45,24 +44,24 @@ enum PlayModeValue : int16_t { kSingle = 0, kRepeat = 1, kProgram = 2, kRandom =
 
 // The current track and the play source.
 struct PlayerState {
-    QString CurrentFile;       // full path; empty when there is none
-    int16_t FileType = 0;      // FileTypeCode plus decoder flag digits
-    QString FileTypeName;      // "MP3", "RMP", "MIDI", "CD-DA", "WMA", "WAV" or ""
+    QString CurrentFile;   // full path; empty when there is none
+    int16_t FileType = 0;  // FileTypeCode plus decoder flag digits
+    QString FileTypeName;  // "MP3", "RMP", "MIDI", "CD-DA", "WMA", "WAV" or ""
     int16_t PlayState = kStopped;
     int16_t PitchMode = kPitchNormal;
     int32_t TrackLenSec = 0;
     int32_t PlayPosSec = 0;
-    int32_t CdTrackStart = 0;  // CD track: its start on the disc, seconds
-    QString MciReply;          // last media-control status reply, cut and trimmed
-    int16_t TrackFromList = 0; // non-zero: chosen from a list (may advance/repeat)
-    int16_t LyricsPresent = 0; // 0 none, 1 timed lyrics in the decoder, 2 untimed text
+    int32_t CdTrackStart = 0;   // CD track: its start on the disc, seconds
+    QString MciReply;           // last media-control status reply, cut and trimmed
+    int16_t TrackFromList = 0;  // non-zero: chosen from a list (may advance/repeat)
+    int16_t LyricsPresent = 0;  // 0 none, 1 timed lyrics in the decoder, 2 untimed text
 
     int16_t PlayMode = kSingle;
-    int16_t CurrentListNo = 0;         // play source 0..2 (lists A, B, C)
-    bool PlayFromCdList = false;       // next/previous walk the CD track list
-    std::array<int16_t, 4> ListPos{-1, -1, -1, -1};  // current row per source; 3 = CD list
-    std::array<std::vector<int32_t>, 4> RandomOrder; // per source a permutation of its rows
-    std::array<int32_t, 8> RandomCursor{};  // 0..3 cursor per source, 4..7 last position
+    int16_t CurrentListNo = 0;                        // play source 0..2 (lists A, B, C)
+    bool PlayFromCdList = false;                      // next/previous walk the CD track list
+    std::array<int16_t, 4> ListPos{-1, -1, -1, -1};   // current row per source; 3 = CD list
+    std::array<std::vector<int32_t>, 4> RandomOrder;  // per source a permutation of its rows
+    std::array<int32_t, 8> RandomCursor{};            // 0..3 cursor per source, 4..7 last position
     int16_t ViewTicks = 0;
     int16_t FileTypeEngine() const { return static_cast<int16_t>(FileType % 100); }
 };
@@ -85,7 +84,7 @@ struct SharedState {
     int16_t TimeMode = 0;   // 0 elapsed, 1 remaining
     QString SkinName;
     QString CurDir;
-    int16_t ListType = 0;   // non-zero: playlist rows from tag information
+    int16_t ListType = 0;  // non-zero: playlist rows from tag information
     int16_t LyricsLine = 5;
     std::array<std::array<int32_t, 10>, 5> EqPreset{};  // tenths of a dB
 
@@ -107,7 +106,8 @@ struct SharedState {
 };
 
 // The playable-file pattern set at start.
-inline constexpr char kMediaFilter[] = "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma";
+inline constexpr char kMediaFilter[] =
+    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma";
 
 // True when the last four characters of path occur in the pattern, ignoring case.
 bool MatchesMediaFilter(const QString& filter, const QString& path);

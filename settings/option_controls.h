@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QString>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -16,7 +15,7 @@
 namespace quorvex::settings {
 
 class CheckBox {
-public:
+  public:
     explicit CheckBox(int16_t design = 0) : value_(design) {}
     int16_t value() const { return value_; }
     bool ticked() const { return value_ == 1; }
@@ -35,13 +34,13 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     std::function<void()> onClick;
 
-private:
+  private:
     int16_t value_;
     bool enabled_ = true;
 };
 
 class ScrollBar {
-public:
+  public:
     ScrollBar(int32_t min, int32_t max, int32_t design) : min_(min), max_(max), value_(design) {}
     int32_t value() const { return value_; }
     int32_t min() const { return min_; }
@@ -69,14 +68,14 @@ public:
     std::function<void()> onChange;
     std::function<void()> onScroll;
 
-private:
+  private:
     int32_t min_, max_, value_;
     bool enabled_ = true;
 };
 
 // A control array of option buttons; exactly one is selected.
 class OptionGroup {
-public:
+  public:
     OptionGroup(std::initializer_list<int16_t> indexes, int16_t design)
         : indexes_(indexes), selected_(design) {}
     int16_t selected() const { return selected_; }
@@ -103,14 +102,14 @@ public:
     }
     std::function<void(int16_t index)> onClick;
 
-private:
+  private:
     std::vector<int16_t> indexes_;
     std::vector<int16_t> disabled_;
     int16_t selected_;
 };
 
 class TextBox {
-public:
+  public:
     explicit TextBox(QString design = {}) : text_(std::move(design)) {}
     const QString& text() const { return text_; }
     // A new text runs onChange.
@@ -121,7 +120,7 @@ public:
     }
     std::function<void()> onChange;
 
-private:
+  private:
     QString text_;
 };
 

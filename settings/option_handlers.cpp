@@ -57,7 +57,9 @@ void InstallDisplayPage(Player& p) {
             SetMenuChecked(p, 4, false);
         }
     };
-    fo.HScroll7.onChange = [&fo, &t] { t.Timer3.setInterval(AnimationInterval(fo.HScroll7.value())); };
+    fo.HScroll7.onChange = [&fo, &t] {
+        t.Timer3.setInterval(AnimationInterval(fo.HScroll7.value()));
+    };
     fo.HScroll5.onChange = [&fo, &t] {
         t.Timer2.setInterval(VisualizationInterval(fo.HScroll5.value()));
     };

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 #include "settings/option_controls.h"
@@ -19,20 +18,20 @@ struct OptionsWindow {
     CheckBox Check7{0};           // "操作ﾊﾟﾈﾙﾓｰﾄﾞ" control-panel mode (PanelMode)
     CheckBox Check1{0};           // "ﾀｲﾄﾙｱﾆﾒｰｼｮﾝ" title animation (AnimeMode)
     ScrollBar HScroll7{0, 2, 0};  // title animation rate (AnimeTime)
-    CheckBox Check2{0};           // "ｵｼﾛ･ｽﾍﾟｸﾄﾗﾑｱﾅﾗｲｻﾞ" analyser (SpeanaMode)
-    ScrollBar HScroll5{0, 3, 0};  // visualization rate (SpeanaTime)
-    ScrollBar HScroll1{0, 5, 0};  // mode rotation step (SpeanaIntro / 2)
+    CheckBox Check2{0};  // "ｵｼﾛ･ｽﾍﾟｸﾄﾗﾑｱﾅﾗｲｻﾞ" analyser (SpeanaMode)
+    ScrollBar HScroll5{0, 3, 0};             // visualization rate (SpeanaTime)
+    ScrollBar HScroll1{0, 5, 0};             // mode rotation step (SpeanaIntro / 2)
     OptionGroup FftOption{{0, 1, 2, 3}, 0};  // Rectangle, Hanning, Hamming, Blackman (Fft)
     // Lyrics page.
-    CheckBox Check8{1};           // "歌詞表示" show lyrics (DispLyrics)
-    CheckBox Check11{0};          // "自動OPEN/CLOSE" (LyricsSelf)
-    CheckBox Check9{0};           // "Lyrics3優先" (LyricsMain)
-    CheckBox Check10{0};          // "ｶﾗｵｹﾀｸﾞ無効" (TimeTag)
-    ScrollBar HScroll6{0, 2, 1};  // lyrics rate (LyricsTime)
+    CheckBox Check8{1};                       // "歌詞表示" show lyrics (DispLyrics)
+    CheckBox Check11{0};                      // "自動OPEN/CLOSE" (LyricsSelf)
+    CheckBox Check9{0};                       // "Lyrics3優先" (LyricsMain)
+    CheckBox Check10{0};                      // "ｶﾗｵｹﾀｸﾞ無効" (TimeTag)
+    ScrollBar HScroll6{0, 2, 1};              // lyrics rate (LyricsTime)
     OptionGroup LineOption{{0, 1, 3, 5}, 5};  // lines shown (LyricsLine)
     TextBox fontLabel{QStringLiteral("ＭＳ Ｐゴシック")};  // lyrics font (Lyrics/Font)
-    TextBox LyricsDir;            // lyrics folder
-    TextBox BmpDir;               // picture folder
+    TextBox LyricsDir;                                     // lyrics folder
+    TextBox BmpDir;                                        // picture folder
     // Playback page.
     OptionGroup hukaOption{{0, 1, 2}, 0};  // quality: high, medium, low (Quality)
     ScrollBar HScroll2{101, 500, 130};     // high pitch percent (HiPitch)
@@ -48,10 +47,9 @@ struct OptionsWindow {
     CheckBox Check3{0};   // allow renaming from tags (ReName)
     TextBox Text1{QStringLiteral("(*N) *T")};  // standard file-name format (ReNameS)
     // Preset-name boxes graText(1..4); entry 0 does not exist.
-    std::array<TextBox, 5> graText{TextBox{}, TextBox{QStringLiteral("ROCK")},
-                                   TextBox{QStringLiteral("POPS")},
-                                   TextBox{QStringLiteral("LIGHT")},
-                                   TextBox{QStringLiteral("BGM")}};
+    std::array<TextBox, 5> graText{
+        TextBox{}, TextBox{QStringLiteral("ROCK")}, TextBox{QStringLiteral("POPS")},
+        TextBox{QStringLiteral("LIGHT")}, TextBox{QStringLiteral("BGM")}};
 };
 
 // The equaliser window FormGra.
@@ -60,10 +58,9 @@ struct EqualizerWindow {
     // Band sliders: -12 at the top to +12 at the bottom; the gain is minus
     // ten times the value, in tenths of a dB.
     std::array<ScrollBar, 10> VScroll{
-        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0},
-        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0},
-        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0},
-        ScrollBar{-12, 12, 0}};
+        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0},
+        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0},
+        ScrollBar{-12, 12, 0}, ScrollBar{-12, 12, 0}};
     CheckBox Check4{0};  // "ｲｺﾗｲｻﾞを有効にする" equaliser on (EqMode)
     std::array<QString, 5> geLabel{QStringLiteral("FLAT"), QStringLiteral("ROCK"),
                                    QStringLiteral("POPS"), QStringLiteral("LIGHT"),

@@ -17,10 +17,12 @@ using platform::IniWriteString;
 
 namespace {
 
-const char* const kEqDefaults[6] = {
-    "FLAT,0,0,0,0,0,0,0,0,0,0",          "ROCK,20,50,0,-20,30,10,-20,50,30,10",
-    "POPS,-30,0,40,0,0,-30,60,40,0,-30", "LIGHT,-20,-40,0,0,-20,40,50,10,40,20",
-    "BGM,-70,-20,-30,40,-20,30,-30,0,-50,-70", "FLAT,0,0,0,0,0,0,0,0,0,0"};
+const char* const kEqDefaults[6] = {"FLAT,0,0,0,0,0,0,0,0,0,0",
+                                    "ROCK,20,50,0,-20,30,10,-20,50,30,10",
+                                    "POPS,-30,0,40,0,0,-30,60,40,0,-30",
+                                    "LIGHT,-20,-40,0,0,-20,40,50,10,40,20",
+                                    "BGM,-70,-20,-30,40,-20,30,-30,0,-50,-70",
+                                    "FLAT,0,0,0,0,0,0,0,0,0,0"};
 
 // Reads and writes of one file; integer values are written as plain
 // decimal text.
@@ -40,9 +42,7 @@ struct Ini {
     }
 };
 
-QPoint TwipsToPixels(int32_t x, int32_t y) {
-    return {x / kTwipsPerPixel, y / kTwipsPerPixel};
-}
+QPoint TwipsToPixels(int32_t x, int32_t y) { return {x / kTwipsPerPixel, y / kTwipsPerPixel}; }
 
 void ApplyColumnLayout(player::Player& p, const Ini& ini) {
     auto& opt = p.options();
@@ -82,7 +82,8 @@ void ReadEqualizer(player::Player& p, const Ini& ini) {
                 if (i >= 1) opt.FormOpt.graText[i].setText(name.trimmed());
                 p.shared().EqPreset[i][j] = ValueList[j + 1];
             } else {
-                opt.FormGra.VScroll[j].setValue(-static_cast<int32_t>(DivTrunc(ValueList[j + 1], 10)));
+                opt.FormGra.VScroll[j].setValue(
+                    -static_cast<int32_t>(DivTrunc(ValueList[j + 1], 10)));
             }
         }
     }
@@ -124,8 +125,9 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
     fo.Check14.setValue(sh.ListType);
     fo.Check4.setValue(ini.Int("Option", "ListTypeS", 0));
     ApplyColumnLayout(p, ini);
-    opt.FormList.sortMenuVisible = sh.ListType != 0 ? std::array<bool, 4>{true, true, true, false}
-                                                    : std::array<bool, 4>{false, false, false, true};
+    opt.FormList.sortMenuVisible = sh.ListType != 0
+                                       ? std::array<bool, 4>{true, true, true, false}
+                                       : std::array<bool, 4>{false, false, false, true};
     st.CurrentListNo = static_cast<int16_t>(ini.Int("Option", "ListNo", 0));
     sh.CurDir = ini.Str("Option", "CurDir", platform::ProgramFolder());
     if (!sh.CurDir.isEmpty() && QFileInfo(sh.CurDir).isDir()) {
@@ -261,8 +263,8 @@ void WriteSettings(player::Player& p, const QString& path) {
     for (int i = 0; i <= 5; ++i) {
         QString entry = i <= 4 ? opt.FormGra.geLabel[i].trimmed() : QStringLiteral("Custom");
         for (int j = 0; j < 10; ++j) {
-            const int64_t v = i <= 4 ? int64_t{sh.EqPreset[i][j]}
-                                     : -10 * int64_t{opt.FormGra.VScroll[j].value()};
+            const int64_t v =
+                i <= 4 ? int64_t{sh.EqPreset[i][j]} : -10 * int64_t{opt.FormGra.VScroll[j].value()};
             entry += ',' + NumberText(v);
         }
         const QByteArray key = QByteArray::number(i) + "Eq";

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <map>
 
@@ -20,7 +19,7 @@ struct FakeTrack {
 };
 
 class FakeDecoder : public platform::Decoder {
-public:
+  public:
     // Files the decoder knows; any other path types -1 and fails to open.
     std::map<QString, FakeTrack> tracks;
     // play() results in order (then 1); lastError answers after a failure.
@@ -37,7 +36,10 @@ public:
 
     int32_t init() override { return log("init"), 1; }
     int32_t free() override { return log("free"), 1; }
-    int32_t close() override { isOpen = false; return log("close"), 1; }
+    int32_t close() override {
+        isOpen = false;
+        return log("close"), 1;
+    }
     int32_t getLastErrorNo() override { return log("getLastErrorNo"), lastError; }
     int32_t getFileType(const QString& path) override {
         log("getFileType " + path);
@@ -72,7 +74,12 @@ public:
         return log(QStringLiteral("setStepPitch %1 %2").arg(step).arg(base)), 1;
     }
     int32_t setVbmp3Option(const int32_t o[4]) override {
-        return log(QStringLiteral("setVbmp3Option %1,%2,%3,%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3])), 1;
+        return log(QStringLiteral("setVbmp3Option %1,%2,%3,%4")
+                       .arg(o[0])
+                       .arg(o[1])
+                       .arg(o[2])
+                       .arg(o[3])),
+               1;
     }
     int32_t setDecodeOption(const int32_t o[3]) override {
         return log(QStringLiteral("setDecodeOption %1,%2,%3").arg(o[0]).arg(o[1]).arg(o[2])), 1;
@@ -83,18 +90,28 @@ public:
     int32_t reload() override { return log("reload"), 1; }
     int32_t getWave(int32_t*, int32_t*) override { return log("getWave"), 0; }
     int32_t getSpectrum(int32_t*, int32_t*) override { return log("getSpectrum"), 0; }
-    int32_t setFftWindow(int32_t i) override { return log("setFftWindow " + QString::number(i)), 1; }
-    int32_t setKaraokeUse(int32_t on) override { return log("setKaraokeUse " + QString::number(on)), 1; }
+    int32_t setFftWindow(int32_t i) override {
+        return log("setFftWindow " + QString::number(i)), 1;
+    }
+    int32_t setKaraokeUse(int32_t on) override {
+        return log("setKaraokeUse " + QString::number(on)), 1;
+    }
     int32_t setNotTagLyricsLine(int32_t k) override {
         return log("setNotTagLyricsLine " + QString::number(k)), 1;
     }
-    int32_t useAtMarkTag(int32_t on) override { return log("useAtMarkTag " + QString::number(on)), 1; }
-    int32_t setSeekPlay(int32_t on) override { return log("setSeekPlay " + QString::number(on)), 1; }
+    int32_t useAtMarkTag(int32_t on) override {
+        return log("useAtMarkTag " + QString::number(on)), 1;
+    }
+    int32_t setSeekPlay(int32_t on) override {
+        return log("setSeekPlay " + QString::number(on)), 1;
+    }
     int32_t getTagInfo(TagInfo*) override { return log("getTagInfo"), 0; }
     int32_t setTagInfo(const QString&, const TagInfo*, int32_t, int32_t) override {
         return log("setTagInfo"), 0;
     }
-    int32_t getFileInfo(const QString&, TagInfo*, MpegInfo*) override { return log("getFileInfo"), 0; }
+    int32_t getFileInfo(const QString&, TagInfo*, MpegInfo*) override {
+        return log("getFileInfo"), 0;
+    }
     int32_t getMpegInfo(MpegInfo*) override { return log("getMpegInfo"), 0; }
     int32_t getListInfoExVB(const QString&, SiInfo*) override { return log("getListInfoExVB"), 0; }
     int32_t setListInfoExVB(const QString&, const SiInfo*) override {
@@ -121,7 +138,7 @@ public:
     int32_t encodeStop() override { return log("encodeStop"), 0; }
     int32_t getEncodeState(int32_t*, int32_t*) override { return log("getEncodeState"), 0; }
 
-private:
+  private:
     void log(const QString& call) { calls << call; }
 };
 

@@ -8,9 +8,9 @@
 namespace quorvex::fakes {
 
 class FakeMainView : public player::MainView {
-public:
-    std::array<QString, kLabelCount> labels{"", "", "00:00", "00:00", "---", "---",
-                                            "STOP", "-----", "SINGLE"};
+  public:
+    std::array<QString, kLabelCount> labels{"",    "",     "00:00", "00:00", "---",
+                                            "---", "STOP", "-----", "SINGLE"};
     std::array<bool, kLabelCount> italic{};
     int32_t seekPos = -1, seekLen = -1;
     bool visualizationVisible = true;

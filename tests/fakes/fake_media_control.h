@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <deque>
 #include <map>
 
@@ -12,7 +11,7 @@
 namespace quorvex::fakes {
 
 class FakeMediaControl : public platform::MediaControl {
-public:
+  public:
     // Result per exact command text (default 0); a queue is used first.
     std::map<QString, std::deque<int32_t>> results;
     std::map<QString, QString> replies;  // reply per exact command text

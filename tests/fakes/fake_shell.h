@@ -9,13 +9,14 @@
 namespace quorvex::fakes {
 
 class FakeShell : public platform::Shell {
-public:
+  public:
     QStringList messages;  // "title|text|icon number"
     QString openAnswer, saveAnswer, folderAnswer, fontAnswer;
     QStringList openedUrls;
     bool openUrlResult = true;
 
-    void messageBox(const QString& text, const QString& title, platform::MessageIcon icon) override {
+    void messageBox(const QString& text, const QString& title,
+                    platform::MessageIcon icon) override {
         messages << title + '|' + text + '|' + QString::number(static_cast<int>(icon));
     }
     QString openFileDialog(const QString&, const QString&, const QString&) override {

@@ -1,11 +1,11 @@
 // ReadSettings and WriteSettings as tables: defaults, the refusal rules of
 // the controls, the equaliser entries, the layout-dependent column keys,
 // the handlers that reading runs, and the round trip.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "platform/profile.h"
 #include "platform/program_folder.h"
@@ -25,7 +25,7 @@ using settings::ReadSettings;
 using settings::WriteSettings;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     SettingsTest() : player(decoder, mci, view, options) {
         TestApp();
         settings::InstallOptionHandlers(player);
@@ -97,11 +97,12 @@ TEST_F(SettingsTest, DefaultsWithoutAFile) {
     EXPECT_EQ(fo.fontLabel.text(), "ＭＳ Ｐゴシック");
     EXPECT_EQ(fo.Text1.text(), "(*N) *T");
     EXPECT_TRUE(fo.Check8.ticked());
-    const std::array<std::array<int32_t, 10>, 5> presets{{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                          {20, 50, 0, -20, 30, 10, -20, 50, 30, 10},
-                                                          {-30, 0, 40, 0, 0, -30, 60, 40, 0, -30},
-                                                          {-20, -40, 0, 0, -20, 40, 50, 10, 40, 20},
-                                                          {-70, -20, -30, 40, -20, 30, -30, 0, -50, -70}}};
+    const std::array<std::array<int32_t, 10>, 5> presets{
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {20, 50, 0, -20, 30, 10, -20, 50, 30, 10},
+         {-30, 0, 40, 0, 0, -30, 60, 40, 0, -30},
+         {-20, -40, 0, 0, -20, 40, 50, 10, 40, 20},
+         {-70, -20, -30, 40, -20, 30, -30, 0, -50, -70}}};
     EXPECT_EQ(sh.EqPreset, presets);
     EXPECT_EQ(options.FormGra.geLabel[4], "BGM");
     for (const auto& s : options.FormGra.VScroll) EXPECT_EQ(s.value(), 0);
@@ -127,19 +128,24 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             keys << sections.back() + l.section('=', 0, 0);
         }
     }
-    EXPECT_EQ(sections, QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
-    const QStringList expected = QString(
-        "[Main]X [Main]Y [Main]PlayMode [Main]ViewType [Main]FileName [Main]SkinName "
-        "[Main]TitleMode [Main]TimeMode [List]X [List]Y [List]SX [List]SY [List]Show "
-        "[Option]ListNo [Option]CurDir [Option]defCdDrv [Option]X [Option]Y [Option]AnimeMode "
-        "[Option]AnimeTime [Option]SpeanaMode [Option]SpeanaTime [Option]SpeanaIntro [Option]Fft "
-        "[Option]Quality [Option]HiPitch [Option]LowPitch [Option]IntroPlay [Option]IntroTime "
-        "[Option]Volume [Option]DispLyrics [Option]LyricsSelf [Option]LyricsTime [Option]LyricsLine "
-        "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
-        "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
-        "[Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
-        "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
-        "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y").split(' ');
+    EXPECT_EQ(sections,
+              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
+    const QStringList expected =
+        QString(
+            "[Main]X [Main]Y [Main]PlayMode [Main]ViewType [Main]FileName [Main]SkinName "
+            "[Main]TitleMode [Main]TimeMode [List]X [List]Y [List]SX [List]SY [List]Show "
+            "[Option]ListNo [Option]CurDir [Option]defCdDrv [Option]X [Option]Y [Option]AnimeMode "
+            "[Option]AnimeTime [Option]SpeanaMode [Option]SpeanaTime [Option]SpeanaIntro "
+            "[Option]Fft "
+            "[Option]Quality [Option]HiPitch [Option]LowPitch [Option]IntroPlay [Option]IntroTime "
+            "[Option]Volume [Option]DispLyrics [Option]LyricsSelf [Option]LyricsTime "
+            "[Option]LyricsLine "
+            "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
+            "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
+            "[Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
+            "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
+            "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
+            .split(' ');
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(lines.contains("1Eq=ROCK, 20, 50, 0,-20, 30, 10,-20, 50, 30, 10"));
     EXPECT_TRUE(lines.contains("5Eq=Custom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
@@ -170,7 +176,8 @@ TEST_F(SettingsTest, ReadingBackRestoresEveryValue) {
     EXPECT_EQ(player.shared().TitleMode, 1);
     EXPECT_EQ(options.FormOpt.HScroll1.value(), 5);
     EXPECT_EQ(player.shared().AnalyzerFlags, 13);
-    EXPECT_EQ(options.FormList.PlayView[1].columnWidth, (std::array<double, 5>{100, 90, 80, 30, 250}));
+    EXPECT_EQ(options.FormList.PlayView[1].columnWidth,
+              (std::array<double, 5>{100, 90, 80, 30, 250}));
     EXPECT_EQ(options.FormGra.VScroll[0].value(), 12);
     EXPECT_EQ(player.shared().EqBands[0], -120);
     EXPECT_EQ(player.shared().EqBands[1], 120);
@@ -215,28 +222,18 @@ TEST_P(RefusalTest, RefusedValuesAreWrittenFromTheControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusalTest,
-    ::testing::Values(Refusal{"Option", "HiPitch", "600", "130"},
-                      Refusal{"Option", "HiPitch", "101", "101"},
-                      Refusal{"Option", "LowPitch", "100", "80"},
-                      Refusal{"Option", "IntroTime", "4", "10"},
-                      Refusal{"Option", "Fft", "7", "0"},
-                      Refusal{"Option", "Quality", "5", "0"},
-                      Refusal{"Option", "Volume", "-1", "0"},
-                      Refusal{"Option", "AnimeMode", "3", "0"},
-                      Refusal{"Option", "DelList", "2", "2"},
-                      Refusal{"Option", "SpeanaIntro", "7", "6"},
-                      Refusal{"Option", "SpeanaIntro", "12", "0"},
-                      Refusal{"Option", "LyricsLine", "2", "2"},
-                      Refusal{"Option", "LyricsTime", "9", "1"},
-                      Refusal{"Main", "TitleMode", "5", "1"},
-                      Refusal{"Main", "TimeMode", "-1", "1"},
-                      Refusal{"Main", "PlayMode", "2", "2"},
-                      Refusal{"Main", "PlayMode", "7", "3"},
-                      Refusal{"List", "Show", "2", "0"},
-                      Refusal{"List", "Show", "1", "1"},
-                      Refusal{"Lyrics", "Color", "3", "3"},
-                      Refusal{"Lyrics", "Color", "8", "0"},
-                      Refusal{"Equalizer", "EqMode", "4", "0"}));
+    ::testing::Values(
+        Refusal{"Option", "HiPitch", "600", "130"}, Refusal{"Option", "HiPitch", "101", "101"},
+        Refusal{"Option", "LowPitch", "100", "80"}, Refusal{"Option", "IntroTime", "4", "10"},
+        Refusal{"Option", "Fft", "7", "0"}, Refusal{"Option", "Quality", "5", "0"},
+        Refusal{"Option", "Volume", "-1", "0"}, Refusal{"Option", "AnimeMode", "3", "0"},
+        Refusal{"Option", "DelList", "2", "2"}, Refusal{"Option", "SpeanaIntro", "7", "6"},
+        Refusal{"Option", "SpeanaIntro", "12", "0"}, Refusal{"Option", "LyricsLine", "2", "2"},
+        Refusal{"Option", "LyricsTime", "9", "1"}, Refusal{"Main", "TitleMode", "5", "1"},
+        Refusal{"Main", "TimeMode", "-1", "1"}, Refusal{"Main", "PlayMode", "2", "2"},
+        Refusal{"Main", "PlayMode", "7", "3"}, Refusal{"List", "Show", "2", "0"},
+        Refusal{"List", "Show", "1", "1"}, Refusal{"Lyrics", "Color", "3", "3"},
+        Refusal{"Lyrics", "Color", "8", "0"}, Refusal{"Equalizer", "EqMode", "4", "0"}));
 
 TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
     WriteIni("[Option]\nLyricsLine=2\n");
@@ -297,9 +294,11 @@ struct ColumnCase {
 TEST_F(SettingsTest, ColumnKeysFollowTheLayout) {
     const ColumnCase cases[] = {
         {"ListType=0\nListTypeS=0\n", true, {}},
-        {"ListType=1\nListTypeS=0\n", false,
+        {"ListType=1\nListTypeS=0\n",
+         false,
          {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnTime", "ColumnFile"}},
-        {"ListType=0\nListTypeS=1\n", false,
+        {"ListType=0\nListTypeS=1\n",
+         false,
          {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnFile"}},
     };
     for (const ColumnCase& c : cases) {
@@ -318,7 +317,8 @@ TEST_F(SettingsTest, ColumnKeysFollowTheLayout) {
         QFile::remove(out);
         WriteSettings(p, out);
         QStringList written;
-        for (const char* k : {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnTime", "ColumnFile"}) {
+        for (const char* k :
+             {"ColumnTitle", "ColumnName", "ColumnAlbum", "ColumnTime", "ColumnFile"}) {
             if (platform::IniReadString(out, "Option", k, "<no>") != "<no>") written << k;
         }
         EXPECT_EQ(written, c.keysWritten) << c.options;
@@ -326,8 +326,9 @@ TEST_F(SettingsTest, ColumnKeysFollowTheLayout) {
 }
 
 TEST_F(SettingsTest, ReadingRunsTheChangeHandlers) {
-    WriteIni("[Option]\nAnimeTime=1\nSpeanaTime=2\nLyricsTime=0\nSpeanaMode=1\nFft=2\nQuality=1\n"
-             "ListType=1\n[Equalizer]\nEqMode=1\n");
+    WriteIni(
+        "[Option]\nAnimeTime=1\nSpeanaTime=2\nLyricsTime=0\nSpeanaMode=1\nFft=2\nQuality=1\n"
+        "ListType=1\n[Equalizer]\nEqMode=1\n");
     ReadSettings(player, path);
     EXPECT_EQ(player.timers().Timer3.interval(), 200);
     EXPECT_EQ(player.timers().Timer2.interval(), 50);

@@ -2,15 +2,14 @@
 // started with a file and "/p" it plays into a captured ALSA device, a
 // second copy ends at once, SIGTERM runs the shut-down and the ini holds
 // every key.
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 
 #include "alsa_test_config.h"
@@ -21,10 +20,11 @@ namespace quorvex::testing {
 namespace {
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QString why;
-        if (!LoadRealDecoder(&why)) GTEST_SKIP() << "decoder library not usable yet: " << why.toStdString();
+        if (!LoadRealDecoder(&why))
+            GTEST_SKIP() << "decoder library not usable yet: " << why.toStdString();
         ASSERT_TRUE(QFile::link(BinDir() + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
         config = WriteAlsaTestConfig(alsa.path().toStdString());
         env = QProcessEnvironment::systemEnvironment();
@@ -107,7 +107,8 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
             ++keys;
         }
     }
-    EXPECT_EQ(sections, QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
+    EXPECT_EQ(sections,
+              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
     EXPECT_EQ(keys, 61);  // every key but the five column keys
     EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.m3u"));  // only played: no list file
 }

@@ -1,12 +1,12 @@
 // The plain main window: labels as the player's view, file drops carrying
 // a URI list, and the close box handing over to the shut-down.
+#include <gtest/gtest.h>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "mainwindow/plain_main_window.h"
 #include "tests/spine/test_app.h"

@@ -1,10 +1,10 @@
 // A player over the fakes, with a few files that exist on disk.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "player/player.h"
 #include "tests/fakes/fake_decoder.h"
@@ -15,7 +15,7 @@
 namespace quorvex::testing {
 
 class PlayerFixture : public ::testing::Test {
-protected:
+  protected:
     PlayerFixture() : player(decoder, mci, view, options) {
         TestApp();
         player.hooks().LetEventsRun = [this] { ++eventRuns; };

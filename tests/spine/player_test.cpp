@@ -1,9 +1,9 @@
 // The playback state machine over the fake engines: file typing, loading,
 // playing, the busy retry, pause, pitch, seek, drops, the error path and the
 // monitor's end-of-track rules, with the exact media-control command texts.
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "tests/spine/player_fixture.h"
 
@@ -36,20 +36,16 @@ TEST_P(DetectFileTypeTest, CodeNameAndLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DetectFileTypeTest,
-    ::testing::Values(TypeCase{"song.MID", 0, 10, "MIDI", false},
-                      TypeCase{"song.rmi", 0, 10, "MIDI", false},
-                      TypeCase{"Track02.cda", 0, 20, "CD-DA", false},
-                      TypeCase{"a.WMA", 0, 30, "WMA", false},
-                      TypeCase{"wave.mp3", 0x40, 1, "WAV", true},
-                      TypeCase{"mpeg.wav", 0x01, 2, "WAV", true},
-                      TypeCase{"plain.mp3", 0, 3, "MP3", true},
-                      TypeCase{"riff.rmp", 0x02, 4, "RMP", true},
-                      TypeCase{"both.mp3", 0x10 | 0x04, 103, "MP3", true},
-                      TypeCase{"v1.mp3", 0x04, 203, "MP3", true},
-                      TypeCase{"lyr.mp3", 0x20 | 0x04, 1203, "MP3", true},
-                      TypeCase{"rmpv2.rmp", 0x02 | 0x10 | 0x20, 1104, "RMP", true},
-                      TypeCase{"float.wav", -2, 40, "WAV", true},
-                      TypeCase{"notes.ogg", -2, 0, "", true}));
+    ::testing::Values(
+        TypeCase{"song.MID", 0, 10, "MIDI", false}, TypeCase{"song.rmi", 0, 10, "MIDI", false},
+        TypeCase{"Track02.cda", 0, 20, "CD-DA", false}, TypeCase{"a.WMA", 0, 30, "WMA", false},
+        TypeCase{"wave.mp3", 0x40, 1, "WAV", true}, TypeCase{"mpeg.wav", 0x01, 2, "WAV", true},
+        TypeCase{"plain.mp3", 0, 3, "MP3", true}, TypeCase{"riff.rmp", 0x02, 4, "RMP", true},
+        TypeCase{"both.mp3", 0x10 | 0x04, 103, "MP3", true},
+        TypeCase{"v1.mp3", 0x04, 203, "MP3", true},
+        TypeCase{"lyr.mp3", 0x20 | 0x04, 1203, "MP3", true},
+        TypeCase{"rmpv2.rmp", 0x02 | 0x10 | 0x20, 1104, "RMP", true},
+        TypeCase{"float.wav", -2, 40, "WAV", true}, TypeCase{"notes.ogg", -2, 0, "", true}));
 
 TEST_F(PlayerFixture, LoadClosesBothEnginesThenFillsTheDisplay) {
     options.FormOpt.hukaOption.select(2);  // low quality: the decoder reports a quarter rate
@@ -415,9 +411,9 @@ TEST_F(PlayerFixture, MonitorEndRulesByModeAndSource) {
         int rows;
         const char* outcome;  // "next", "repeat", "stop"
     };
-    const Case cases[] = {{kSingle, 1, 3, "stop"},   {kRepeat, 1, 3, "repeat"},
-                          {kRepeat, 0, 3, "stop"},   {kProgram, 1, 3, "next"},
-                          {kRandom, 1, 3, "next"},   {kProgram, 0, 3, "stop"},
+    const Case cases[] = {{kSingle, 1, 3, "stop"}, {kRepeat, 1, 3, "repeat"},
+                          {kRepeat, 0, 3, "stop"}, {kProgram, 1, 3, "next"},
+                          {kRandom, 1, 3, "next"}, {kProgram, 0, 3, "stop"},
                           {kProgram, 1, 0, "stop"}};
     for (const Case& c : cases) {
         LoadAndPlay(f);
@@ -428,7 +424,7 @@ TEST_F(PlayerFixture, MonitorEndRulesByModeAndSource) {
         const int plays = decoder.count("play");
         decoder.stateResults = {0};
         player.PlaybackMonitorTick();
-        const QString outcome = nextCalls ? "next"
+        const QString outcome = nextCalls                       ? "next"
                                 : decoder.count("play") > plays ? "repeat"
                                                                 : "stop";
         EXPECT_EQ(outcome, c.outcome) << c.mode << ' ' << c.fromList << ' ' << c.rows;
@@ -485,8 +481,8 @@ TEST_F(PlayerFixture, CdTrackEndsAtItsLength) {
     mci.commands.clear();
     player.PlaybackMonitorTick();
     EXPECT_EQ(State(), kStopped);
-    EXPECT_EQ(mci.commands.mid(0, 3),
-              QStringList({"status MediaFile mode", "status MediaFile position", "stop MediaFile"}));
+    EXPECT_EQ(mci.commands.mid(0, 3), QStringList({"status MediaFile mode",
+                                                   "status MediaFile position", "stop MediaFile"}));
 }
 
 TEST_F(PlayerFixture, RotationWalksThirtyModes) {

@@ -1,18 +1,18 @@
 // The command-line grammar, the start-up and shut-down sequences in their
 // order over the fakes, and the entry procedure's refusal paths.
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/entry.h"
-#include "app/program.h"
 #include "platform/profile.h"
 #include "platform/single_instance.h"
 #include "tests/fakes/fake_decoder.h"
@@ -30,7 +30,7 @@ using player::kStopped;
 
 // A program folder of its own for each test.
 class ProgramFixture : public ::testing::Test {
-protected:
+  protected:
     ProgramFixture() {
         TestApp();
         qputenv("QUORVEX_HOME", home.path().toUtf8());
@@ -89,10 +89,9 @@ TEST_F(ProgramFixture, ParseCommandLineTable) {
         view.labels[8] = "PROGRAM";
         const int r = app::ParseCommandLine(c.args, program->player());
         EXPECT_EQ(r, c.result) << c.args.join(' ').toStdString();
-        const QString expectFile =
-            QString(c.file) == "=" ? QString("remembered")
-            : c.file[0] == '/'     ? QString(c.file)
-                                   : home.path() + '/' + c.file;
+        const QString expectFile = QString(c.file) == "=" ? QString("remembered")
+                                   : c.file[0] == '/'     ? QString(c.file)
+                                                          : home.path() + '/' + c.file;
         EXPECT_EQ(St().CurrentFile, expectFile) << c.args.join(' ').toStdString();
         EXPECT_EQ(St().PlayMode, c.mode) << c.args.join(' ').toStdString();
         static const char* names[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 #include "platform/vbmp3_decoder.h"
@@ -28,14 +27,12 @@ inline bool Run(const QString& program, const QStringList& args) {
 }
 
 // A tagged MP3 of a sine tone.
-inline bool MakeMp3(const QString& path, int seconds, const QString& title,
-                    const QString& artist) {
+inline bool MakeMp3(const QString& path, int seconds, const QString& title, const QString& artist) {
     const QString wav = path + ".src.wav";
-    const bool ok =
-        Run("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                       QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ar",
-                       "44100", "-ac", "2", wav}) &&
-        Run("lame", {"--quiet", "-b", "128", "--tt", title, "--ta", artist, wav, path});
+    const bool ok = Run("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                   QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                                   "-ar", "44100", "-ac", "2", wav}) &&
+                    Run("lame", {"--quiet", "-b", "128", "--tt", title, "--ta", artist, wav, path});
     QFile::remove(wav);
     return ok;
 }
@@ -79,8 +76,7 @@ inline bool MakeMidi(const QString& path, int notes) {
 // The built decoder library, or nullptr with the reason in *why (a missing
 // file or missing calls; tests skip then).
 inline std::unique_ptr<platform::Vbmp3Decoder> LoadRealDecoder(QString* why) {
-    auto decoder =
-        platform::Vbmp3Decoder::Load(BinDir() + QStringLiteral("/libvbmp3.so"), why);
+    auto decoder = platform::Vbmp3Decoder::Load(BinDir() + QStringLiteral("/libvbmp3.so"), why);
     if (decoder && !decoder->missingSymbols().isEmpty()) {
         *why = "libvbmp3.so lacks " + decoder->missingSymbols().join(' ');
         return nullptr;

@@ -1,17 +1,16 @@
 // The player over the real libraries: an MP3 through libvbmp3, a MIDI file
 // and a WMA through libmci, played to the qtest ALSA device (paced at 4x
 // real time) with a file PCM capturing what was played; the busy device.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "alsa_test_config.h"
 #include "platform/mci_media_control.h"
@@ -26,7 +25,7 @@ namespace {
 using namespace quorvex::player;
 
 class RealPlayback : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         TestApp();
         dir_ = new QTemporaryDir;
