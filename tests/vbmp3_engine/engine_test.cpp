@@ -345,6 +345,25 @@ TEST_F(EngineTest, PositionIsWhatIsHeardNotWhatWasWritten) {
     EXPECT_EQ(vbmp3_getState(nullptr), 0);
 }
 
+TEST_F(EngineTest, PositionStaysHonestAcrossAPitchChange) {
+    // 1 s device latency: what was written before the change still plays at
+    // the old speed for 1.2 s (latency + buffer) after it.
+    Device("qtest_latency");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(F("long.mp3").c_str(), &info), 1);
+    auto t0 = Clock::now();
+    ASSERT_EQ(vbmp3_play(), 1);
+    auto at = [&](double wall) {
+        std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wall)));
+    };
+    at(1.5);  // heard 0.5 s, written 1.7 s
+    vbmp3_setPitch(300);
+    at(3.0);  // 1.7 s at normal speed, then 0.3 s x 3: 2.6
+    EXPECT_EQ(Pos(), 2);
+    at(3.6);  // 1.7 + 0.9 x 3 = 4.4
+    EXPECT_EQ(Pos(), 4);
+}
+
 TEST_F(EngineTest, SeekLandsWhereAskedAndPlaysOnFromThere) {
     Device("qtest_quick_capture");  // 4x real time
     InputInfo info;

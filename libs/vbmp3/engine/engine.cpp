@@ -67,8 +67,11 @@ struct Timeline {
         else marks.push_back({out, track, speed});
         while (marks.size() > 4096) marks.pop_front();
     }
-    double at(int64_t out) {
+    // Drops marks wholly before `out` (the audible frame): no longer needed.
+    void prune(int64_t out) {
         while (marks.size() > 2 && marks[1].outEnd < out) marks.pop_front();
+    }
+    double at(int64_t out) const {
         for (size_t i = 0; i < marks.size(); ++i) {
             const Mark& m = marks[i];
             if (m.outEnd >= out) {
@@ -525,6 +528,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         if (out) {
             p.track = std::min(audible(&p.outAudible), total);
             p.trackWritten = std::min(timeline.at(outWritten), total);
+            timeline.prune(p.outAudible);
         } else {
             p.track = p.trackWritten = std::min(decodedTrack, total);
             p.outAudible = outWritten;

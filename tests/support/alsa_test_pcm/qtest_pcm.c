@@ -27,7 +27,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#define HISTORY 256
+#define HISTORY 2048 /* snapshots at least 5 ms apart: over 10 s */
 
 typedef struct {
     snd_pcm_ioplug_t io;
@@ -53,6 +53,10 @@ static double wall_now(void) {
 }
 
 static void remember(qtest_t* q) {
+    if (q->hist_len > 0) {
+        int last = (q->hist_pos - 1 + HISTORY) % HISTORY;
+        if (q->clock - q->hist_clock[last] < 0.005) return;
+    }
     q->hist_clock[q->hist_pos] = q->clock;
     q->hist_frames[q->hist_pos] = q->consumed;
     q->hist_pos = (q->hist_pos + 1) % HISTORY;
