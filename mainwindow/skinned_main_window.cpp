@@ -245,7 +245,9 @@ void SkinnedMainWindow::LoadPictures(const QString& folder) {
     // A missing bitmap keeps the element's previous picture.
     auto load = [&folder](const QString& name, QImage& into) {
         QImage image(folder + name);
-        if (image.isNull()) return false;
+        // A picture larger than any window counts as missing.
+        if (image.isNull() || image.width() > kMaxSkinExtent || image.height() > kMaxSkinExtent)
+            return false;
         into = image.convertToFormat(QImage::Format_RGB32);
         return true;
     };
