@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "app/program.h"
+#include "app/encoder_check.h"
 #include "app/program_windows.h"
 #include "app/termination_signals.h"
 #include "mainwindow/plain_main_window.h"
@@ -100,6 +101,9 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
                      [&program] { program.RequestClose(); });
+    program.hooks().QueryEncoderUnits = [] {
+        QueryEncoderUnits(platform::ProgramFile(QStringLiteral("libgogo.so")));
+    };
     program.Load(arguments);
     if (program.unloaded()) return 0;  // asked to end while starting
     const int status = app.exec();

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/command_line.h"
+#include "app/encoder_check.h"
 #include "app/entry.h"
 #include "platform/profile.h"
 #include "platform/single_instance.h"
@@ -240,6 +241,11 @@ TEST_F(ProgramFixture, TrayOptionSkipsTheWindows) {
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(trays, 1);
     EXPECT_EQ(St().PlayState, kPlaying);  // a path alone means play
+}
+
+TEST(EntryProcedure, EncoderUnitsAreAskedOnceWhenTheEncoderExists) {
+    EXPECT_TRUE(app::QueryEncoderUnits(QStringLiteral(QUORVEX_TEST_BIN_DIR "/libgogo.so")));
+    EXPECT_FALSE(app::QueryEncoderUnits(QStringLiteral(QUORVEX_TEST_BIN_DIR "/nothing.so")));
 }
 
 TEST(EntryProcedure, MissingDecoderLibraryShowsTheMessageAndNoWindow) {
