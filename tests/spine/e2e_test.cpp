@@ -4,9 +4,11 @@
 // every key.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -61,6 +63,15 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     const QString song = home.path() + "/my song.mp3";
     ASSERT_TRUE(MakeMp3(song, 20, "E2E Title", "E2E Artist"));
     LinkSkins();
+    // A list file from an earlier run, with CR LF line ends as written.
+    const QString listFile = home.path() + "/Quorvex.m3u";
+    const QByteArray list = "#ListA\r\n" + song.toUtf8() + "\r\n#ListC\r\n/gone/x.mp3\r\n";
+    {
+        QFile f(listFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(list);
+    }
+    const QDateTime listTime = QFileInfo(listFile).lastModified();
     QProcess* player = Start({song, "/p", "/m1"});
     ASSERT_TRUE(player->waitForStarted(10000));
 
@@ -110,7 +121,11 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     EXPECT_EQ(sections,
               QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
     EXPECT_EQ(keys, 61);  // every key but the five column keys
-    EXPECT_FALSE(QFile::exists(home.path() + "/Quorvex.m3u"));  // only played: no list file
+    // Only played: the list file is left as it was.
+    QFile listAfter(listFile);
+    ASSERT_TRUE(listAfter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(listAfter.readAll(), list);
+    EXPECT_EQ(QFileInfo(listFile).lastModified(), listTime);
 }
 
 TEST_F(EndToEnd, SigtermDuringAStartUpMessageStillShutsDown) {
