@@ -205,6 +205,14 @@ TEST_F(EngineTest, TypesAndOpenRecords) {
         }
         EXPECT_EQ(info.artist[127], 0);
     }
+    // Title and artist come from the tag, trimmed; none without a tag.
+    InputInfo tagged;
+    ASSERT_EQ(vbmp3_open(F("tagged.mp3").c_str(), &tagged), 1);
+    EXPECT_STREQ(tagged.title, "Titel");
+    EXPECT_STREQ(tagged.artist, "Artiste");
+    ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &tagged), 1);
+    EXPECT_STREQ(tagged.title, "");
+    EXPECT_STREQ(tagged.artist, "");
     for (const char* bad : {"truncated.mp3"}) {
         EXPECT_GE(vbmp3_getFileType(F(bad).c_str()), 0) << bad;  // still decodable
     }
