@@ -143,6 +143,14 @@ int main(int argc, char** argv) {
     if (!vbmp3_play()) return 1;
     std::this_thread::sleep_for(std::chrono::seconds(playSeconds));
     double ours = (CpuSelf() - c0) / Since(t0);
+    // 3. Cost of the analysis calls while playing.
+    int32_t l[256], r[256];
+    auto a0 = Clock::now();
+    for (int i = 0; i < 2000; ++i) vbmp3_getWave(l, r);
+    double waveUs = Since(a0) / 2000 * 1e6;
+    a0 = Clock::now();
+    for (int i = 0; i < 2000; ++i) vbmp3_getSpectrum(l, r);
+    double specUs = Since(a0) / 2000 * 1e6;
     vbmp3_stop();
     vbmp3_setEqualizer(nullptr);
     double peerCpu = 0;
@@ -153,7 +161,10 @@ int main(int argc, char** argv) {
     std::printf("real-time playback CPU (%d s, 44.1 kHz stereo)\n", playSeconds);
     std::printf("  vbmp3, equaliser on : %6.2f ms CPU per second\n", ours * 1000);
     std::printf("  mpg123, plain       : %6.2f ms CPU per second\n", theirs * 1000);
-    std::printf("  ratio vbmp3/mpg123  : %6.2f (below 1: we use less)\n", theirs > 0 ? ours / theirs : 0.0);
+    std::printf("  ratio vbmp3/mpg123  : %6.2f (below 1: we use less)\n\n", theirs > 0 ? ours / theirs : 0.0);
+    std::printf("analysis calls while playing\n");
+    std::printf("  vbmp3_getWave       : %6.1f us per call\n", waveUs);
+    std::printf("  vbmp3_getSpectrum   : %6.1f us per call\n", specUs);
     vbmp3_close();
     vbmp3_free();
     std::filesystem::remove_all(dir);
