@@ -174,7 +174,8 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * was (1); 0 with _NOT_OPEN when nothing plays. Pausing twice is harmless.
  * vbmp3_seek: jumps to whole second `sec` of the playing or paused file
  * (a paused file stays paused); lands on that sample. A second at or past
- * the end ends the track. 0 with _NOT_OPEN when nothing plays.
+ * the end ends the track. 0 with _NOT_OPEN when nothing plays (and while
+ * decoding to WAVE).
  * vbmp3_getState: 1 while playing and while paused (then the paused
  * position), and while decoding to WAVE; 0 when stopped, at the end, or
  * never started. *sec (may be NULL) gets the position in whole seconds of

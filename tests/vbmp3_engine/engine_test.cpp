@@ -881,6 +881,7 @@ TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
     Device("qtest_paced");
     ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 1);
     ASSERT_EQ(vbmp3_playDecodeWave(dst.c_str()), 1);
+    EXPECT_EQ(vbmp3_seek(3), 0);  // the file being written stays whole
     Sleep(1.2);
     int32_t sec = 0;
     EXPECT_EQ(vbmp3_getState(&sec), 1);

@@ -310,6 +310,7 @@ int32_t Engine::restart() {
 int32_t Engine::seek(int32_t sec) {
     std::lock_guard<std::recursive_mutex> lock(api_);
     if (!source_ || !thread_.joinable() || !running_) return fail(VBMP3_ERR_NOT_OPEN);
+    if (mode_ != RunMode::Play) return fail(VBMP3_ERR_NOT_OPEN);  // a WAVE being written stays whole
     const SourceInfo& si = source_->info();
     int64_t target = std::clamp<int64_t>(static_cast<int64_t>(std::max(sec, 0)) * si.rate, 0, si.frames);
     int64_t outNow = 0;
