@@ -215,7 +215,7 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
  * fixed headroom: a peak limiter (ceiling -0.3 dBFS, instant attack, 80 ms
  * release) keeps boosted loud music from clipping.
  * vbmp3_reload: makes shaping changes audible at once: what the device has
- * queued beyond 20 ms is taken back and rendered again with the new
+ * queued beyond 40 ms is taken back and rendered again with the new
  * settings from the same track position, cross-faded (no click, nothing
  * skipped or repeated). Keeps the position and the playing or paused state.
  * A device that cannot take frames back (snd_pcm_rewind) plays the change

@@ -627,7 +627,7 @@ TEST_F(EngineTest, ReloadMakesAnEqualiserChangeHeardAtOnceWithoutAClick) {
     ASSERT_GT(onset, 0u);
     double late = onset / 44100.0 - at;
     EXPECT_GT(late, -0.02);
-    EXPECT_LT(late, 0.08);  // not after the whole 200 ms buffer
+    EXPECT_LT(late, 0.13);  // 40 ms margin + the cross-fades; not the whole 200 ms buffer
     int worst = 0;
     for (size_t i = 2; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - got[i - 2]));
     EXPECT_LT(worst, 2500);

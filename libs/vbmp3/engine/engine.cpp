@@ -569,7 +569,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
                 // Take back what is queued beyond a short margin and render it
                 // again, cross-fading from the old sound into the new.
                 long queued = out->delayFrames();
-                long want = queued - rate / 50;
+                long want = queued - rate / 25;  // keep 40 ms: no underrun while refilling
                 if (want > 0) back = out->rewind(std::min<long>(want, static_cast<long>(outWritten)));
             }
             if (back > 0) {
