@@ -40,6 +40,8 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     canPause_ = snd_pcm_hw_params_current(pcm_, hw) == 0 && snd_pcm_hw_params_can_pause(hw) == 1;
+    snd_pcm_type_t type = snd_pcm_type(pcm_);
+    canRewind_ = type != SND_PCM_TYPE_IOPLUG && type != SND_PCM_TYPE_EXTPLUG;
     snd_pcm_uframes_t bufSize = 0;
     snd_pcm_uframes_t periodSize = 0;
     bufferFrames_ = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0 ? static_cast<long>(bufSize) : 0;
@@ -97,7 +99,7 @@ long AlsaOutput::delayFrames() {
 }
 
 long AlsaOutput::rewind(long frames) {
-    if (!pcm_ || frames <= 0) return 0;
+    if (!pcm_ || frames <= 0 || !canRewind_) return 0;
     snd_pcm_sframes_t can = snd_pcm_rewindable(pcm_);
     if (can <= 0) return 0;
     snd_pcm_sframes_t got = snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(std::min<long>(frames, can)));

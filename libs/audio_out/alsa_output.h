@@ -44,8 +44,10 @@ public:
     // Frames written but not yet heard (0 when unknown or closed).
     long delayFrames();
     // Takes back up to `frames` of the most recently queued frames that the
-    // device has not played yet; returns how many it took back (0 when the
-    // device cannot rewind).
+    // device has not played yet; returns how many it took back. Only for
+    // devices whose queue alsa-lib or the kernel keeps (hardware, dmix, plug,
+    // file, ...): an I/O plugin such as PulseAudio's or PipeWire's hands the
+    // frames on at once and cannot really take them back, so there it is 0.
     long rewind(long frames);
     // Stops at once, dropping what is queued.
     void drop();
@@ -68,6 +70,7 @@ private:
     int channels_ = 0;
     long bufferFrames_ = 0;
     bool canPause_ = false;
+    bool canRewind_ = false;
     bool paused_ = false;
     std::string lastError_;
 };

@@ -218,8 +218,10 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
  * queued beyond 40 ms is taken back and rendered again with the new
  * settings from the same track position, cross-faded (no click, nothing
  * skipped or repeated). Keeps the position and the playing or paused state.
- * A device that cannot take frames back (snd_pcm_rewind) plays the change
- * after its buffer (200 ms). 0 when nothing plays. */
+ * Where the device cannot take frames back (ALSA I/O plugins such as
+ * PulseAudio's or PipeWire's pass them on at once) the change is heard
+ * after the device buffer (200 ms plus the server's latency), never twice.
+ * 0 when nothing plays. */
 VBMP3_API int32_t vbmp3_setPitch(int32_t percent);
 VBMP3_API int32_t vbmp3_setStepPitch(int32_t step, int32_t base);
 VBMP3_API int32_t vbmp3_setVbmp3Option(const int32_t opt[4]);
