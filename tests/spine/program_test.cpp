@@ -3,6 +3,8 @@
 #include "app/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -289,6 +291,21 @@ TEST(EntryProcedure, SecondInstanceOnTheSameFolderEndsSilently) {
     QTemporaryDir other;
     platform::SingleInstance elsewhere(other.path());
     EXPECT_TRUE(elsewhere.tryAcquire());
+}
+
+TEST(EntryProcedure, LockOfADeadInstanceIsTakenOver) {
+    QTemporaryDir home;
+    const pid_t child = fork();
+    if (child == 0) {
+        platform::SingleInstance held(home.path());
+        _exit(held.tryAcquire() ? 0 : 1);  // dies holding the lock
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    platform::SingleInstance next(home.path());
+    ASSERT_TRUE(QFile::exists(next.lockPath()));
+    EXPECT_TRUE(next.tryAcquire());
 }
 
 }  // namespace
