@@ -244,12 +244,12 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
         if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY);
         if (r != OpenResult::Ok) return fail(VBMP3_ERR_DEVICE);
     }
-    std::unique_ptr<WaveWriter> wav;
+    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT);
+    std::unique_ptr<WaveWriter> wav;  // last: nothing can fail after it
     if (mode != RunMode::Play) {
         wav = std::make_unique<WaveWriter>();
         if (!wav->open(dst, si.rate, si.fileChannels)) return fail(VBMP3_ERR_OPEN_FILE);
     }
-    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT);
     mode_ = mode;
     cmd_ = Commands{};
     cmd_.shape = shapeFor(mode);
