@@ -193,8 +193,9 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
 
 /* ---- sound shaping ----
  * All return 1 when accepted and stay set for later plays. Pitch, step
- * pitch and equaliser changes take effect during playback at once and
- * without a click (a short cross-fade).
+ * pitch and equaliser changes during playback apply to what is rendered
+ * next, without a click (a short cross-fade); they are heard once the device
+ * buffer has played, or at once after vbmp3_reload.
  * vbmp3_setPitch: speed and pitch together, 20-500 percent (100 normal),
  * by resampling. 0 with VBMP3_ERR_ARGUMENT outside the range.
  * vbmp3_setStepPitch: tempo `step` times (1 normal, 2-5 faster) with the
