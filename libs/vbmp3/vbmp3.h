@@ -194,7 +194,8 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
 /* ---- sound shaping ----
  * All return 1 when accepted and stay set for later plays. Pitch, step
  * pitch and equaliser changes during playback apply to what is rendered
- * next, without a click (a short cross-fade); they are heard once the device
+ * next, without a click (a short cross-fade). Pitch and step pitch changes
+ * are heard at once (as by vbmp3_reload); equaliser changes once the device
  * buffer has played, or at once after vbmp3_reload.
  * vbmp3_setPitch: speed and pitch together, 20-500 percent (100 normal),
  * by resampling. 0 with VBMP3_ERR_ARGUMENT outside the range.

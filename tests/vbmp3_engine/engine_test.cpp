@@ -634,6 +634,35 @@ TEST_F(EngineTest, ReloadMakesAnEqualiserChangeHeardAtOnceWithoutAClick) {
     EXPECT_NEAR(20 * std::log10(Rms(got, got.size() / 2 - 8820, 4410, 0) / base), 12.0, 1.0);
 }
 
+TEST_F(EngineTest, PitchChangeIsHeardAtOnce) {
+    std::string path = g_env->dir + "/tone1k_long.wav";
+    WriteAll(path, Wave(Tone(1000, 0.3, 44100), 44100 * 3, 44100, 2, 16));
+    Device("qtest_capture");  // real time, 200 ms device buffer, can take frames back
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+    auto t0 = Clock::now();
+    ASSERT_EQ(vbmp3_play(), 1);
+    Sleep(0.8);
+    double at = std::chrono::duration<double>(Clock::now() - t0).count();
+    vbmp3_setPitch(150);
+    ASSERT_TRUE(WaitEnd(4));
+    std::vector<int16_t> got = ReadRaw(g_env->alsa.capturePath);
+    size_t onset = 0;
+    for (size_t i = 0; i + 882 < got.size() / 2; i += 441) {
+        if (ZeroCrossHz(got, i, 882, 44100) > 1300) {
+            onset = i;
+            break;
+        }
+    }
+    ASSERT_GT(onset, 0u);
+    double late = onset / 44100.0 - at;
+    EXPECT_GT(late, -0.02);
+    EXPECT_LT(late, 0.12);  // not after the whole 200 ms buffer
+    // The rest of the file went by 1.5 times faster.
+    double rest = got.size() / 2.0 / 44100 - (at + late);
+    EXPECT_NEAR(rest, (3 - at - late) / 1.5, 0.08);
+}
+
 // Sine at each band centre in turn, 0.25 s each, -20 dBFS.
 std::string BandSweep(int rate) {
     const double hz[10] = {60, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};

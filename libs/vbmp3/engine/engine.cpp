@@ -550,6 +550,34 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         blendLen = blendPos = 0;
     };
 
+    // Takes back what the device has queued beyond a short margin and renders
+    // it again with the current settings, cross-fading from the old sound
+    // into the new. False when the device cannot take frames back.
+    auto retake = [&]() {
+        if (!out || paused) return false;
+        long queued = out->delayFrames();
+        long want = queued - rate / 25;  // keep 40 ms: no underrun while refilling
+        long back = want > 0 ? out->rewind(std::min<long>(want, static_cast<long>(outWritten))) : 0;
+        if (back <= 0) return false;
+        int64_t keepEnd = outWritten - back;
+        blendLen = std::min(back, kBlend);
+        if (!analyzer_.copy(keepEnd, blendLen, blend.data())) blendLen = 0;
+        blendPos = 0;
+        double at = timeline.at(keepEnd);
+        outWritten = keepEnd;
+        int64_t f = std::clamp<int64_t>(static_cast<int64_t>(at), 0, static_cast<int64_t>(total));
+        src.seek(f);
+        shaper.reset(f);
+        pending.clear();
+        pendingPos = 0;
+        timeline.truncate(keepEnd);
+        timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
+        eof = flushed = false;
+        decodedTrack = static_cast<double>(f);
+        doPublish(true);
+        return true;
+    };
+
     while (true) {
         Commands c;
         {
@@ -560,43 +588,20 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         }
         if (c.quit) break;
         seenSeq = c.seq;
+        if (c.shapeGen != shapeGen) {
+            shapeGen = c.shapeGen;
+            double before = shaper.speed();
+            shaper.configure(c.shape);
+            // A new speed is heard at once where the device allows it (the
+            // program does not reload after pitch changes).
+            if (shaper.speed() != before && c.seekTo < 0 && !c.reload) retake();
+        }
         if (c.seekTo >= 0) {
             restartAt(static_cast<double>(c.seekTo));
             if (!paused) doPublish(true);
         } else if (c.reload) {
-            long back = 0;
-            if (out && !paused) {
-                // Take back what is queued beyond a short margin and render it
-                // again, cross-fading from the old sound into the new.
-                long queued = out->delayFrames();
-                long want = queued - rate / 25;  // keep 40 ms: no underrun while refilling
-                if (want > 0) back = out->rewind(std::min<long>(want, static_cast<long>(outWritten)));
-            }
-            if (back > 0) {
-                int64_t keepEnd = outWritten - back;
-                blendLen = std::min(back, kBlend);
-                if (!analyzer_.copy(keepEnd, blendLen, blend.data())) blendLen = 0;
-                blendPos = 0;
-                double at = timeline.at(keepEnd);
-                outWritten = keepEnd;
-                int64_t f = std::clamp<int64_t>(static_cast<int64_t>(at), 0, static_cast<int64_t>(total));
-                src.seek(f);
-                shaper.reset(f);
-                pending.clear();
-                pendingPos = 0;
-                timeline.truncate(keepEnd);
-                timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
-                eof = flushed = false;
-                decodedTrack = static_cast<double>(f);
-                doPublish(true);
-            } else if (paused || !out) {
-                restartAt(std::min(audible(nullptr), total));
-            }
-            // A device that cannot rewind plays the change after its buffer.
-        }
-        if (c.shapeGen != shapeGen) {
-            shapeGen = c.shapeGen;
-            shaper.configure(c.shape);
+            if (!retake() && (paused || !out)) restartAt(std::min(audible(nullptr), total));
+            // A device that cannot take frames back plays the change after its buffer.
         }
         if (c.paused != paused && out) {
             if (c.paused) {
