@@ -61,7 +61,7 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     const QString song = home.path() + "/my song.mp3";
-    ASSERT_TRUE(MakeMp3(song, 20, "E2E Title", "E2E Artist"));
+    ASSERT_TRUE(MakeMp3(song, 2, "E2E Title", "E2E Artist"));
     LinkSkins();
     // A list file from an earlier run, with CR LF line ends as written.
     const QString listFile = home.path() + "/Quorvex.m3u";
@@ -75,14 +75,27 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     QProcess* player = Start({song, "/p", "/m1"});
     ASSERT_TRUE(player->waitForStarted(10000));
 
-    // Sound arrives in the captured device while it plays in real time.
+    // Sound arrives in the captured device while it plays in real time. In
+    // REPEAT (/m1) the two-second track starts again: each play opens the
+    // device anew and the file PCM starts its capture file again, so the
+    // capture shrinks at every new pass.
     QDeadlineTimer deadline(15000);
-    while (CapturedBytes() < 100000 && !deadline.hasExpired()) QThread::msleep(100);
-    ASSERT_GE(CapturedBytes(), 100000) << "no sound captured";
-    QFile capture(QString::fromStdString(config.capturePath));
-    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
-    const QByteArray samples = capture.read(200000);
+    QByteArray samples;
+    int restarts = 0;
+    qint64 last = 0;
+    while ((samples.isEmpty() || restarts < 2) && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        const qint64 now = CapturedBytes();
+        if (now < last) ++restarts;
+        last = now;
+        if (samples.isEmpty() && now >= 100000) {
+            QFile capture(QString::fromStdString(config.capturePath));
+            if (capture.open(QIODevice::ReadOnly)) samples = capture.read(100000);
+        }
+    }
+    ASSERT_FALSE(samples.isEmpty()) << "no sound captured";
     EXPECT_NE(samples.count('\0'), samples.size());
+    EXPECT_GE(restarts, 2) << "the track did not repeat";
     EXPECT_EQ(player->state(), QProcess::Running);
 
     // A second copy on the same folder ends at once and silently.

@@ -108,6 +108,30 @@ TEST_F(RealPlayback, Mp3PlaysToTheEndAndStops) {
     ExpectSound();
 }
 
+TEST_F(RealPlayback, RepeatPlaysTheTrackAgainFromItsStart) {
+    const QString mp3 = Path("repeat.mp3");
+    ASSERT_TRUE(MakeMp3(mp3, 1, "Again", "And Again"));
+    player->state().CurrentFile = mp3;
+    player->state().PlayMode = kRepeat;
+    player->state().TrackFromList = 1;
+    player->LoadTrack();
+    player->PlayTrack();
+    // Every play opens the device anew, and the file PCM starts its capture
+    // file again: a shrinking capture marks a new pass.
+    int passes = 1;
+    qint64 last = 0;
+    QDeadlineTimer deadline(8000);
+    while (passes < 3 && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        player->PlaybackMonitorTick();
+        const qint64 now = Captured().first;
+        if (now < last) ++passes;
+        last = now;
+    }
+    EXPECT_GE(passes, 3);
+    EXPECT_EQ(player->state().PlayState, kPlaying);
+}
+
 TEST_F(RealPlayback, BusyDeviceWaitsThenPlaysOnceFreed) {
     const QString mp3 = Path("busy.mp3");
     ASSERT_TRUE(MakeMp3(mp3, 2, "Busy", "Device"));
