@@ -264,7 +264,23 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
     running_ = true;
     paused_ = false;
     lastError_ = 0;
-    thread_ = std::thread(&Engine::run, this, std::move(out), std::move(wav), mode);
+    try {
+        thread_ = std::thread(
+            [this, mode](std::unique_ptr<AlsaOutput> o, std::unique_ptr<WaveWriter> w) {
+                try {
+                    run(std::move(o), std::move(w), mode);
+                } catch (...) {
+                    // Out of memory in the audio thread: end as a failed play.
+                    lastError_ = VBMP3_ERR_DEVICE;
+                    ended_ = true;
+                    running_ = false;
+                }
+            },
+            std::move(out), std::move(wav));
+    } catch (...) {
+        running_ = false;
+        return fail(VBMP3_ERR_DEVICE);
+    }
     return 1;
 }
 
