@@ -126,6 +126,12 @@ void InstallLyricsAndExtendedPages(Player& p) {
         if (fo.Check8.ticked() && p.hooks().FindLyrics) p.hooks().FindLyrics();
         SetMenuChecked(p, 6, fo.Check8.ticked());
     };
+    // Karaoke tags off: redraw the lyrics at once in the new style.
+    fo.Check10.onClick = [&p, &fo, &t] {
+        if (fo.Check10.ticked() && t.Timer6.isActive() && p.hooks().LyricsTick) {
+            p.hooks().LyricsTick();
+        }
+    };
     fo.Check14.onClick = [&fo] { fo.Check4.setEnabled(!fo.Check14.ticked()); };
     for (int i = 1; i <= 4; ++i) {
         fo.graText[i].onChange = [&p, &fo, i] {

@@ -342,6 +342,59 @@ TEST_F(SettingsTest, ReadingRunsTheChangeHandlers) {
     EXPECT_EQ(decoder.count("open"), 0);  // the hidden window reloads nothing
 }
 
+TEST_F(SettingsTest, OptionHandlersApplyAtOnce) {
+    int lyricsTicks = 0;
+    player.hooks().LyricsTick = [&] { ++lyricsTicks; };
+    auto& fo = options.FormOpt;
+    fo.Check10.setValue(1);  // Timer6 not running: waits for its tick
+    EXPECT_EQ(lyricsTicks, 0);
+    fo.Check10.setValue(0);
+    player.timers().Timer6.start();
+    fo.Check10.setValue(1);
+    EXPECT_EQ(lyricsTicks, 1);
+
+    fo.Check2.setValue(1);
+    fo.FftOption.select(3);
+    EXPECT_EQ(player.shared().AnalyzerFlags, 13);
+    fo.Check2.setValue(0);
+    EXPECT_EQ(player.shared().AnalyzerFlags, 3);
+    EXPECT_FALSE(player.timers().Timer2.isActive());
+
+    player.state().PitchMode = player::kPitchHigh;
+    fo.HScroll2.setValue(150);
+    fo.HScroll3.setValue(50);  // not its mode: only kept
+    EXPECT_EQ(decoder.calls.filter("setPitch"), QStringList({"setPitch 150"}));
+    fo.HScroll2.scrollTo(160);  // dragging the thumb changes no pitch
+    EXPECT_EQ(decoder.count("setPitch"), 1);
+
+    options.FormGra.Check4.setValue(1);
+    options.FormGra.VScroll[3].setValue(-5);
+    EXPECT_EQ(player.shared().EqBands[3], 50);
+    EXPECT_EQ(decoder.calls.filter("setEqualizer"),
+              QStringList({"setEqualizer on", "setEqualizer on"}));
+}
+
+TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
+    const QString mp3 = dir.path() + "/q.mp3";
+    QFile(mp3).open(QIODevice::WriteOnly);
+    decoder.tracks[mp3] = {};
+    view.shown = true;
+    player.state().CurrentFile = mp3;
+    player.LoadTrack();
+    player.PlayTrack();
+    ASSERT_EQ(player.state().PlayState, player::kPlaying);
+    bool eqEnabled = true;
+    player.hooks().SetMenuEnabled = [&](int i, bool on) {
+        if (i == 11) eqEnabled = on;
+    };
+    options.FormOpt.hukaOption.select(1);
+    EXPECT_EQ(player.state().PlayState, player::kStopped);
+    EXPECT_EQ(player.state().TrackFromList, 0);
+    EXPECT_EQ(decoder.count("open " + mp3), 2);
+    EXPECT_FALSE(eqEnabled);
+    EXPECT_EQ(view.labels[6], "STOP");
+}
+
 TEST_F(SettingsTest, LongStringsComeBackCut) {
     const QByteArray longName = "/music/" + QByteArray(150, 'a') + ".mp3";
     WriteIni("[Main]\nFileName=" + longName + "\n");
