@@ -1,0 +1,99 @@
+// The program with its real windows over the fake engines: the list file
+// read at start sets the list position, a failed file leaves the lists
+// (with the removal option) and the list file is written at exit only
+// because of that.
+#include "app/program_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/program.h"
+#include "platform/profile.h"
+#include "tests/fakes/fake_decoder.h"
+#include "tests/fakes/fake_main_view.h"
+#include "tests/fakes/fake_media_control.h"
+#include "tests/fakes/fake_shell.h"
+#include "tests/spine/test_app.h"
+
+namespace quorvex::testing {
+namespace {
+
+class ProgramWindowsTest : public ::testing::Test {
+  protected:
+    ProgramWindowsTest() {
+        TestApp();
+        qputenv("QUORVEX_HOME", home.path().toUtf8());
+        QFile::link(QStringLiteral(QUORVEX_TEST_BIN_DIR "/skin"), home.path() + "/skin");
+        ini = home.path() + "/Quorvex.ini";
+        listFile = home.path() + "/Quorvex.m3u";
+    }
+    ~ProgramWindowsTest() override { qunsetenv("QUORVEX_HOME"); }
+    QString Track(const QString& name) {
+        const QString path = home.path() + '/' + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        decoder.tracks[path] = {};
+        return path;
+    }
+    void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray ReadFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir home;
+    QString ini, listFile;
+    fakes::FakeDecoder decoder;
+    fakes::FakeMediaControl mci;
+    fakes::FakeMainView startView;
+    fakes::FakeShell shell;
+};
+
+TEST_F(ProgramWindowsTest, ListFileAtStartAndAfterARemovedRow) {
+    const QString a = Track("a.mp3");
+    const QString b = Track("b.mp3");
+    const QString gone = home.path() + "/gone.mp3";
+    WriteFile(listFile, ("#ListB\r\n" + a + "\r\n" + gone + "\r\n" + b + "\r\n").toUtf8());
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "FileName", b);
+    platform::IniWriteString(ini, "Option", "ListNo", "1");
+    platform::IniWriteString(ini, "Option", "DelList", "1");
+
+    app::Program program(decoder, mci, startView);
+    app::ProgramWindows windows(program, shell);
+    program.Load({});
+    auto& st = program.player().state();
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.join('\n').toStdString();
+    EXPECT_EQ(st.ListPos[1], 2);
+    EXPECT_EQ(st.CurrentFile, b);
+    EXPECT_EQ(st.PlayState, player::kStopped);
+    EXPECT_EQ(program.player().view().mainLabel(7), "MP3");  // the skinned window's labels
+    EXPECT_EQ(startView.labels[7], "-----");
+
+    // Unchanged lists: nothing written at exit.
+    program.Unload();
+    EXPECT_EQ(ReadFile(listFile),
+              ("#ListB\r\n" + a + "\r\n" + gone + "\r\n" + b + "\r\n").toUtf8());
+
+    // A second run plays the missing row: it leaves the list, which is
+    // written at exit.
+    fakes::FakeDecoder d2 = decoder;
+    d2.calls.clear();
+    app::Program second(d2, mci, startView);
+    app::ProgramWindows windows2(second, shell);
+    second.Load({gone, "/p"});
+    EXPECT_EQ(second.player().state().PlayState, player::kError);
+    EXPECT_TRUE(second.player().shared().ListChanged);
+    second.Unload();
+    EXPECT_EQ(ReadFile(listFile), ("#ListB\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
+}
+
+}  // namespace
+}  // namespace quorvex::testing
