@@ -206,8 +206,9 @@ VBMP3_API int32_t vbmp3_getState(int32_t* sec);
  * vbmp3_setVbmp3Option: four buffer hints, stored (the program passes
  * 10,5,5,0 / 5,3,5,0 / 2,2,5,0); they do not change the sound. 0 for NULL.
  * vbmp3_setDecodeOption: opt[0] the decode quality of MPEG files opened
- * from now on: 0 full, 1 half, 2 quarter sampling rate (PCM WAVE is never
- * down-sampled); opt[1], opt[2] stored. 0 for NULL or opt[0] outside 0-2.
+ * from now on: 0 full, 1 half, 2 quarter sampling rate, never below 8 kHz
+ * (PCM WAVE is never down-sampled); opt[1], opt[2] stored. 0 for NULL or
+ * opt[0] outside 0-2.
  * vbmp3_setEqualizer: ten gains in tenths of dB (-120..120, clamped) for
  * peaking filters at 60, 170, 310, 600, 1k, 3k, 6k, 12k, 14k, 16k Hz; the
  * filters are solved together so the response at each centre is the asked

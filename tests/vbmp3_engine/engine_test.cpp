@@ -242,6 +242,11 @@ TEST_F(EngineTest, QualityHalvesAndQuartersTheRateOfMpegOnly) {
         EXPECT_EQ(info.totalSec, 4);
         ASSERT_EQ(vbmp3_open(F("tone44.wav").c_str(), &info), 1);
         EXPECT_EQ(info.sampleRate, 44100);
+        // Never below 8 kHz: an 8 kHz stream stays as it is.
+        ASSERT_EQ(vbmp3_open(F("mpeg25_8k.mp3").c_str(), &info), 1);
+        EXPECT_EQ(info.sampleRate, 8000);
+        ASSERT_EQ(vbmp3_open(F("mpeg2_22k.mp3").c_str(), &info), 1);
+        EXPECT_EQ(info.sampleRate, q == 0 ? 22050 : 11025);
     }
     vbmp3_setDecodeOption(rows[1]);
     std::vector<int16_t> got = PlayFast(F("cbr128.mp3"));

@@ -142,7 +142,7 @@ public:
         mh_ = mpg123_new(nullptr, &err);
         if (!mh_) return false;
         mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
-        mpg123_param(mh_, MPG123_DOWN_SAMPLE, std::clamp(downSample, 0, 2), 0);
+        mpg123_param(mh_, MPG123_DOWN_SAMPLE, 0, 0);
         mpg123_param(mh_, MPG123_PREFRAMES, 8, 0);  // MPEG-2.5 needs more after a seek
         mpg123_param(mh_, MPG123_RESYNC_LIMIT, 1 << 20, 0);  // junk before the first frame
         mpg123_format_none(mh_);
@@ -156,6 +156,18 @@ public:
         int ch = 0, enc = 0;
         if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
         channels_ = ch == 1 ? 1 : 2;
+        // Half or quarter rate, but never below 8 kHz (libmpg123 has no
+        // output rates below that).
+        int ds = std::clamp(downSample, 0, 2);
+        while (ds > 0 && (rate >> ds) < 8000) --ds;
+        if (ds > 0) {
+            mpg123_close(mh_);
+            reader_.pos = 0;
+            mpg123_param(mh_, MPG123_DOWN_SAMPLE, ds, 0);
+            if (mpg123_open_handle(mh_, &reader_) != MPG123_OK) return false;
+            if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
+            channels_ = ch == 1 ? 1 : 2;
+        }
         if (!plausible()) return false;
         mpg123_frameinfo2 fi{};
         mpg123_info2(mh_, &fi);
