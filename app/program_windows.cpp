@@ -84,6 +84,13 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         s.window.ForwardKeysFrom(&info);
         info.exec();
     };
+    // The caption (the task bar's text) follows the track; the tray tip
+    // comes with the tray icon.
+    p.hooks().UpdateTrayTip = [&s](const QString& title, const QString& artist) {
+        s.window.setWindowTitle(title.isEmpty() && artist.isEmpty()
+                                    ? QStringLiteral("Quorvex")
+                                    : title + QStringLiteral("／") + artist);
+    };
     p.hooks().VisualizationTick = [&s] {
         visual::TickInput in;
         in.viewType = s.player.shared().ViewType;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "app/program.h"
 #include "platform/profile.h"
@@ -76,6 +77,15 @@ TEST_F(ProgramWindowsTest, ListFileAtStartAndAfterARemovedRow) {
     EXPECT_EQ(st.PlayState, player::kStopped);
     EXPECT_EQ(program.player().view().mainLabel(7), "MP3");  // the skinned window's labels
     EXPECT_EQ(startView.labels[7], "-----");
+    program.player().PlayTrack();
+    ASSERT_EQ(st.PlayState, player::kPlaying);
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle().contains("／")) main = w;
+    }
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->windowTitle(), "no title／b.mp3");
+    program.player().StopTrack();
 
     // Unchanged lists: nothing written at exit.
     program.Unload();
