@@ -141,13 +141,13 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     EXPECT_EQ(QFileInfo(listFile).lastModified(), listTime);
 }
 
-TEST_F(EndToEnd, SigtermDuringAStartUpMessageStillShutsDown) {
+TEST_F(EndToEnd, InterruptDuringAStartUpMessageStillShutsDown) {
     // No skin folder: the skin loader's message boxes wait for the user.
     QProcess* player = Start({});
     ASSERT_TRUE(player->waitForStarted(10000));
     QThread::msleep(1500);
-    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
-    ASSERT_TRUE(player->waitForFinished(10000)) << "still running after SIGTERM";
+    ::kill(static_cast<pid_t>(player->processId()), SIGINT);
+    ASSERT_TRUE(player->waitForFinished(10000)) << "still running after SIGINT";
     EXPECT_EQ(player->exitCode(), 0);
     EXPECT_TRUE(QFile::exists(home.path() + "/Quorvex.ini"));
 }
