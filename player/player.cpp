@@ -264,7 +264,8 @@ bool Player::fileExists(const QString& path) const {
     if (path.isEmpty()) return false;
     if (path.right(4).compare(QLatin1String(".cda"), Qt::CaseInsensitive) == 0) {
         if (hooks_.CdTrackExists) return hooks_.CdTrackExists(path);
-        return QFileInfo::exists(FolderOf(path).chopped(1));
+        const QString device = FolderOf(path);  // "/dev/sr0/" or "/music/disc.cue/"
+        return device.size() > 1 && QFileInfo::exists(device.chopped(1));
     }
     const QFileInfo info(path);
     return info.exists() && !info.isDir();

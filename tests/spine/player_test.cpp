@@ -266,6 +266,19 @@ TEST_F(PlayerFixture, CdTrackCommandsUseTheTrackNumberAsWritten) {
     EXPECT_EQ(State(), kError);
 }
 
+TEST_F(PlayerFixture, CdTrackPathsExistWhenTheirDiscDoes) {
+    const QString image = MakeFile("disc.cue");
+    mci.replies["status MediaFile length track  1"] = "60000";
+    Load(image + "/Track01.cda");
+    EXPECT_EQ(State(), kStopped);
+    EXPECT_EQ(player.state().TrackLenSec, 60);
+    for (const QString& bad :
+         {dir.path() + "/none.cue/Track01.cda", QString("Track01.cda"), QString("/Track01.cda")}) {
+        Load(bad);
+        EXPECT_EQ(State(), kError) << bad.toStdString();
+    }
+}
+
 TEST_F(PlayerFixture, WmaAndRefusedWaveGoThroughMediaControl) {
     const QString wma = MakeFile("x.wma");
     mci.replies["status MediaFile length"] = "1500.5";
