@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdint>
 
 #include "player/number_format.h"
 #include "player/record_fields.h"
@@ -51,7 +53,10 @@ int64_t ReplyNumber(const QString& reply) {
     }
     bool ok = false;
     const double value = number.toDouble(&ok);
-    return ok ? RoundHalfEven(value) : 0;
+    if (!ok) return 0;
+    // Replies come from outside: keep absurd numbers within 32 bits.
+    constexpr double kLimit = 2147483647.0;
+    return RoundHalfEven(value > kLimit ? kLimit : value < -kLimit ? -kLimit : value);
 }
 
 QString StatusWord(int16_t state, int16_t pitchMode) {
@@ -129,7 +134,9 @@ void Player::ShowTime(int32_t sec) {
         if (shared_.TimeMode == 0) {
             view_->setMainLabel(2, MinutesSeconds(sec));
         } else {
-            view_->setMainLabel(2, '-' + MinutesSeconds(state_.TrackLenSec - sec));
+            const int64_t rest = int64_t{state_.TrackLenSec} - sec;
+            view_->setMainLabel(2, '-' + MinutesSeconds(static_cast<int32_t>(
+                                             std::clamp<int64_t>(rest, 0, INT32_MAX))));
         }
     }
     view_->drawSeekBar(sec, state_.TrackLenSec);

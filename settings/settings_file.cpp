@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdint>
 
 #include "platform/profile.h"
 #include "platform/program_folder.h"
@@ -102,7 +103,7 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
 
     // Main.
     p.view().moveWindow(TwipsToPixels(ini.Int("Main", "X", 0), ini.Int("Main", "Y", 0)));
-    st.PlayMode = static_cast<int16_t>(ini.Int("Main", "PlayMode", 0) - 1);
+    st.PlayMode = static_cast<int16_t>(int64_t{ini.Int("Main", "PlayMode", 0)} - 1);
     p.StepPlayMode();
     sh.ViewType = static_cast<int16_t>(ini.Int("Main", "ViewType", 0));
     st.CurrentFile = ini.Str("Main", "FileName", QString());
@@ -177,11 +178,14 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
     opt.FormLyrics.top = ini.Int("Lyrics", "Y", 0);
     opt.FormLyrics.width = ini.Int("Lyrics", "W", 4500);
     opt.FormLyrics.height = ini.Int("Lyrics", "H", 3000);
-    sh.LyricsColor[0] = ini.Int("Lyrics", "Color", 0) - 1;
+    // Stored minus one, then stepped once (the lowest number stays as it is
+    // rather than wrapping round).
+    const int32_t color = ini.Int("Lyrics", "Color", 0);
+    sh.LyricsColor[0] = color == INT32_MIN ? color : color - 1;
     if (hooks.StepLyricsColors) {
         hooks.StepLyricsColors();
     } else {
-        sh.LyricsColor[0] = sh.LyricsColor[0] + 1 > 7 ? 0 : sh.LyricsColor[0] + 1;
+        sh.LyricsColor[0] = sh.LyricsColor[0] >= 7 ? 0 : sh.LyricsColor[0] + 1;
     }
 
     // Tag.

@@ -233,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Main", "TimeMode", "-1", "1"}, Refusal{"Main", "PlayMode", "2", "2"},
         Refusal{"Main", "PlayMode", "7", "3"}, Refusal{"List", "Show", "2", "0"},
         Refusal{"List", "Show", "1", "1"}, Refusal{"Lyrics", "Color", "3", "3"},
-        Refusal{"Lyrics", "Color", "8", "0"}, Refusal{"Equalizer", "EqMode", "4", "0"}));
+        Refusal{"Lyrics", "Color", "8", "0"}, Refusal{"Equalizer", "EqMode", "4", "0"},
+        // Extremes taken into globals neither overflow nor crash.
+        Refusal{"Lyrics", "Color", "-2147483648", "-2147483647"},
+        Refusal{"Main", "PlayMode", "-2147483648", "0"}));
 
 TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
     WriteIni("[Option]\nLyricsLine=2\n");

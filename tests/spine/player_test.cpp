@@ -534,6 +534,12 @@ TEST_F(PlayerFixture, DisplayPanelTexts) {
     EXPECT_EQ(Player::VersionText(false), "Quorvex  Ver 0.01");
     EXPECT_EQ(ReplyNumber(" 12 345.5x"), 12346);
     EXPECT_EQ(ReplyNumber("abc"), 0);
+    EXPECT_EQ(ReplyNumber("99999999999999999999999"), 2147483647);
+    player.state().TrackLenSec = 10;
+    player.shared().TimeMode = 1;
+    player.state().PlayState = kPlaying;
+    player.ShowTime(-2147483647);  // a position from outside, never negative time
+    EXPECT_EQ(Label(2), "-35791394:07");
 }
 
 }  // namespace
