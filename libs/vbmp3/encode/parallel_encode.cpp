@@ -26,7 +26,23 @@ struct Segment {
     bool ok = true;
     bool flushed = false;
     std::unique_ptr<Mp3Encoder> encoder;
+    int64_t ownLength = 0;           // own input samples
+    std::atomic<int64_t> ownDone{0};  // own input samples encoded so far
 };
+
+// Progress is the input covered without a gap from the start: what a stop
+// at this moment keeps. Raised monotonically by every segment thread.
+void ReportPrefix(const std::vector<Segment>& segs, std::atomic<int64_t>* done) {
+    int64_t prefix = 0;
+    for (const Segment& s : segs) {
+        const int64_t own = s.ownDone.load();
+        prefix += own;
+        if (own < s.ownLength) break;
+    }
+    int64_t seen = done->load();
+    while (prefix > seen && !done->compare_exchange_weak(seen, prefix)) {
+    }
+}
 
 // CRC-16 (polynomial 0x8005, reflected) as in the LAME tag.
 uint16_t Crc16(const uint8_t* p, size_t n, uint16_t crc = 0) {
@@ -82,9 +98,11 @@ bool LastMainBytes(const std::vector<Frame>& frames, int64_t j, int m,
     return static_cast<int>(out->size()) == m;
 }
 
-void RunSegment(const std::string& path, const EncodeSettings& settings, Segment* seg,
-                int64_t total, std::atomic<int64_t>* done, const std::atomic<bool>* stop,
-                int64_t ownStart, int64_t ownEnd) {
+void RunSegment(const std::string& path, const EncodeSettings& settings,
+                std::vector<Segment>* segs, size_t index, int64_t total,
+                std::atomic<int64_t>* done, const std::atomic<bool>* stop, int64_t ownStart,
+                int64_t ownEnd) {
+    Segment* seg = &(*segs)[index];
     WaveSource source;
     seg->encoder = std::make_unique<Mp3Encoder>();
     if (!source.Open(path) || !source.Seek(seg->startSample) ||
@@ -94,7 +112,6 @@ void RunSegment(const std::string& path, const EncodeSettings& settings, Segment
     }
     std::vector<float> pcm(kBlock * static_cast<size_t>(settings.channels));
     seg->fedTo = seg->startSample;
-    int64_t reported = 0;
     while (seg->fedTo < seg->endSample && !*stop) {
         size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, seg->endSample - seg->fedTo));
         size_t n = source.Read(pcm.data(), want);
@@ -103,9 +120,8 @@ void RunSegment(const std::string& path, const EncodeSettings& settings, Segment
             return;
         }
         seg->fedTo += static_cast<int64_t>(n);
-        int64_t own = std::clamp(seg->fedTo, ownStart, ownEnd) - ownStart;
-        *done += own - reported;
-        reported = own;
+        seg->ownDone = std::clamp(seg->fedTo, ownStart, ownEnd) - ownStart;
+        ReportPrefix(*segs, done);
     }
     if (seg->fedTo == total) seg->flushed = seg->encoder->Finish();
     if (seg->fedTo == total && !seg->flushed) seg->ok = false;
@@ -156,7 +172,9 @@ ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& set
         own.writeTag = k == 0;
         int64_t ownStart = k == 0 ? 0 : s->first * fs;
         int64_t ownEnd = k + 1 < count ? s->next * fs : total;
-        threads.emplace_back(RunSegment, path, own, s, total, done, stop, ownStart, ownEnd);
+        s->ownLength = ownEnd - ownStart;
+        threads.emplace_back(RunSegment, path, own, &segs, static_cast<size_t>(k), total, done,
+                             stop, ownStart, ownEnd);
     }
     for (auto& t : threads) t.join();
     for (const Segment& s : segs)

@@ -31,8 +31,9 @@ enum class ParallelResult {
 };
 
 // Encodes the WAVE at path (CBR settings) into file. done receives the
-// source frames encoded so far; stop ends early, leaving the longest
-// joinable start of the stream.
+// source frames encoded without a gap from the start (what a stop at that
+// moment keeps); stop ends early, leaving the longest joinable start of the
+// stream.
 ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& settings, int segments,
                               Mp3File* file, std::vector<uint8_t>* tag, std::atomic<int64_t>* done,
                               const std::atomic<bool>* stop);
