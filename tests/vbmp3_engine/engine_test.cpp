@@ -98,6 +98,9 @@ protected:
         ASSERT_TRUE(Lame(F("tone44.wav"), path("bigtag.mp3"), "-b 128 --tt Big --pad-id3v2-size 60000"));
         ASSERT_TRUE(fixtures::Run("ffmpeg -loglevel quiet -y -i '" + F("tone44.wav") + "' -c:a mp2 -b:a 192k '" +
                         path("layer2.mp2") + "'"));
+        // ffmpeg's own constant-rate "Info" header, which mpg123 reports as VBR.
+        ASSERT_TRUE(fixtures::Run("ffmpeg -loglevel quiet -y -i '" + F("tone44.wav") +
+                                  "' -c:a libmp3lame -b:a 128k '" + path("ffmpeg_cbr.mp3") + "'"));
         std::string cbr = ReadAll(F("cbr128.mp3"));
         {
             // Lyrics3 v2, an APE tag and ID3v1 at the end.
@@ -177,6 +180,7 @@ TEST_F(EngineTest, TypesAndOpenRecords) {
         {"bigtag.mp3", 0, 44100, 128, 4},
         {"tails.mp3", 0, 44100, 128, 4},
         {"layer2.mp2", 0, 44100, 192, 4},
+        {"ffmpeg_cbr.mp3", 0, 44100, 128, 4},
         {"mpeg2_22k.mp3", 0, 22050, 64, 4},
         {"mpeg25_8k.mp3", 0, 8000, 16, 4},
         {"mono.mp3", 0, 44100, 64, 3},

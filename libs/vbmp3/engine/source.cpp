@@ -182,8 +182,10 @@ public:
         info_.rate = static_cast<int>(rate);
         info_.channels = 2;
         info_.frames = len > 0 ? static_cast<int64_t>(len) : 0;
-        info_.variable = fi.vbr != MPG123_CBR;
-        if (!info_.variable && delay < 0) info_.variable = bitRateVaries(fi.bitrate);
+        // A LAME tag saying CBR is trusted; any other claim (some encoders
+        // mark a constant-rate "Info" header as VBR) is checked on the frames.
+        const bool trustedCbr = fi.vbr == MPG123_CBR && delay >= 0;
+        info_.variable = !trustedCbr && bitRateVaries(fi.bitrate);
         info_.bitRateKbps = info_.variable ? 0 : fi.bitrate;
         return rewind();
     }
