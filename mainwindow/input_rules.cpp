@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "visual/view_modes.h"
+
 namespace quorvex::mainwindow {
 
 PanelGesture ClassifyPanelGesture(int32_t downX, int32_t downY, int32_t x, int32_t y) {
@@ -13,22 +15,14 @@ PanelGesture ClassifyPanelGesture(int32_t downX, int32_t downY, int32_t x, int32
     return y < downY ? PanelGesture::DragUp : PanelGesture::DragDown;
 }
 
-int ViewVariants(int group) {
-    static const int variants[] = {7, 6, 5, 5, 3, 4};
-    return group >= 0 && group < 6 ? variants[group] : 0;
-}
+int ViewVariants(int group) { return visual::VariantCount(group); }
 
 int16_t NextViewGroup(int16_t viewType) {
-    int next = (viewType / 10 + 1) * 10;
-    if (next >= 60) next = 0;
-    return static_cast<int16_t>(next);
+    return static_cast<int16_t>(visual::NextGroupViewType(viewType));
 }
 
 int16_t NextViewVariant(int16_t viewType) {
-    const int group = viewType / 10;
-    int variant = viewType % 10 + 1;
-    if (variant >= ViewVariants(group)) variant = 0;
-    return static_cast<int16_t>(group * 10 + variant);
+    return static_cast<int16_t>(visual::NextVariantViewType(viewType));
 }
 
 HotKey KeyLatchRule::KeyDown(int key, int shift) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "playlist/playlists.h"
+#include "visual/view_modes.h"
 
 namespace quorvex::playlist {
 
@@ -104,15 +105,7 @@ void PreviousTrack(Playlists& lists) {
     PlayFromSource(lists, source, row);
 }
 
-int16_t NextViewType(int16_t mode) {
-    int next = mode + 1;
-    const int tens = next / 10;
-    const int units = next % 10;
-    static const int kLast[6] = {6, 5, 4, 4, 2, 3};
-    if (tens < 0 || tens > 5) return 0;
-    if (units > kLast[tens]) next = tens == 5 ? 0 : (tens + 1) * 10;
-    return static_cast<int16_t>(next);
-}
+int16_t NextViewType(int16_t mode) { return static_cast<int16_t>(visual::RotateViewType(mode)); }
 
 void PlaybackMonitorTick(Playlists& lists) {
     PlayerPort& port = lists.port();
