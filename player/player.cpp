@@ -9,6 +9,7 @@
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 #include "player/version.h"
+#include "visual/view_modes.h"
 
 namespace quorvex::player {
 
@@ -24,9 +25,6 @@ bool IsDecoderCode(int16_t code) { return code >= kTypeWavePcm && code <= kTypeR
 bool IsMediaCode(int16_t code) {
     return code == kTypeMidi || code == kTypeCdAudio || code == kTypeWma || code == kTypeWaveMci;
 }
-
-// Units digit after a rotation step passing the last mode of its group.
-constexpr int16_t kLastVariant[6] = {6, 5, 4, 4, 2, 3};
 
 }  // namespace
 
@@ -677,15 +675,8 @@ void Player::PlaybackMonitorTick() {
         ++state_.ViewTicks;
         if (state_.ViewTicks >= 2 * step) {
             state_.ViewTicks = 0;
-            int view = shared_.ViewType + 1;
-            const int tens = view / 10;
-            if (tens < 0 || tens > 5) {
-                view = 0;
-            } else if (view % 10 > kLastVariant[tens]) {
-                view = tens == 5 ? 0 : (tens + 1) * 10;
-            }
-            shared_.ViewType = static_cast<int16_t>(view);
-            if (view == 15) view_->clearVisualization();
+            shared_.ViewType = static_cast<int16_t>(visual::RotateViewType(shared_.ViewType));
+            if (visual::ClearsPictureOnEntry(shared_.ViewType)) view_->clearVisualization();
         }
     }
 }

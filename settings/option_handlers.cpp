@@ -1,6 +1,7 @@
 #include "settings/option_handlers.h"
 
 #include "player/player.h"
+#include "visual/view_modes.h"
 
 namespace quorvex::settings {
 
@@ -11,10 +12,7 @@ int AnimationInterval(int position) {
     return kMs[position >= 0 && position <= 2 ? position : 0];
 }
 
-int VisualizationInterval(int position) {
-    static const int kMs[] = {80, 60, 50, 40};
-    return kMs[position >= 0 && position <= 3 ? position : 0];
-}
+int VisualizationInterval(int position) { return visual::Timer2IntervalMs(position); }
 
 int LyricsInterval(int position) {
     static const int kMs[] = {500, 250, 100};
