@@ -31,10 +31,13 @@ using platform::IniReadString;
 SkinChoice ChooseSkinFile(const QString& path) {
     SkinChoice choice;
     bool useDefault = false;
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const bool firstStart = !QFileInfo::exists(platform::ProgramFile("Quorvex.ini"));
+    if (path.isEmpty() && firstStart) {
+        useDefault = true;  // nothing remembered yet: the default, silently
+    } else if (path.isEmpty() || !QFileInfo(path).isFile()) {
         choice.messages << QString::fromUtf8(kSkinNotFoundMessage);
         useDefault = true;
-    } else if (!QFileInfo::exists(platform::ProgramFile("Quorvex.ini"))) {
+    } else if (firstStart) {
         useDefault = true;  // first start: no message
     } else if (IniReadInt(path, "Main", "Ver", 0) < 4) {
         choice.messages << QString::fromUtf8(kSkinVersionMessage);

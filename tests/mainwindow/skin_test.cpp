@@ -115,8 +115,14 @@ TEST(SkinChoice, MessagesAndFallbacks) {
     EXPECT_TRUE(c.isDefault);
     EXPECT_TRUE(c.messages.isEmpty());
     EXPECT_EQ(c.skinName, def);
+    c = ChooseSkinFile("");  // a first start remembers no skin at all
+    EXPECT_TRUE(c.isDefault);
+    EXPECT_TRUE(c.messages.isEmpty());
+    EXPECT_EQ(c.skinName, def);
 
     home.WriteIni();
+    c = ChooseSkinFile("");
+    EXPECT_EQ(c.messages, QStringList{QString::fromUtf8(kSkinNotFoundMessage)});
     c = ChooseSkinFile(old);
     EXPECT_TRUE(c.isDefault);
     EXPECT_EQ(c.messages, QStringList{QString::fromUtf8(kSkinVersionMessage)});
