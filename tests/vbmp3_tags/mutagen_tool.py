@@ -2,7 +2,7 @@
 
 read FILE            -> JSON: ID3v2 version and text frames, ID3v1 fields,
                         frame ids present, MPEG length, RIFF WAVE ID3 frames
-write FILE SPEC.json -> writes an ID3v2 tag as SPEC says
+write FILE TAG.json -> writes an ID3v2 tag as TAG.json says
 """
 import json
 import sys
@@ -58,12 +58,12 @@ def read(path):
     print(json.dumps(out))
 
 
-def write(path, spec_path):
-    with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
+def write(path, tag_path):
+    with open(tag_path, encoding="utf-8") as f:
+        wanted = json.load(f)
     tags = id3.ID3()
-    enc = spec.get("encoding", 3)
-    for fid, value in spec.get("frames", {}).items():
+    enc = wanted.get("encoding", 3)
+    for fid, value in wanted.get("frames", {}).items():
         if fid == "COMM":
             tags.add(id3.COMM(encoding=enc, lang="eng", desc="", text=value))
         elif fid == "APIC":
@@ -75,8 +75,8 @@ def write(path, spec_path):
             tags.add(id3.TXXX(encoding=enc, desc="replaygain_track_gain", text=value))
         else:
             tags.add(getattr(id3, fid)(encoding=enc, text=value))
-    version = spec.get("version", 4)
-    tags.save(path, v1=spec.get("v1", 0), v2_version=version)
+    version = wanted.get("version", 4)
+    tags.save(path, v1=wanted.get("v1", 0), v2_version=version)
 
 
 if __name__ == "__main__":
