@@ -68,8 +68,6 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     mainwindow::InstallMainWindowHooks(p, s.window);
     playlist::BindPlaylists(s.lists, p, platform::ProgramRandom());
     playlist::BindSaveDialog(s.lists, shell);
-    // The playback monitor with its track advance belongs to the playlists.
-    p.hooks().PlaybackMonitorTick = [&s] { playlist::PlaybackMonitorTick(s.lists); };
     s.playerAdapter.nextTrack = [&s] { playlist::NextTrack(s.lists); };
     s.playerAdapter.previousTrack = [&s] { playlist::PreviousTrack(s.lists); };
     s.window.ForwardKeysFrom(&s.listWindow);

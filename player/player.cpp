@@ -97,13 +97,7 @@ Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView
                settings::Options& options, QObject* parent)
     : QObject(parent), decoder_(decoder), mci_(mci), view_(&view), options_(options) {
     shared_.MediaFilter = QString::fromUtf8(kMediaFilter);
-    connect(&timers_.Timer1, &QTimer::timeout, this, [this] {
-        if (hooks_.PlaybackMonitorTick) {
-            hooks_.PlaybackMonitorTick();
-        } else {
-            PlaybackMonitorTick();
-        }
-    });
+    connect(&timers_.Timer1, &QTimer::timeout, this, [this] { PlaybackMonitorTick(); });
     connect(&timers_.Timer2, &QTimer::timeout, this, [this] {
         if (hooks_.VisualizationTick) hooks_.VisualizationTick();
     });
@@ -660,8 +654,11 @@ void Player::PlaybackMonitorTick() {
                    state_.TrackFromList != 0) {
             PlayTrack();
         } else if (state_.PlayState == kConvDecode) {
+            // The converter takes its source back as the current track.
             StopTrack();
             if (hooks_.ConversionDone) hooks_.ConversionDone();
+            if (hooks_.RefreshFolderList) hooks_.RefreshFolderList();
+            LoadTrack();
         } else {
             StopTrack();
         }

@@ -34,8 +34,11 @@ struct PlayerHooks {
     std::function<int(int list)> ListRowCount;
     // Track advance (playback monitor's advance rule).
     std::function<void()> NextTrack;
-    // The converter's hand-back when its decoding ended (monitor rule).
+    // The converter's hand-back when its decoding ended (monitor rule):
+    // CurrentFile becomes the converter's source. Then the playlist
+    // window's folder file list is refreshed.
     std::function<void()> ConversionDone;
+    std::function<void()> RefreshFolderList;
 
     // Whether a CD track path names a track on its disc (media control).
     // Unset: the device or image part of the path must exist.
@@ -46,8 +49,6 @@ struct PlayerHooks {
     std::function<void()> TitleAnimationTick;  // Timer3
     std::function<void()> LyricsTick;          // Timer6
     std::function<void()> EncodeProgressTick;  // Timer7
-    // Replaces the built-in Timer1 tick (PlaybackMonitorTick) when set.
-    std::function<void()> PlaybackMonitorTick;
 
     // Main menu check marks and enabled states (menuMain(index)).
     std::function<void(int index, bool checked)> SetMenuChecked;

@@ -15,10 +15,6 @@ PlayerPort MakePlayerPort(player::Player& p, platform::RandomSource& random) {
     port.CurrentFile = &st.CurrentFile;
     port.FileType = &st.FileType;
     port.PlayState = &st.PlayState;
-    port.TrackLenSec = &st.TrackLenSec;
-    port.PlayPosSec = &st.PlayPosSec;
-    port.CdTrackStart = &st.CdTrackStart;
-    port.MciReply = &st.MciReply;
     port.TrackFromList = &st.TrackFromList;
     port.PlayMode = &st.PlayMode;
     port.CurrentListNo = &st.CurrentListNo;
@@ -26,26 +22,10 @@ PlayerPort MakePlayerPort(player::Player& p, platform::RandomSource& random) {
     port.ListPos = &st.ListPos;
     port.RandomOrder = &st.RandomOrder;
     port.RandomCursor = &st.RandomCursor;
-    port.ViewTicks = &st.ViewTicks;
-    port.ViewType = &sh.ViewType;
     port.ListChanged = &sh.ListChanged;
     port.LoadTrack = [&p] { p.LoadTrack(); };
     port.PlayTrack = [&p] { p.PlayTrack(); };
     port.StopTrack = [&p] { p.StopTrack(); };
-    port.HandlePlaybackError = [&p] { p.HandlePlaybackError(); };
-    port.ShowTime = [&p](int32_t sec) { p.ShowTime(sec); };
-    port.DecoderGetState = [&p](int32_t* sec) { return p.decoder().getState(sec); };
-    port.MciSend = [&p](const QString& command, QString* reply) {
-        return p.mci().sendString(command, reply, reply ? 256 : 0);
-    };
-    port.IntroPlayOn = [&p] { return p.options().FormOpt.Check5.ticked(); };
-    port.IntroTime = [&p] { return static_cast<int>(p.options().FormOpt.HScroll4.value()); };
-    port.RotationStep = [&p] { return static_cast<int>(p.options().FormOpt.HScroll1.value()); };
-    port.VisualizationOn = [&p] { return p.timers().Timer2.isActive(); };
-    port.ClearVisualPicture = [&p] { p.view().clearVisualization(); };
-    port.ConversionDone = [&p] {
-        if (p.hooks().ConversionDone) p.hooks().ConversionDone();
-    };
     port.Random = [&random] { return random.Rand(); };
     return port;
 }
@@ -71,6 +51,9 @@ void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& 
     lists.setCurDir([&p] { return p.shared().CurDir; });
     player::PlayerHooks& h = p.hooks();
     h.NextTrack = [&lists] { NextTrack(lists); };
+    h.RefreshFolderList = [&lists] {
+        if (lists.port().RefreshFolderList) lists.port().RefreshFolderList();
+    };
     h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
     h.RemoveRowsOfFile = [&lists](const QString& path) { return lists.RemovePathFromLists(path); };
     h.ReadMidiInfo = [](const QString& path, QString* title, QString* second) {

@@ -18,10 +18,6 @@ struct PlayerPort {
     QString* CurrentFile = nullptr;
     int16_t* FileType = nullptr;
     int16_t* PlayState = nullptr;
-    int32_t* TrackLenSec = nullptr;
-    int32_t* PlayPosSec = nullptr;
-    int32_t* CdTrackStart = nullptr;
-    QString* MciReply = nullptr;
     int16_t* TrackFromList = nullptr;
     int16_t* PlayMode = nullptr;  // 0 SINGLE, 1 REPEAT, 2 PROGRAM, 3 RANDOM
     int16_t* CurrentListNo = nullptr;
@@ -29,30 +25,16 @@ struct PlayerPort {
     std::array<int16_t, 4>* ListPos = nullptr;  // 3: the CD track list
     std::array<std::vector<int32_t>, 4>* RandomOrder = nullptr;
     std::array<int32_t, 8>* RandomCursor = nullptr;  // 0..3 cursors, 4..7 last positions
-    int16_t* ViewTicks = nullptr;
-    int16_t* ViewType = nullptr;
     bool* ListChanged = nullptr;
 
     // Player operations.
     std::function<void()> LoadTrack;
     std::function<void()> PlayTrack;
     std::function<void()> StopTrack;
-    std::function<void()> HandlePlaybackError;
-    std::function<void(int32_t sec)> ShowTime;
 
-    // Engines: vbmp3_getState and mciSendString for the alias "MediaFile"
-    // (0 on success, a positive error number otherwise).
-    std::function<int32_t(int32_t* sec)> DecoderGetState;
-    std::function<int32_t(const QString& command, QString* reply)> MciSend;
-
-    // Options read by the monitor.
-    std::function<bool()> IntroPlayOn;        // Check5
-    std::function<int()> IntroTime;           // HScroll4, seconds
-    std::function<int()> RotationStep;        // HScroll1, 0..5
-    std::function<bool()> VisualizationOn;    // Timer2 enabled
-    std::function<void()> ClearVisualPicture; // Picture1 cleared (mode 15)
-    std::function<void()> ConversionDone;     // the converter's hand-back
-    std::function<void()> RefreshFolderList;  // File1 refreshed
+    // The playlist window's folder file list (File1) refreshed; the window
+    // sets it, the player's RefreshFolderList hook calls it.
+    std::function<void()> RefreshFolderList;
 
     // The CD browser's track list (File2): entry count and a track's path.
     std::function<int()> CdTrackCount;

@@ -1,6 +1,6 @@
-// Track advance: the playback monitor's tick (position, intro play, the end
-// rules, the visualization-mode rotation), the next and previous track of
-// the play source, and the shuffled order of a source.
+// Track advance: the next and previous track of the play source and the
+// shuffled order of a source. The player's playback monitor advances
+// through NextTrack (its NextTrack hook).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ void BuildRandomOrder(PlayerPort& port, int source, int count);
 
 void NextTrack(Playlists& lists);
 void PreviousTrack(Playlists& lists);
-
-// One Timer1 tick.
-void PlaybackMonitorTick(Playlists& lists);
 
 // The visualization mode after mode, stepping through the 30 modes
 // 0..6, 10..15, 20..24, 30..34, 40..42, 50..53 and back to 0.

@@ -1,5 +1,6 @@
-// The playback monitor's end rules, next and previous track, the random
-// order and the visualization-mode rotation, over a scripted engine.
+// Next and previous track, the random order and the visualization-mode
+// sequence, over a scripted player. The monitor's end rules that call into
+// these are in binding_test.cpp, on the real player.
 #include <gtest/gtest.h>
 
 #include "fake_player.h"
@@ -16,70 +17,10 @@ protected:
     void fill(int list, int n) {
         for (int i = 1; i <= n; ++i) lists.AddRow(QString("/m/%1.mp3").arg(i), list);
     }
-    // Plays the current track to its end through the monitor.
-    void endTrack() {
-        player.decoderState = 0;
-        PlaybackMonitorTick(lists);
-        player.decoderState = 1;
-    }
 
     testing::FakePlayer player;
     Playlists lists;
 };
-
-TEST_F(TrackAdvanceTest, ProgramWrapsWithoutEnd) {
-    fill(0, 3);
-    player.PlayMode = 2;
-    lists.PlayRow(1);  // row 2
-    for (int i = 0; i < 5; ++i) endTrack();
-    EXPECT_EQ(player.played, QStringList({"/m/2.mp3", "/m/3.mp3", "/m/1.mp3", "/m/2.mp3",
-                                          "/m/3.mp3", "/m/1.mp3"}));
-}
-
-TEST_F(TrackAdvanceTest, EndRulesByModeAndSource) {
-    struct Case {
-        const char* name;
-        int16_t mode;
-        bool fromList;
-        int16_t state;
-        int rows;
-        QString last;  // what the log ends with
-    };
-    const Case cases[] = {
-        {"SINGLE from a list stops", 0, true, 1, 3, "stop"},
-        {"REPEAT from a list plays again", 1, true, 1, 3, "play"},
-        {"REPEAT of a direct file stops", 1, false, 1, 3, "stop"},
-        {"PROGRAM of a direct file stops", 2, false, 1, 3, "stop"},
-        {"PROGRAM from a list advances", 2, true, 1, 3, "play"},
-        {"PROGRAM over an empty list stops", 2, true, 1, 0, "stop"},
-        {"paused track is not advanced", 2, true, 2, 3, "stop"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::FakePlayer p;
-        Playlists l;
-        l.setPort(p.port());
-        for (int i = 0; i < c.rows; ++i) l.AddRow(QString("/r%1.mp3").arg(i), 0);
-        p.CurrentFile = "/r0.mp3";
-        p.PlayMode = c.mode;
-        p.TrackFromList = c.fromList ? 1 : 0;
-        p.PlayState = c.state;
-        p.decoderState = 0;
-        PlaybackMonitorTick(l);
-        ASSERT_FALSE(p.log.isEmpty());
-        EXPECT_EQ(p.log.last(), c.last);
-    }
-}
-
-TEST_F(TrackAdvanceTest, RepeatPlaysTheSameTrack) {
-    fill(0, 3);
-    player.PlayMode = 1;
-    lists.PlayRow(2);
-    endTrack();
-    endTrack();
-    EXPECT_EQ(player.played, QStringList({"/m/3.mp3", "/m/3.mp3", "/m/3.mp3"}));
-    EXPECT_EQ(player.loaded.size(), 1);  // repeat replays without loading
-}
 
 TEST_F(TrackAdvanceTest, EmptySourceClearsTrackFromList) {
     player.TrackFromList = 1;
@@ -130,15 +71,6 @@ TEST_F(TrackAdvanceTest, RandomReshufflesAfterTheLastPositionAndWalksBackWithout
     EXPECT_EQ(player.played.last(), "/m/3.mp3");
 }
 
-TEST_F(TrackAdvanceTest, RandomOnOneRowReplaysWithANewShuffle) {
-    fill(0, 1);
-    player.PlayMode = 3;
-    lists.PlayRow(0);
-    endTrack();
-    endTrack();
-    EXPECT_EQ(player.played, QStringList({"/m/1.mp3", "/m/1.mp3", "/m/1.mp3"}));
-}
-
 TEST_F(TrackAdvanceTest, PreviousAndNextInListOrderWrap) {
     fill(2, 3);
     player.CurrentListNo = 2;
@@ -164,68 +96,6 @@ TEST_F(TrackAdvanceTest, CdTrackListIsTheSourceWhileChosen) {
     EXPECT_EQ(player.ListPos[0], -1);
 }
 
-TEST_F(TrackAdvanceTest, IntroPlayEndsBetweenTenAndTwelveSeconds) {
-    fill(0, 2);
-    player.PlayMode = 2;
-    player.introOn = true;
-    player.introTime = 10;
-    for (int pos : {9, 10, 11, 12, 13}) {
-        SCOPED_TRACE(pos);
-        lists.PlayRow(0);
-        const int before = player.played.size();
-        player.decoderPos = pos;
-        PlaybackMonitorTick(lists);
-        EXPECT_EQ(player.played.size() - before, (pos >= 10 && pos <= 12) ? 1 : 0);
-    }
-}
-
-TEST_F(TrackAdvanceTest, MediaControlEngines) {
-    fill(0, 2);
-    player.PlayMode = 2;
-    struct Case {
-        const char* name;
-        int16_t type;
-        QString mode;
-        qint64 posMs;
-        int32_t len, start;
-        bool advances;
-    };
-    const Case cases[] = {
-        {"MIDI stopped", 10, "stopped", 0, 100, 0, true},
-        {"WMA stopped", 30, "Stopped", 0, 100, 0, true},
-        {"MCI WAVE stopped", 40, "stopped", 0, 100, 0, true},
-        {"MIDI playing", 10, "playing", 5000, 100, 0, false},
-        {"CD track before its end", 20, "playing", 119999, 60, 60, false},
-        {"CD track at its length", 20, "playing", 120000, 60, 60, true},
-        {"CD stopped is not an end by itself", 20, "stopped", 61000, 60, 60, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        lists.PlayRow(0);
-        player.FileType = c.type;
-        player.mciMode = c.mode;
-        player.mciPosMs = c.posMs;
-        player.TrackLenSec = c.len;
-        player.CdTrackStart = c.start;
-        player.log.clear();
-        PlaybackMonitorTick(lists);
-        EXPECT_EQ(player.log.contains("play"), c.advances);
-        EXPECT_EQ(player.log.contains("mci:stop MediaFile"), c.type == 20 && c.advances);
-    }
-    player.mciError = 263;
-    player.log.clear();
-    PlaybackMonitorTick(lists);
-    EXPECT_EQ(player.log.last(), "error");
-}
-
-TEST_F(TrackAdvanceTest, ConversionHandBack) {
-    player.PlayState = 6;
-    player.decoderState = 0;
-    PlaybackMonitorTick(lists);
-    EXPECT_EQ(player.log, QStringList({"stop", "done", "refresh", "load"}));
-    EXPECT_EQ(player.loaded, QStringList({"/conv/source.wav"}));
-}
-
 TEST_F(TrackAdvanceTest, RotationSequence) {
     std::vector<int> seen;
     int16_t mode = 0;
@@ -236,25 +106,6 @@ TEST_F(TrackAdvanceTest, RotationSequence) {
     const std::vector<int> want = {0,  1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 20, 21, 22,
                                    23, 24, 30, 31, 32, 33, 34, 40, 41, 42, 50, 51, 52, 53, 0};
     EXPECT_EQ(seen, want);
-}
-
-TEST_F(TrackAdvanceTest, RotationEveryTwoStepsSecondsWhileShowing) {
-    fill(0, 1);
-    lists.PlayRow(0);
-    player.rotationStep = 1;
-    player.visualOn = true;
-    player.ViewType = 14;
-    for (int i = 0; i < 4; ++i) PlaybackMonitorTick(lists);
-    EXPECT_EQ(player.ViewType, 20);
-    EXPECT_EQ(player.log.count("clear15"), 1);
-    player.visualOn = false;
-    for (int i = 0; i < 4; ++i) PlaybackMonitorTick(lists);
-    EXPECT_EQ(player.ViewType, 20);
-    player.visualOn = true;
-    player.FileType = 10;  // MIDI: no rotation
-    player.mciMode = "playing";
-    for (int i = 0; i < 4; ++i) PlaybackMonitorTick(lists);
-    EXPECT_EQ(player.ViewType, 20);
 }
 
 }  // namespace

@@ -20,10 +20,8 @@ using namespace quorvex::playlist;
 namespace {
 
 struct State {
-    QString CurrentFile, MciReply;
+    QString CurrentFile;
     int16_t FileType = 3, PlayState = 0, TrackFromList = 0, PlayMode = 2, CurrentListNo = 0;
-    int16_t ViewTicks = 0, ViewType = 0;
-    int32_t TrackLenSec = 0, PlayPosSec = 0, CdTrackStart = 0;
     bool PlayFromCdList = false, ListChanged = false;
     std::array<int16_t, 4> ListPos{-1, -1, -1, -1};
     std::array<std::vector<int32_t>, 4> RandomOrder;
@@ -35,10 +33,6 @@ PlayerPort PortOf(State& s) {
     p.CurrentFile = &s.CurrentFile;
     p.FileType = &s.FileType;
     p.PlayState = &s.PlayState;
-    p.TrackLenSec = &s.TrackLenSec;
-    p.PlayPosSec = &s.PlayPosSec;
-    p.CdTrackStart = &s.CdTrackStart;
-    p.MciReply = &s.MciReply;
     p.TrackFromList = &s.TrackFromList;
     p.PlayMode = &s.PlayMode;
     p.CurrentListNo = &s.CurrentListNo;
@@ -46,8 +40,6 @@ PlayerPort PortOf(State& s) {
     p.ListPos = &s.ListPos;
     p.RandomOrder = &s.RandomOrder;
     p.RandomCursor = &s.RandomCursor;
-    p.ViewTicks = &s.ViewTicks;
-    p.ViewType = &s.ViewType;
     p.ListChanged = &s.ListChanged;
     return p;
 }
