@@ -514,32 +514,24 @@ void Player::TogglePause() {
     }
 }
 
-void Player::ToggleHighPitch() {
-    if (!IsDecoderCode(state_.FileTypeEngine())) return;
-    if (state_.PitchMode == kPitchHigh) {
-        state_.PitchMode = kPitchNormal;
-        ShowStatus(0);
-        decoder_.setPitch(100);
-        return;
-    }
-    if (state_.PitchMode == kDoubleSpeed) decoder_.setStepPitch(1, 5);
-    state_.PitchMode = kPitchHigh;
-    ShowStatus(0);
-    decoder_.setPitch(options_.FormOpt.HScroll2.value());
-}
+void Player::ToggleHighPitch() { togglePitch(kPitchHigh, options_.FormOpt.HScroll2.value()); }
 
-void Player::ToggleLowPitch() {
+void Player::ToggleLowPitch() { togglePitch(kPitchLow, options_.FormOpt.HScroll3.value()); }
+
+// High and low pitch: the same mode again returns to normal; from double
+// speed the step pitch is reset first.
+void Player::togglePitch(int16_t mode, int32_t percent) {
     if (!IsDecoderCode(state_.FileTypeEngine())) return;
-    if (state_.PitchMode == kPitchLow) {
+    if (state_.PitchMode == mode) {
         state_.PitchMode = kPitchNormal;
         ShowStatus(0);
         decoder_.setPitch(100);
         return;
     }
     if (state_.PitchMode == kDoubleSpeed) decoder_.setStepPitch(1, 5);
-    state_.PitchMode = kPitchLow;
+    state_.PitchMode = mode;
     ShowStatus(0);
-    decoder_.setPitch(options_.FormOpt.HScroll3.value());
+    decoder_.setPitch(percent);
 }
 
 void Player::ToggleDoubleSpeed() {

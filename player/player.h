@@ -94,6 +94,7 @@ class Player : public QObject {
     void finishMediaLoad();
     void startPlaybackTimers(bool decoderFile);
     void afterPlayFailure(int32_t error, int32_t busyCode);
+    void togglePitch(int16_t mode, int32_t percent);
 
     platform::Decoder& decoder_;
     platform::MediaControl& mci_;
