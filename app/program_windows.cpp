@@ -137,6 +137,10 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         }
         s.listWindow.hide();
     };
+    h.FillCdDriveList = [&s] {
+        if (playlist::CdBrowser* cd = s.listWindow.cdBrowser())
+            cd->FillDrives(s.player.shared().CdDriveLetter);
+    };
     h.HideMainWindow = [&s] { s.window.hide(); };
     h.WriteListFile = [&s] { s.lists.WriteListFile(ListFilePath()); };
     h.UnloadSecondaryWindows = [&s] { s.listWindow.close(); };

@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "platform/profile.h"
+#include "playlist/cd_browser.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
@@ -66,12 +67,21 @@ TEST_F(ProgramWindowsTest, ListFileAtStartAndAfterARemovedRow) {
     platform::IniWriteString(ini, "Main", "FileName", b);
     platform::IniWriteString(ini, "Option", "ListNo", "1");
     platform::IniWriteString(ini, "Option", "DelList", "1");
+    const QString disc = home.path() + "/disc.cue";
+    platform::IniWriteString(ini, "Option", "defCdDrv", disc);
 
     app::Program program(decoder, mci, startView);
     app::ProgramWindows windows(program, shell);
     program.Load({});
     auto& st = program.player().state();
     EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.join('\n').toStdString();
+    // The CD drive list is filled at start, with the remembered image chosen.
+    playlist::CdBrowser* cd = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!cd) cd = w->findChild<playlist::CdBrowser*>();
+    }
+    ASSERT_NE(cd, nullptr);
+    EXPECT_EQ(cd->chosenDrive(), disc);
     EXPECT_EQ(st.ListPos[1], 2);
     EXPECT_EQ(st.CurrentFile, b);
     EXPECT_EQ(st.PlayState, player::kStopped);
