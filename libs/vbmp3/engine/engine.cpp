@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kBufferMs = 200;   // device buffer
 constexpr long kBlock = 1152;    // frames decoded per step
+constexpr long kFastBlock = 32 * kBlock;  // per step when only a file is written
 constexpr int kWaitMs = 20;      // longest wait before commands are looked at
 constexpr long kBlend = 256;     // cross-fade after a reload
 
@@ -520,10 +521,12 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
     Timeline timeline;
     int64_t outWritten = 0;
     timeline.reset(0, 0, shaper.speed());
+    // Without a device nothing waits on small steps: decode in big ones.
+    const long step = out ? kBlock : kFastBlock;
     std::vector<int16_t> pending;
-    pending.reserve(2 * kBlock * 8);
+    pending.reserve(2 * step * 8);
     size_t pendingPos = 0;
-    std::vector<int16_t> block(2 * kBlock);
+    std::vector<int16_t> block(2 * step);
     bool eof = false, flushed = false, paused = false, failed = false;
     double decodedTrack = 0;  // decode-only progress
     std::vector<int16_t> blend(2 * kBlend);
@@ -663,7 +666,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         pending.clear();
         pendingPos = 0;
         if (!eof) {
-            long n = src.read(block.data(), kBlock);
+            long n = src.read(block.data(), step);
             if (n <= 0) {
                 eof = true;
                 continue;

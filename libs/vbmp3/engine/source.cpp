@@ -90,20 +90,40 @@ private:
 // ---- MPEG through libmpg123, reading a byte region of the file ----
 
 struct RegionReader {
+    static constexpr size_t kAhead = 64 * 1024;  // read-ahead: a frame is a few hundred bytes
     std::unique_ptr<Fd> fd;
     int64_t offset = 0;
     int64_t size = 0;
     int64_t pos = 0;
+    std::vector<unsigned char> ahead;  // region bytes [aheadAt, aheadAt + ahead.size())
+    int64_t aheadAt = 0;
 };
 
 mpg123_ssize_t RegionRead(void* h, void* buf, size_t n) {
     auto* r = static_cast<RegionReader*>(h);
-    int64_t left = r->size - r->pos;
-    if (left <= 0) return 0;
-    size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(n)));
-    ssize_t got = ::pread(r->fd->fd, buf, want, r->offset + r->pos);
-    if (got > 0) r->pos += got;
-    return got;
+    auto* dst = static_cast<unsigned char*>(buf);
+    size_t done = 0;
+    while (done < n && r->pos < r->size) {
+        int64_t in = r->pos - r->aheadAt;
+        if (in >= 0 && in < static_cast<int64_t>(r->ahead.size())) {
+            size_t k = std::min(n - done, r->ahead.size() - static_cast<size_t>(in));
+            std::memcpy(dst + done, r->ahead.data() + in, k);
+            done += k;
+            r->pos += static_cast<int64_t>(k);
+            continue;
+        }
+        size_t want = static_cast<size_t>(std::min<int64_t>(r->size - r->pos, RegionReader::kAhead));
+        r->ahead.resize(RegionReader::kAhead);
+        ssize_t got = ::pread(r->fd->fd, r->ahead.data(), want, r->offset + r->pos);
+        if (got <= 0) {
+            r->ahead.clear();
+            if (done > 0) break;
+            return got;
+        }
+        r->ahead.resize(static_cast<size_t>(got));
+        r->aheadAt = r->pos;
+    }
+    return static_cast<mpg123_ssize_t>(done);
 }
 
 off_t RegionSeek(void* h, off_t off, int whence) {

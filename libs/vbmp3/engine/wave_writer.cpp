@@ -37,9 +37,10 @@ bool WaveWriter::open(const std::string& dst, int rate, int channels) {
         unlink(tmp_.c_str());
         return false;
     }
+    std::setvbuf(f_, nullptr, _IOFBF, 1 << 16);
     rate_ = rate;
     channels_ = channels == 1 ? 1 : 2;
-    bytes_ = 0;
+    bytes_ = synced_ = 0;
     failed_ = false;
     unsigned char h[44] = {};
     if (std::fwrite(h, 1, 44, f_) != 44) failed_ = true;
@@ -51,7 +52,19 @@ bool WaveWriter::write(const int16_t* lr, long frames) {
     // Stay below the 4 GiB RIFF limit.
     uint64_t add = static_cast<uint64_t>(frames) * channels_ * 2;
     if (bytes_ + add > 0xFFFFFF00ull - 44) return false;
-    unsigned char buf[4096];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (channels_ == 2) {
+        // The file's layout is the buffer's: one straight write.
+        if (std::fwrite(lr, 4, static_cast<size_t>(frames), f_) != static_cast<size_t>(frames)) {
+            failed_ = true;
+            return false;
+        }
+        bytes_ += add;
+        startWriteback();
+        return true;
+    }
+#endif
+    unsigned char buf[16384];
     size_t used = 0;
     for (long i = 0; i < frames; ++i) {
         for (int c = 0; c < channels_; ++c) {
@@ -67,7 +80,21 @@ bool WaveWriter::write(const int16_t* lr, long frames) {
         }
     }
     bytes_ += add;
+    startWriteback();
     return true;
+}
+
+// Starts writing what is written so far to disk while decoding goes on,
+// so the closing fsync has little left to wait for.
+void WaveWriter::startWriteback() {
+    constexpr uint64_t kChunk = 4u << 20;
+    if (bytes_ - synced_ < kChunk) return;
+    if (std::fflush(f_) != 0) {
+        failed_ = true;
+        return;
+    }
+    sync_file_range(fileno(f_), 0, 0, SYNC_FILE_RANGE_WRITE);
+    synced_ = bytes_;
 }
 
 bool WaveWriter::finish() {

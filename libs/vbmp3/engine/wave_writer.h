@@ -22,10 +22,11 @@ public:
     bool isOpen() const { return f_ != nullptr; }
 
 private:
+    void startWriteback();
     std::FILE* f_ = nullptr;
     std::string dst_, tmp_;
     int rate_ = 0, channels_ = 2;
-    uint64_t bytes_ = 0;
+    uint64_t bytes_ = 0, synced_ = 0;
     bool failed_ = false;
 };
 
