@@ -174,13 +174,13 @@ QJsonObject MutagenRead(const std::string& path) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
 }
 
-bool MutagenWrite(const std::string& path, const QJsonObject& spec) {
-    const std::string specPath = path + ".spec.json";
-    WriteBytes(specPath, QJsonDocument(spec).toJson().toStdString());
+bool MutagenWrite(const std::string& path, const QJsonObject& wanted) {
+    const std::string tagPath = path + ".tag.json";
+    WriteBytes(tagPath, QJsonDocument(wanted).toJson().toStdString());
     int status = 0;
-    RunCommand("/usr/bin/python3 '" + ToolPath() + "' write '" + path + "' '" + specPath + "' 2>&1",
+    RunCommand("/usr/bin/python3 '" + ToolPath() + "' write '" + path + "' '" + tagPath + "' 2>&1",
                &status);
-    unlink(specPath.c_str());
+    unlink(tagPath.c_str());
     return status == 0;
 }
 

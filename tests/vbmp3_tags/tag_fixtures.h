@@ -47,7 +47,7 @@ std::string Unsynchronise(const std::string& s);
 
 // mutagen's view of a file (see mutagen_tool.py); empty object on failure.
 QJsonObject MutagenRead(const std::string& path);
-// Writes an ID3v2 tag with mutagen; spec as documented in mutagen_tool.py.
-bool MutagenWrite(const std::string& path, const QJsonObject& spec);
+// Writes an ID3v2 tag with mutagen; the tag description as mutagen_tool.py documents it.
+bool MutagenWrite(const std::string& path, const QJsonObject& wanted);
 // First text of a frame as mutagen reads it ("" when absent).
 std::string MutagenText(const QJsonObject& read, const char* id);
