@@ -28,10 +28,11 @@ const std::array<const char*, 7> kWindowButtonNames = {"list", "opt",  "tag",  "
 using platform::IniReadInt;
 using platform::IniReadString;
 
-SkinChoice ChooseSkinFile(const QString& path) {
+SkinChoice ChooseSkinFile(const QString& path, SkinRequest request) {
     SkinChoice choice;
     bool useDefault = false;
-    const bool firstStart = !QFileInfo::exists(platform::ProgramFile("Quorvex.ini"));
+    const bool firstStart = request == SkinRequest::Start &&
+                            !QFileInfo::exists(platform::ProgramFile("Quorvex.ini"));
     if (path.isEmpty() && firstStart) {
         useDefault = true;  // nothing remembered yet: the default, silently
     } else if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -50,12 +51,23 @@ SkinChoice ChooseSkinFile(const QString& path) {
     if (useDefault) {
         choice.isDefault = true;
         choice.folder = platform::ProgramFile("skin/default/");
-        choice.file = "default.tsk";
+        const QString file = SkinFolder(choice.folder).path("default.tsk");
+        choice.file = file.isEmpty() ? QString("default.tsk") : FileNameOf(file);
         choice.skinName = choice.folder + choice.file;
         if (!QFileInfo(choice.skinName).isFile())
             choice.messages << QString::fromUtf8(kDefaultSkinMissingMessage);
     }
     return choice;
+}
+
+SkinFolder::SkinFolder(const QString& folder)
+    : folder_(folder), entries_(QDir(folder).entryList(QDir::Files, QDir::Name)) {}
+
+QString SkinFolder::path(const QString& name) const {
+    if (entries_.contains(name)) return folder_ + name;
+    for (const QString& e : entries_)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return folder_ + e;
+    return {};
 }
 
 QColor SkinColour(int32_t r, int32_t g, int32_t b) {
@@ -140,6 +152,77 @@ QString RegionFileFor(const QString& folder, const QString& skinFile) {
     return folder + (dot < 0 ? QString() : skinFile.left(dot + 1)) + "rgn";
 }
 
+namespace {
+
+constexpr qint32 kFarCoordinate = 1 << 24;
+
+// The union of rects as QRegion keeps it: bands of equal height from top to
+// bottom, each a row of disjoint, non-touching spans from left to right,
+// equal neighbouring bands joined. One sweep over the band edges; nullopt
+// when more than limit rectangles would be needed.
+std::optional<std::vector<QRect>> UnionBands(std::vector<QRect> rects, int limit) {
+    std::sort(rects.begin(), rects.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    std::vector<int> edges;  // band edges: tops and exclusive bottoms
+    edges.reserve(2 * rects.size());
+    for (const QRect& r : rects) {
+        edges.push_back(r.top());
+        edges.push_back(r.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    struct Span {
+        int left, right;  // right exclusive
+        bool operator==(const Span& o) const { return left == o.left && right == o.right; }
+    };
+    std::vector<QRect> active;  // rectangles crossing the band, by left edge
+    std::vector<Span> spans, previous;
+    std::vector<QRect> out;
+    size_t nextRect = 0;
+    size_t previousFirst = 0;  // out index of the previous band's first span
+    int previousBottom = 0;    // exclusive
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int top = edges[k], bottom = edges[k + 1];
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [top](const QRect& r) { return r.bottom() < top; }),
+                     active.end());
+        for (; nextRect < rects.size() && rects[nextRect].top() == top; ++nextRect) {
+            const QRect& r = rects[nextRect];
+            active.insert(std::upper_bound(active.begin(), active.end(), r,
+                                           [](const QRect& a, const QRect& b) {
+                                               return a.left() < b.left();
+                                           }),
+                          r);
+        }
+        spans.clear();
+        for (const QRect& r : active) {
+            const int right = r.right() + 1;
+            if (!spans.empty() && r.left() <= spans.back().right)
+                spans.back().right = std::max(spans.back().right, right);
+            else
+                spans.push_back({r.left(), right});
+        }
+        if (spans.empty()) {
+            previous.clear();
+            continue;
+        }
+        if (previousBottom == top && spans == previous) {
+            for (size_t i = previousFirst; i < out.size(); ++i) out[i].setBottom(bottom - 1);
+        } else {
+            if (out.size() + spans.size() > static_cast<size_t>(limit)) return std::nullopt;
+            previousFirst = out.size();
+            for (const Span& s : spans)
+                out.push_back(QRect(QPoint(s.left, top), QPoint(s.right - 1, bottom - 1)));
+            std::swap(previous, spans);
+        }
+        previousBottom = bottom;
+    }
+    return out;
+}
+
+}  // namespace
+
 RegionResult ReadRegionFile(const QString& path) {
     RegionResult result;
     QFile f(path);
@@ -159,20 +242,25 @@ RegionResult ReadRegionFile(const QString& path) {
     const QByteArray data = f.read(dataSize);
     if (data.size() != static_cast<int>(dataSize)) return result;
 
-    QRegion region;
+    std::vector<QRect> rects;
+    rects.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         const char* p = data.constData() + 16 * i;
-        const auto left = static_cast<qint32>(word(p));
-        const auto top = static_cast<qint32>(word(p + 4));
-        const auto right = static_cast<qint32>(word(p + 8));
-        const auto bottom = static_cast<qint32>(word(p + 12));
+        // Coordinates far outside any window are held where QRect's
+        // arithmetic cannot overflow.
+        auto at = [&](int k) {
+            return std::clamp(static_cast<qint32>(word(p + 4 * k)), -kFarCoordinate,
+                              kFarCoordinate);
+        };
         // Right and bottom are exclusive; empty or inverted rectangles add nothing.
+        const qint32 left = at(0), top = at(1), right = at(2), bottom = at(3);
         if (right > left && bottom > top)
-            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            rects.push_back(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
     }
-    if (region.isEmpty()) return result;
+    std::optional<std::vector<QRect>> bands = UnionBands(std::move(rects), kMaxOutlineRects);
+    if (!bands || bands->empty()) return result;
     result.status = RegionStatus::Ok;
-    result.region = region;
+    result.region.setRects(bands->data(), static_cast<int>(bands->size()));
     return result;
 }
 

@@ -33,8 +33,25 @@ struct SkinChoice {
     bool isDefault = false;
 };
 
+// Why a skin is loaded: the remembered one at start-up, or one the user
+// chose from the skin menu. Only start-up takes the default on a first start.
+enum class SkinRequest { Start, Choice };
+
 // Step 1 of LoadSkin: which skin file to load for the given path.
-SkinChoice ChooseSkinFile(const QString& path);
+SkinChoice ChooseSkinFile(const QString& path, SkinRequest request = SkinRequest::Start);
+
+// The files of one skin folder, looked up by name: the exact name when such a
+// file exists, else the first entry (by name) that differs only in letter
+// case, as skins made where names ignore case spell them. Empty when none.
+class SkinFolder {
+  public:
+    explicit SkinFolder(const QString& folder);  // folder ends with "/"
+    QString path(const QString& name) const;
+
+  private:
+    QString folder_;
+    QStringList entries_;
+};
 
 // An element placed by a value list; a negative left means unused (the
 // element is hidden but still moved there).
@@ -99,8 +116,12 @@ struct RegionResult {
 // Reads a region file (32-byte header, then count rectangles). Never reads
 // past the announced data or the file; a count above 4001 (or 0), a data
 // size other than 16 x count, a wrong header or a short file is Invalid.
+// The rectangles may come in any order and overlap; the region is their
+// union, built in one pass. A union that needs more than kMaxOutlineRects
+// rectangles (a few thousand rectangles can describe millions) is Invalid.
 RegionResult ReadRegionFile(const QString& path);
 constexpr int kMaxRegionRects = 4001;
+constexpr int kMaxOutlineRects = 65536;
 
 // Entries of the skin folder for the skin menu, "." "..", and "default"
 // (any case) left out, sorted by name.

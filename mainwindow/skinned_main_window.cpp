@@ -142,8 +142,8 @@ void SkinnedMainWindow::ApplyLabelFont(int i) {
     labels_[i]->setFont(f);
 }
 
-void SkinnedMainWindow::LoadSkin(const QString& path) {
-    const SkinChoice choice = ChooseSkinFile(path);
+void SkinnedMainWindow::LoadSkin(const QString& path, SkinRequest request) {
+    const SkinChoice choice = ChooseSkinFile(path, request);
     for (const QString& m : choice.messages) host_.CriticalMessage(m);
     host_.SetSkinName(choice.skinName);
     hide();
@@ -243,8 +243,11 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
 
 void SkinnedMainWindow::LoadPictures(const QString& folder) {
     // A missing bitmap keeps the element's previous picture.
-    auto load = [&folder](const QString& name, QImage& into) {
-        QImage image(folder + name);
+    const SkinFolder files(folder);
+    auto load = [&files](const QString& name, QImage& into) {
+        const QString path = files.path(name);
+        if (path.isEmpty()) return false;
+        QImage image(path);
         // A picture larger than any window counts as missing.
         if (image.isNull() || image.width() > kMaxSkinExtent || image.height() > kMaxSkinExtent)
             return false;
@@ -276,7 +279,9 @@ void SkinnedMainWindow::ShapeWindow(const SkinChoice& choice) {
         setMask(QRegion(0, 0, width(), height()));
         return;
     }
-    const RegionResult r = ReadRegionFile(RegionFileFor(choice.folder, choice.file));
+    const QString name = RegionFileFor(QString(), choice.file);
+    const QString file = SkinFolder(choice.folder).path(name);
+    const RegionResult r = ReadRegionFile(file.isEmpty() ? choice.folder + name : file);
     if (r.status == RegionStatus::Missing)
         host_.CriticalMessage(QString::fromUtf8(kRegionMissingMessage));
     else if (r.status == RegionStatus::Ok)
@@ -345,7 +350,7 @@ void SkinnedMainWindow::SkinNameClick(int index) {
     const QString name = index == 0 ? QString("default") : skinName_[index]->text();
     const QString file = FirstSkinFile(platform::ProgramFile("skin/" + name + "/"));
     if (file.isEmpty()) return;
-    LoadSkin(file);
+    LoadSkin(file, SkinRequest::Choice);
     show();
     update();
 }

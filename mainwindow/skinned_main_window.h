@@ -38,7 +38,7 @@ class SkinnedMainWindow : public QWidget {
     ~SkinnedMainWindow() override;
 
     // Skin (loader steps 2-16 after the file choice of step 1).
-    void LoadSkin(const QString& path);
+    void LoadSkin(const QString& path, SkinRequest request = SkinRequest::Start);
     void BuildSkinMenu();
     void SkinNameClick(int index);
     const SkinLayout& Layout() const { return layout_; }

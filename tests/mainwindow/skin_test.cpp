@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QtEndian>
+#include <random>
 
 #include "fakes.h"
 #include "mainwindow/skin_widgets.h"
@@ -216,6 +217,67 @@ TEST(RegionFile, ValidAndOutOfFormatFiles) {
         RegionStatus::Ok);
 }
 
+QRegion UnionOf(const std::vector<QRect>& rects) {
+    QRegion r;
+    for (const QRect& x : rects) r += x;
+    return r;
+}
+
+// The region read equals the union of its rectangles, whatever their order
+// or overlap, and is a well-formed region (its operations agree with it).
+TEST(RegionFile, RectangleListsGiveTheirUnion) {
+    ProgramFolderFixture home;
+    struct Case {
+        const char* name;
+        std::vector<QRect> rects;
+    };
+    std::vector<Case> cases;
+    Case rows{"4001-row staircase, one rectangle per row", {}};
+    for (int y = 0; y < 4001; ++y) rows.rects.push_back(QRect(0, y, 1 + y % 97, 1));
+    cases.push_back(rows);
+    Case columns{"columns of falling height", {}};
+    for (int i = 0; i < 60; ++i) columns.rects.push_back(QRect(2 * i, i, 1, 60 - i));
+    cases.push_back(columns);
+    Case mixed{"overlapping, abutting and unsorted", {}};
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        const int x = int(random() % 90), y = int(random() % 90);
+        mixed.rects.push_back(QRect(x, y, 1 + int(random() % 10), 1 + int(random() % 10)));
+    }
+    cases.push_back(mixed);
+    cases.push_back({"bands that join", {QRect(0, 0, 5, 2), QRect(5, 0, 5, 2), QRect(0, 2, 10, 3),
+                                         QRect(20, 9, 2, 2), QRect(0, 5, 10, 1)}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto n = quint32(c.rects.size());
+        const RegionResult r =
+            ReadRegionFile(home.Write("case.rgn", RegionBytes(32, 1, n, 16 * n, c.rects)));
+        ASSERT_EQ(r.status, RegionStatus::Ok);
+        const QRegion expected = UnionOf(c.rects);
+        EXPECT_EQ(r.region.boundingRect(), expected.boundingRect());
+        EXPECT_TRUE((r.region ^ expected).isEmpty());
+        EXPECT_TRUE((r.region - expected).isEmpty());
+        EXPECT_EQ(r.region.intersected(expected.boundingRect()), expected);
+        const QRect box = expected.boundingRect();
+        const int step = box.height() > 200 ? 37 : 1;
+        for (int y = box.top() - 1; y <= box.bottom() + 1; y += step)
+            for (int x = box.left() - 1; x <= box.right() + 1; ++x)
+                ASSERT_EQ(r.region.contains(QPoint(x, y)), expected.contains(QPoint(x, y)))
+                    << x << "," << y;
+    }
+}
+
+// 4001 columns of falling height need 8,006,001 rectangles as a region:
+// such a file is refused at once instead of taking minutes and gigabytes.
+TEST(RegionFile, OutlineOfMillionsOfRectanglesIsRefused) {
+    ProgramFolderFixture home;
+    std::vector<QRect> columns;
+    for (int i = 0; i < 4001; ++i) columns.push_back(QRect(2 * i, i, 1, 4001 - i));
+    const RegionResult r =
+        ReadRegionFile(home.Write("stairs.rgn", RegionBytes(32, 1, 4001, 16 * 4001, columns)));
+    EXPECT_EQ(r.status, RegionStatus::Invalid);
+}
+
 TEST(SkinMenu, EntriesSkipDefaultInAnyCase) {
     ProgramFolderFixture home;
     home.Write("skin/Default/x.tsk", "");
@@ -269,6 +331,39 @@ TEST_F(LoadSkinTest, MissingRegionFileShowsMessageAndKeepsTheOutline) {
     w.LoadSkin(home.Path("skin/bad/bad.tsk"));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(w.mask(), outline);
+}
+
+TEST_F(LoadSkinTest, StaircaseRegionShapesTheWindow) {
+    std::vector<QRect> rows;
+    for (int y = 0; y < 4001; ++y) rows.push_back(QRect(0, y, 1 + y % 97, 1));
+    WriteSkin("stairs", "[Main]\nVer=4\nSize=100,4001\n");
+    home.Write("skin/stairs/stairs.rgn", RegionBytes(32, 1, 4001, 16 * 4001, rows));
+    SkinnedMainWindow w(player, host);
+    w.LoadSkin(home.Path("skin/stairs/stairs.tsk"));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE((w.mask() ^ UnionOf(rows)).isEmpty());
+    EXPECT_TRUE(w.mask().contains(QPoint(96, 96 + 97 * 40)));
+    EXPECT_FALSE(w.mask().contains(QPoint(1, 97)));
+}
+
+// A skin made where names ignore letter case: every file is found, the
+// exactly named one first.
+TEST_F(LoadSkinTest, SkinFilesAreFoundInAnyLetterCase) {
+    const std::vector<QRect> shape = {QRect(0, 0, 40, 10), QRect(5, 10, 30, 10)};
+    const QString tsk =
+        home.Write("skin/caps/CAPS.TSK", "[Main]\nVer=4\nSize=40,20\n[Button]\nButtonA=0,0\n");
+    home.Write("skin/caps/CAPS.RGN", RegionBytes(32, 1, 2, 32, shape));
+    home.WriteImage("skin/caps/Main_Back.bmp", QSize(40, 20), Qt::red);
+    home.WriteImage("skin/caps/CMD_PLAY1.BMP", QSize(8, 8), Qt::green);
+    home.WriteImage("skin/caps/MAIN_BAR.BMP", QSize(20, 3), Qt::yellow);
+    home.WriteImage("skin/caps/main_bar.bmp", QSize(12, 3), Qt::blue);
+    SkinnedMainWindow w(player, host);
+    w.LoadSkin(tsk);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join("|").toStdString();
+    EXPECT_EQ(w.mask(), UnionOf(shape));
+    EXPECT_EQ(w.grab().toImage().pixelColor(30, 15), QColor(Qt::red));
+    EXPECT_EQ(w.cmdPicture(0)->NormalPicture().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(w.Picture8().size(), QSize(12, 3));
 }
 
 TEST_F(LoadSkinTest, VersionThreeLoadsTheDefaultSkin) {
@@ -401,6 +496,25 @@ TEST_F(LoadSkinTest, SkinMenuListsSkinsAndLoadsTheChosenOne) {
     EXPECT_TRUE(w.isVisible());
     w.SkinNameItem(0)->trigger();
     EXPECT_EQ(w.size(), QSize(100, 50));
+}
+
+// On the very first run (no settings file yet) start-up takes the default
+// skin, but a skin chosen from the menu is the one loaded.
+TEST(SkinMenuFirstRun, ChosenSkinIsHonoured) {
+    ProgramFolderFixture home;
+    home.Write("skin/default/default.tsk", "[Main]\nVer=4\nSize=100,50\nBox=1\n");
+    const QString zeta = home.Write("skin/zeta/zeta.tsk", "[Main]\nVer=4\nSize=150,60\nBox=1\n");
+    FakePlayer player;
+    FakeHost host;
+    SkinnedMainWindow w(player, host);
+    w.LoadSkin(zeta);
+    EXPECT_EQ(w.size(), QSize(100, 50));
+    w.BuildSkinMenu();
+    ASSERT_EQ(w.SkinNameCount(), 2);
+    w.SkinNameItem(1)->trigger();
+    EXPECT_EQ(w.size(), QSize(150, 60));
+    EXPECT_EQ(host.SkinName(), zeta);
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST(SkinFont, KeepsThePixelSizeAtAnyDensity) {
