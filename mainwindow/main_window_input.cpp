@@ -17,6 +17,11 @@
 namespace quorvex::mainwindow {
 
 namespace {
+// Pixels (along x plus along y) the pointer moves with the left button held
+// on the background before the window moves: a click's or a double click's
+// jitter stays below it.
+constexpr int kMoveThreshold = 4;
+
 bool Inside(const QWidget* w, QPoint p) {
     return p.x() >= 0 && p.x() < w->width() && p.y() >= 0 && p.y() < w->height();
 }
@@ -228,13 +233,11 @@ void SkinnedMainWindow::mousePressEvent(QMouseEvent* e) {
     // that control's, not the window background's.
     if (childAt(e->position().toPoint()) != nullptr) return;
     if (e->button() == Qt::LeftButton) {
-        // The window manager moves the frameless window; without one (or
-        // where it refuses) the window follows the mouse itself.
-        QWindow* handle = windowHandle();
-        if (handle == nullptr || !handle->startSystemMove()) {
-            dragging_ = true;
-            dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-        }
+        // The move starts in mouseMoveEvent: a window manager's move holds
+        // the pointer, and the press might be the first of a double click.
+        pressPending_ = true;
+        pressGlobal_ = e->globalPosition().toPoint();
+        dragOffset_ = pressGlobal_ - frameGeometry().topLeft();
     } else if (e->button() == Qt::RightButton && player_.PlayState() < 6) {
         menu0_->popup(e->globalPosition().toPoint());
     }
@@ -249,16 +252,35 @@ void SkinnedMainWindow::SyncPosition(QPoint globalPos, QPoint windowPos) {
     if (!dragging_ && isWindow() && actual != pos()) move(actual);
 }
 
+bool SkinnedMainWindow::StartSystemMove() {
+    QWindow* handle = windowHandle();
+    return handle != nullptr && handle->startSystemMove();
+}
+
 void SkinnedMainWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - dragOffset_);
+    if (!(e->buttons() & Qt::LeftButton)) {
+        pressPending_ = false;
+        dragging_ = false;
+        return;
+    }
+    const QPoint global = e->globalPosition().toPoint();
+    if (pressPending_ && (global - pressGlobal_).manhattanLength() >= kMoveThreshold) {
+        pressPending_ = false;
+        // The window manager moves the frameless window; without one (or
+        // where it refuses) the window follows the mouse itself.
+        dragging_ = !StartSystemMove();
+    }
+    if (dragging_) move(global - dragOffset_);
 }
 
 void SkinnedMainWindow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) dragging_ = false;
+    if (e->button() != Qt::LeftButton) return;
+    pressPending_ = false;
+    dragging_ = false;
 }
 
 void SkinnedMainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    pressPending_ = false;
     if (childAt(e->position().toPoint()) != nullptr) return;
     if (e->button() == Qt::LeftButton && player_.PlayState() < 6) TogglePlaylistWindow(true);
 }

@@ -114,6 +114,9 @@ class SkinnedMainWindow : public QWidget {
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
+    // Hands the move to the window manager, which then follows the pointer
+    // until the button is released; false where there is none to take it.
+    virtual bool StartSystemMove();
 
   private:
     class Environment;
@@ -176,6 +179,10 @@ class SkinnedMainWindow : public QWidget {
     int32_t PanelDownX = 0;
     int32_t PanelDownY = 0;
     QSet<QWidget*> forwarded_;
+    // A left press on the background waits for the pointer to move before
+    // the window moves; dragging_ is the window's own move (no window manager).
+    bool pressPending_ = false;
+    QPoint pressGlobal_;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

@@ -342,6 +342,65 @@ TEST_F(MainWindowTest, BackgroundRightClickAndDoubleClick) {
     EXPECT_FALSE(host.ListWindowShown());
 }
 
+// A window whose system move succeeds, as under a window manager, which
+// then holds the pointer until the button is released.
+class ManagedWindow : public SkinnedMainWindow {
+  public:
+    using SkinnedMainWindow::SkinnedMainWindow;
+    int systemMoves = 0;
+
+  protected:
+    bool StartSystemMove() override {
+        ++systemMoves;
+        return true;
+    }
+};
+
+void MoveHeld(QWidget* w, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+// The move starts once the pointer has moved a few pixels with the button
+// held, so a click or a double click on the background reaches the window.
+TEST(ManagedMainWindowTest, MoveStartsOnlyWhenThePointerMovesWithTheButtonHeld) {
+    ProgramFolderFixture home;
+    home.WriteIni();
+    home.Write("skin/box/box.tsk", "[Main]\nVer=4\nSize=300,120\nBox=1\n");
+    FakePlayer player;
+    FakeHost host;
+    QWidget* list = host.AddWindow(SecondaryWindow::List, "list");
+    ManagedWindow w(player, host);
+    w.LoadSkin(home.Path("skin/box/box.tsk"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QPoint start = w.pos();
+
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(150, 60));
+    EXPECT_EQ(w.systemMoves, 0);
+    QTest::mouseDClick(&w, Qt::LeftButton, {}, QPoint(150, 60));
+    EXPECT_EQ(w.systemMoves, 0);
+    EXPECT_TRUE(list->isVisible());
+
+    // A shaking hand is no move; a drag starts one move, left to the window manager.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(150, 60));
+    MoveHeld(&w, QPoint(151, 61));
+    EXPECT_EQ(w.systemMoves, 0);
+    MoveHeld(&w, QPoint(170, 70));
+    MoveHeld(&w, QPoint(190, 80));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(190, 80));
+    EXPECT_EQ(w.systemMoves, 1);
+    EXPECT_EQ(w.pos(), start);
+
+    // A move without the button held starts nothing.
+    MoveHeld(&w, QPoint(150, 60));
+    QMouseEvent hover(QEvent::MouseMove, QPointF(200, 90), w.mapToGlobal(QPointF(200, 90)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &hover);
+    EXPECT_EQ(w.systemMoves, 1);
+}
+
 void SendKey(QWidget* to, QEvent::Type type, Qt::Key key, bool autoRepeat) {
     QKeyEvent e(type, key, Qt::AltModifier, QString(), autoRepeat);
     QApplication::sendEvent(to, &e);
