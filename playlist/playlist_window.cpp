@@ -71,7 +71,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     progressBar_->setTextVisible(true);
     statusBar()->addPermanentWidget(progressBar_, 1);
     statusBar()->hide();
-    lists_.setProgress([this](int done) { progress(done); });
+    lists_.setProgress([this](int done) { progress(done); }, [this] { statusBar()->hide(); });
 
     buildToolbar();
     buildMenus();

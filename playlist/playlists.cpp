@@ -60,7 +60,16 @@ void Playlists::setListPos(int list, int value) {
 }
 
 void Playlists::tick(int done) {
-    if (progress_ && done % kProgressEvery == 0) progress_(done);
+    if (progress_ && done % kProgressEvery == 0) {
+        progressShown_ = true;
+        progress_(done);
+    }
+}
+
+void Playlists::endBusy() {
+    if (--busy_ > 0 || !progressShown_) return;
+    progressShown_ = false;
+    if (progressFinished_) progressFinished_();
 }
 
 int Playlists::sourceCount(int source) const {
@@ -91,7 +100,7 @@ bool Playlists::ReadListFile(const QString& path) {
     std::array<std::vector<PlaylistRow>, 3> rows;
     int section = 0;
     std::array<int, 3> counter{0, 0, 0};
-    ++busy_;
+    beginBusy();
     int done = 0;
     ForEachLine(path, [&](const QByteArray& bytes) {
         for (int k = 0; k < 3; ++k) {
@@ -108,7 +117,7 @@ bool Playlists::ReadListFile(const QString& path) {
         tick(++done);
     });
     for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
-    --busy_;
+    endBusy();
     return true;
 }
 
@@ -154,7 +163,7 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
     const QByteArray folderBytes = folder.toUtf8();
     std::vector<PlaylistRow> rows;
     const RowOptions options = builder_.options();
-    ++busy_;
+    beginBusy();
     int done = 0;
     ForEachLine(folder + name, [&](const QByteArray& bytes) {
         if (bytes.startsWith('#')) return;  // also #EXTM3U and #EXTINF lines
@@ -176,7 +185,7 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
         this->list(list).appendRow(builder_.build(path, raw, options));
         tick(++done);
     });
-    --busy_;
+    endBusy();
 }
 
 void Playlists::AddFolderFiles(const QString& folder, int list) {
@@ -202,7 +211,7 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
     const QByteArray prefix = base == QLatin1String("/") ? QByteArray("/") : folderBytes + '/';
     const QString textPrefix = WithSlash(base);
     const RowOptions options = builder_.options();
-    ++busy_;
+    beginBusy();
     int done = 0;
     for (const auto& [text, bytes] : entries) {
         if (!IsPlayableByName(text)) continue;
@@ -214,13 +223,13 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
             builder_.build(textPrefix + text, name.raw.isEmpty() ? QByteArray() : full, options));
         tick(++done);
     }
-    --busy_;
+    endBusy();
 }
 
 void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entries, int list) {
     if (!validList(list)) return;
     const QString dir = WithSlash(folder);
-    ++busy_;
+    beginBusy();
     int done = 0;
     for (const QString& entry : entries) {
         if (IsPlaylistEntry(entry)) {
@@ -230,7 +239,7 @@ void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entr
         }
         tick(++done);
     }
-    --busy_;
+    endBusy();
     BuildRandomOrder(list);
     setChanged();
     emit listChanged(list);
@@ -238,7 +247,7 @@ void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entr
 
 void Playlists::DropItems(const QStringList& items, int list) {
     if (!validList(list)) return;
-    ++busy_;
+    beginBusy();
     int done = 0;
     for (const QString& item : items) {
         if (IsDroppedPlaylist(item)) {
@@ -252,7 +261,7 @@ void Playlists::DropItems(const QStringList& items, int list) {
         }
         tick(++done);
     }
-    --busy_;
+    endBusy();
     if (rowCount(list) > 0) {
         BuildRandomOrder(list);
         setChanged();

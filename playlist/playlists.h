@@ -36,8 +36,13 @@ public:
     RowBuilder& rowBuilder() { return builder_; }
     const RowBuilder& rowBuilder() const { return builder_; }
     // Called every few rows while a long add runs (lets pending events run
-    // and shows progress); done rows so far.
-    void setProgress(std::function<void(int done)> progress) { progress_ = std::move(progress); }
+    // and shows progress); done rows so far. finished follows once the
+    // outermost add that reported progress has ended.
+    void setProgress(std::function<void(int done)> progress,
+                     std::function<void()> finished = {}) {
+        progress_ = std::move(progress);
+        progressFinished_ = std::move(finished);
+    }
     // The shell's save dialog: (title, initial folder, filter) -> path or "".
     void setSaveDialog(std::function<QString(const QString&, const QString&, const QString&)> f) {
         saveDialog_ = std::move(f);
@@ -112,11 +117,15 @@ private:
     void setChanged();
     void setListPos(int list, int value);
     void tick(int done);
+    void beginBusy() { ++busy_; }
+    void endBusy();
 
     std::array<PlaylistModel*, 3> lists_{};
     PlayerPort port_;
     RowBuilder builder_;
     std::function<void(int)> progress_;
+    std::function<void()> progressFinished_;
+    bool progressShown_ = false;
     std::function<QString(const QString&, const QString&, const QString&)> saveDialog_;
     std::function<QString()> curDir_;
     int busy_ = 0;

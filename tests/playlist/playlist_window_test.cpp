@@ -140,6 +140,20 @@ TEST_F(WindowTest, LongAddsLetEventsRun) {
     EXPECT_FALSE(window->statusBar()->isVisible());
 }
 
+// The list file read at start-up shows progress like any long add, and
+// leaves no busy bar behind (its animation costs CPU while shown).
+TEST_F(WindowTest, BusyBarGoesAwayAfterTheStartUpRead) {
+    window->show();
+    QByteArray file = "#ListB\r\n";
+    for (int i = 0; i < 40; ++i) file += "/m/" + QByteArray::number(i) + ".mp3\r\n";
+    bool shownWhileReading = false;
+    QTimer::singleShot(0, [&] { shownWhileReading = window->statusBar()->isVisible(); });
+    ASSERT_TRUE(lists.ReadListFile(touch("Quorvex.m3u", file)));
+    EXPECT_EQ(lists.rowCount(1), 40);
+    EXPECT_TRUE(shownWhileReading);
+    EXPECT_FALSE(window->statusBar()->isVisible());
+}
+
 TEST_F(WindowTest, SortMenuItemsByMode) {
     auto visible = [&] {
         QString s;
