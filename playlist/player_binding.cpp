@@ -94,6 +94,7 @@ void ApplyLayout(PlaylistWindow& window, player::Player& p) {
         }
     }
     window.ApplyColumnWidths(widths, fileNameLayout);
+    window.ShowFolder(p.options().FormList.browserFolder);
 }
 
 }  // namespace quorvex::playlist

@@ -119,13 +119,16 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);
 
-    // The remembered folder when it exists; else the browser starts in the
-    // program folder and CurDir keeps its stored value.
-    if (port_.CurDir && !folder_->SetFolder(*port_.CurDir)) {
-        const QString stored = *port_.CurDir;
-        folder_->SetFolder(port_.programFolder);
-        *port_.CurDir = stored;
-    }
+    // Made before the settings are read: start-up shows the remembered
+    // folder again with the layout.
+    ShowFolder(port_.CurDir ? *port_.CurDir : QString());
+}
+
+void PlaylistWindow::ShowFolder(const QString& folder) {
+    if (folder_->SetFolder(folder)) return;
+    const QString stored = port_.CurDir ? *port_.CurDir : QString();
+    folder_->SetFolder(port_.programFolder);
+    if (port_.CurDir) *port_.CurDir = stored;
 }
 
 void PlaylistWindow::buildToolbar() {

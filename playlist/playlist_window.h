@@ -43,6 +43,9 @@ public:
 
     // Start-up: column layout, sort menu by mode, the shown list and its menus.
     void ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& widths, bool fileNameLayout);
+    // The folder browser at folder when it is a readable folder; else at the
+    // program folder, with CurDir keeping its value.
+    void ShowFolder(const QString& folder);
     void ShowCurrentList();
     // Toolbar button b (1..5).
     void SwitchView(int b);

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/program_folder.h"
 #include "platform/random_source.h"
 #include "player/player.h"
 #include "playlist/player_binding.h"
+#include "playlist/playlist_window.h"
+#include "settings/settings_file.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
@@ -70,6 +74,36 @@ protected:
     platform::RandomSource random{7};
     Playlists lists;
 };
+
+// As at start-up, the window is made before the settings are read: the
+// remembered folder is shown once they are (with the start-up layout). One
+// that is gone leaves the browser in the program folder, and the remembered
+// value stays for the next start.
+TEST_F(BindingTest, FolderBrowserShowsTheRememberedFolder) {
+    const QString music = dir.path() + "/music";
+    ASSERT_TRUE(QDir().mkpath(music));
+    const struct {
+        QString remembered, shown;
+    } cases[] = {{music, music},
+                 {dir.path() + "/gone", QDir(platform::ProgramFolder()).absolutePath()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered.toStdString());
+        settings::Options fresh;
+        player::Player p(decoder, mci, view, fresh);
+        Playlists l;
+        BindPlaylists(l, p, random);
+        PlaylistWindow window(l, MakeWindowPort(p));
+        const QString ini = dir.path() + "/Quorvex.ini";
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[Option]\r\nCurDir=" + c.remembered + "\r\n").toUtf8());
+        f.close();
+        settings::ReadSettings(p, ini);
+        ApplyLayout(window, p);
+        EXPECT_EQ(window.folderBrowser()->folder(), c.shown);
+        EXPECT_EQ(p.shared().CurDir, c.remembered);
+    }
+}
 
 TEST_F(BindingTest, PlayersMonitorAdvancesThroughTheList) {
     const QStringList files = {track("1.mp3"), track("2.mp3"), track("3.mp3")};
