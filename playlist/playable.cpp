@@ -16,4 +16,12 @@ bool IsDroppedPlaylist(const QString& name) {
     return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".m3u8"));
 }
 
+bool IsRowPath(const QString& path) {
+    return !path.contains(QChar('\n')) && !path.contains(QChar('\r')) && !path.contains(QChar(0));
+}
+
+bool IsRowPath(const QByteArray& path) {
+    return !path.contains('\n') && !path.contains('\r') && !path.contains('\0');
+}
+
 }  // namespace quorvex::playlist

@@ -2,6 +2,7 @@
 // pattern they are tested against.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quorvex::playlist {
@@ -19,5 +20,11 @@ bool IsPlaylistEntry(const QString& name);
 
 // The drop test: the name ends in ".m3u" exactly (letter case counts), or in ".m3u8".
 bool IsDroppedPlaylist(const QString& name);
+
+// A path that can be a row: it holds no CR, LF or NUL. A row is one line of
+// a list file, so a line break would turn it into other rows and markers
+// there; a NUL cuts it short for the file system.
+bool IsRowPath(const QString& path);
+bool IsRowPath(const QByteArray& path);
 
 }  // namespace quorvex::playlist

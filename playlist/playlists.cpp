@@ -109,7 +109,7 @@ bool Playlists::ReadListFile(const QString& path) {
                 return;
             }
         }
-        if (bytes.isEmpty()) return;
+        if (bytes.isEmpty() || !IsRowPath(bytes)) return;
         ++counter[static_cast<size_t>(section)];
         const DecodedLine line = DecodeLine(bytes);
         if (line.text == current) setListPos(section, counter[static_cast<size_t>(section)] - 1);
@@ -130,17 +130,31 @@ bool Playlists::WriteListFileAtExit(const QString& programFolder) const {
     return WriteListFileIfChanged(WithSlash(programFolder) + kListFileName);
 }
 
+namespace {
+
+// The rows of a list as lines of a list or playlist file; a row whose path
+// cannot be one line is left out.
+QByteArray ListLines(const PlaylistModel& l) {
+    QByteArray out;
+    for (int i = 0; i < l.count(); ++i) {
+        const QByteArray bytes = l.row(i).pathBytes();
+        if (!IsRowPath(bytes)) continue;
+        out += bytes;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 bool Playlists::WriteListFile(const QString& path) const {
     return WriteLines(path, [this](QByteArray& out) {
         for (int k = 0; k < 3; ++k) {
-            const PlaylistModel& l = list(k);
-            if (l.count() == 0) continue;
+            const QByteArray lines = ListLines(list(k));
+            if (lines.isEmpty()) continue;
             out += kMarkers[k];
             out += "\r\n";
-            for (int i = 0; i < l.count(); ++i) {
-                out += l.row(i).pathBytes();
-                out += "\r\n";
-            }
+            out += lines;
         }
     });
 }
@@ -166,14 +180,14 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
     beginBusy();
     int done = 0;
     ForEachLine(folder + name, [&](const QByteArray& bytes) {
-        if (bytes.startsWith('#')) return;  // also #EXTM3U and #EXTINF lines
+        if (bytes.startsWith('#') || !IsRowPath(bytes)) return;  // also #EXTM3U and #EXTINF lines
         DecodedLine line = DecodeLine(bytes, utf8);
         if (line.text.size() <= 5) return;
         QString path;
         QByteArray raw;
         if (line.text.startsWith(QLatin1String("file://"))) {
             path = QUrl(line.text).toLocalFile();  // a URL as other players write them
-            if (path.isEmpty()) return;
+            if (path.isEmpty() || !IsRowPath(path)) return;
         } else if (line.text.startsWith('/')) {
             path = line.text;
             raw = line.raw;
@@ -214,7 +228,7 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
     beginBusy();
     int done = 0;
     for (const auto& [text, bytes] : entries) {
-        if (!IsPlayableByName(text)) continue;
+        if (!IsPlayableByName(text) || !IsRowPath(bytes)) continue;
         const QByteArray full = prefix + bytes;
         struct stat st;
         if (stat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -409,13 +423,7 @@ bool Playlists::SavePlaylistFile() {
 
 bool Playlists::WritePlaylistFile(const QString& path, int list) const {
     if (!validList(list)) return false;
-    return WriteLines(path, [&](QByteArray& out) {
-        const PlaylistModel& l = this->list(list);
-        for (int i = 0; i < l.count(); ++i) {
-            out += l.row(i).pathBytes();
-            out += "\r\n";
-        }
-    });
+    return WriteLines(path, [&](QByteArray& out) { out += ListLines(this->list(list)); });
 }
 
 bool Playlists::RemoveCurrentFromLists() {

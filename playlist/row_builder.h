@@ -45,8 +45,8 @@ private:
     std::function<RowOptions()> options_;
 };
 
-// Appends the row for path to the model. Never fails: a missing file gets
-// placeholder texts.
+// Appends the row for path to the model; a missing file gets placeholder
+// texts. A path that cannot be a row (IsRowPath) adds nothing.
 void AddListRow(const RowBuilder& builder, PlaylistModel& list, const QString& path,
                 const QByteArray& rawPath = {});
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "fake_player.h"
 #include "playlist/playlists.h"
 #include "../support/qt_printers.h"
@@ -166,6 +168,68 @@ TEST_F(ListFileTest, JunkNeverBreaksTheReader) {
     other.LoadPlaylistFile(dir.path() + "/", "long.m3u", 0);
     EXPECT_EQ(other.list(0).path(0), "/a.mp3");
     EXPECT_EQ(other.rowCount(0), 2);
+}
+
+// A path holding a line break or a NUL is not a row, from whatever source:
+// written back it would turn into other rows and markers after a restart.
+TEST_F(ListFileTest, PathsWithLineBreaksOrNulAreNoRows) {
+    const QByteArray inject = QByteArrayLiteral(
+        "file:///m/a.mp3%0A%23ListB%0A/etc/passwd.mp3\r\n"
+        "file:///m/b.mp3%0D%23ListC%0D/etc/shadow.mp3\r\n"
+        "file:///m/c%00.mp3\r\n"
+        "/m/raw\0nul.mp3\r\n"
+        "/m/good.mp3\r\n");
+    write("in.m3u", inject);
+    write("in.m3u8", inject);
+    write("Quorvex.m3u", QByteArrayLiteral("#ListA\r\n/m/raw\0nul.mp3\r\n/m/good.mp3\r\n"));
+    QDir().mkpath(file("folder"));
+    for (const char* name : {"line\nbreak.mp3", "cr\rname.mp3", "fine.mp3"}) {
+        QFile f(file("folder/") + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Source {
+        const char* name;
+        std::function<void()> add;  // into list 0
+        QStringList rows;
+    };
+    const Source sources[] = {
+        {".m3u", [&] { lists.LoadPlaylistFile(dir.path() + "/", "in.m3u", 0); }, {"/m/good.mp3"}},
+        {".m3u8", [&] { lists.LoadPlaylistFile(dir.path() + "/", "in.m3u8", 0); },
+         {"/m/good.mp3"}},
+        {"list file", [&] { lists.ReadListFile(file("Quorvex.m3u")); }, {"/m/good.mp3"}},
+        {"drop",
+         [&] {
+             lists.DropItems({"/m/x.mp3\n#ListB\n/etc/passwd.mp3", QString("/m/n") + QChar(0) +
+                              ".mp3", "/m/crlf\r\n.mp3"}, 0);
+         },
+         {}},
+        {"folder", [&] { lists.AddFolderFiles(file("folder"), 0); }, {file("folder/fine.mp3")}},
+        {"single rows",
+         [&] {
+             lists.AddRow("/m/y.mp3\n#ListC", 0);
+             lists.AddRow("/m/z.mp3", 0, "/m/z\n.mp3");
+         },
+         {}},
+    };
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.name);
+        lists.list(0).clear();
+        src.add();
+        EXPECT_EQ(paths(0), src.rows);
+    }
+
+    // A row that comes to hold a line break (a rename) is left out when written.
+    lists.list(0).clear();
+    lists.AddRow("/m/1.mp3", 0);
+    lists.AddRow("/m/2.mp3", 0);
+    lists.AddRow("/m/3.mp3", 1);
+    lists.RenamePath("/m/2.mp3", "/m/2.mp3\n#ListC\n/etc/passwd.mp3");
+    lists.RenamePath("/m/3.mp3", QString("/m/3") + QChar(0) + ".mp3");
+    player.ListChanged = true;
+    ASSERT_TRUE(lists.WriteListFile(file("out.m3u")));
+    EXPECT_EQ(read("out.m3u"), "#ListA\r\n/m/1.mp3\r\n");
+    ASSERT_TRUE(lists.WritePlaylistFile(file("one.m3u"), 0));
+    EXPECT_EQ(read("one.m3u"), "/m/1.mp3\r\n");
 }
 
 TEST_F(ListFileTest, PlaylistFileRules) {
