@@ -51,6 +51,7 @@ QString PlaylistModel::cell(int i, int column) const {
 }
 
 void PlaylistModel::appendRow(PlaylistRow row) {
+    if (full()) return;
     const int n = count();
     beginInsertRows(QModelIndex(), n, n);
     rows_.push_back(std::move(row));
@@ -58,6 +59,7 @@ void PlaylistModel::appendRow(PlaylistRow row) {
 }
 
 void PlaylistModel::appendRows(std::vector<PlaylistRow> rows) {
+    rows.resize(std::min(rows.size(), static_cast<size_t>(kMaxListRows - count())));
     if (rows.empty()) return;
     const int n = count();
     beginInsertRows(QModelIndex(), n, n + static_cast<int>(rows.size()) - 1);

@@ -17,6 +17,11 @@ namespace quorvex::playlist {
 enum Column { kColTitle = 0, kColArtist = 1, kColAlbum = 2, kColTime = 3, kColPath = 4 };
 inline constexpr int kColumnCount = 5;
 
+// The most rows one list holds: every row stays reachable by the 16-bit
+// list position (ListPos), and a huge list file cannot take gigabytes (a row
+// takes about half a kilobyte). Rows appended beyond it are dropped.
+inline constexpr int kMaxListRows = 32767;
+
 struct PlaylistRow {
     std::array<QString, kColumnCount> cells;
     // The path exactly as it was read (list files may hold bytes that are no
@@ -45,8 +50,10 @@ public:
     const QString& path(int i) const { return rows_[static_cast<size_t>(i)].path(); }
     QString cell(int i, int column) const;
 
+    // Both drop what would pass kMaxListRows.
     void appendRow(PlaylistRow row);
     void appendRows(std::vector<PlaylistRow> rows);
+    bool full() const { return count() >= kMaxListRows; }
     void clear();
     void removeRowAt(int i);
     // Removes every selected row; returns how many went.

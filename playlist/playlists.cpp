@@ -110,10 +110,13 @@ bool Playlists::ReadListFile(const QString& path) {
             }
         }
         if (bytes.isEmpty() || !IsRowPath(bytes)) return;
-        ++counter[static_cast<size_t>(section)];
+        // Lines past a full list are read through, not kept.
+        const auto s = static_cast<size_t>(section);
+        if (list(section).count() + static_cast<int>(rows[s].size()) >= kMaxListRows) return;
+        ++counter[s];
         const DecodedLine line = DecodeLine(bytes);
-        if (line.text == current) setListPos(section, counter[static_cast<size_t>(section)] - 1);
-        rows[static_cast<size_t>(section)].push_back(builder_.build(line.text, line.raw, options));
+        if (line.text == current) setListPos(section, counter[s] - 1);
+        rows[s].push_back(builder_.build(line.text, line.raw, options));
         tick(++done);
     });
     for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
@@ -181,6 +184,7 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
     int done = 0;
     ForEachLine(folder + name, [&](const QByteArray& bytes) {
         if (bytes.startsWith('#') || !IsRowPath(bytes)) return;  // also #EXTM3U and #EXTINF lines
+        if (this->list(list).full()) return;
         DecodedLine line = DecodeLine(bytes, utf8);
         if (line.text.size() <= 5) return;
         QString path;
@@ -228,6 +232,7 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
     beginBusy();
     int done = 0;
     for (const auto& [text, bytes] : entries) {
+        if (this->list(list).full()) break;
         if (!IsPlayableByName(text) || !IsRowPath(bytes)) continue;
         const QByteArray full = prefix + bytes;
         struct stat st;

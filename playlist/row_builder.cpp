@@ -92,7 +92,7 @@ PlaylistRow RowBuilder::build(const QString& path, const QByteArray& rawPath,
 
 void AddListRow(const RowBuilder& builder, PlaylistModel& list, const QString& path,
                 const QByteArray& rawPath) {
-    if (!IsRowPath(path) || !IsRowPath(rawPath)) return;
+    if (list.full() || !IsRowPath(path) || !IsRowPath(rawPath)) return;
     list.appendRow(builder.build(path, rawPath));
 }
 

@@ -232,6 +232,39 @@ TEST_F(ListFileTest, PathsWithLineBreaksOrNulAreNoRows) {
     EXPECT_EQ(read("one.m3u"), "/m/1.mp3\r\n");
 }
 
+// A list holds at most kMaxListRows rows, from any source, so that a huge
+// list file of short lines cannot take gigabytes; the rest of such a file is
+// read through (later lists still fill) without being kept.
+TEST_F(ListFileTest, ListsStopAtTheRowLimit) {
+    QByteArray big = "#ListA\r\n";
+    big.reserve(12 * (kMaxListRows + 20));
+    for (int i = 0; i < kMaxListRows + 10; ++i) big += "/" + QByteArray::number(i) + ".mp3\r\n";
+    big += "#ListB\r\n/b1.mp3\r\n/b2.mp3\r\n";
+    write("Quorvex.m3u", big);
+    player.CurrentFile = QString("/%1.mp3").arg(kMaxListRows + 5);  // a line past the limit
+    ASSERT_TRUE(lists.ReadListFile(file("Quorvex.m3u")));
+    EXPECT_EQ(lists.rowCount(0), kMaxListRows);
+    EXPECT_EQ(lists.list(0).path(kMaxListRows - 1), QString("/%1.mp3").arg(kMaxListRows - 1));
+    EXPECT_EQ(paths(1), QStringList({"/b1.mp3", "/b2.mp3"}));
+    EXPECT_EQ(player.ListPos[0], -1);
+
+    // A full list takes no more rows from playlists, folders or drops.
+    write("more.m3u", "/more1.mp3\r\n/more2.mp3\r\n");
+    QDir().mkpath(file("f"));
+    QFile(file("f/x.mp3")).open(QIODevice::WriteOnly);
+    lists.LoadPlaylistFile(dir.path() + "/", "more.m3u", 0);
+    lists.AddFolderFiles(file("f"), 0);
+    lists.DropItems({file("f/x.mp3")}, 0);
+    lists.AddRow("/one.mp3", 0);
+    EXPECT_EQ(lists.rowCount(0), kMaxListRows);
+    // Below the limit a playlist fills the list up to it.
+    lists.list(1).clear();
+    for (int i = 0; i < kMaxListRows - 1; ++i) lists.list(1).appendRow(lists.list(0).row(i));
+    lists.LoadPlaylistFile(dir.path() + "/", "more.m3u", 1);
+    EXPECT_EQ(lists.rowCount(1), kMaxListRows);
+    EXPECT_EQ(lists.list(1).path(kMaxListRows - 1), "/more1.mp3");
+}
+
 TEST_F(ListFileTest, PlaylistFileRules) {
     write("pl.m3u",
           "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\na.mp3\r\nsong1.mp3\r\n"
