@@ -357,6 +357,7 @@ TEST_F(LoadSkinTest, SkinFilesAreFoundInAnyLetterCase) {
     home.WriteImage("skin/caps/CMD_PLAY1.BMP", QSize(8, 8), Qt::green);
     home.WriteImage("skin/caps/MAIN_BAR.BMP", QSize(20, 3), Qt::yellow);
     home.WriteImage("skin/caps/main_bar.bmp", QSize(12, 3), Qt::blue);
+    EXPECT_EQ(FirstSkinFile(home.Path("skin/caps/")), tsk);  // as the skin menu finds it
     SkinnedMainWindow w(player, host);
     w.LoadSkin(tsk);
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join("|").toStdString();
