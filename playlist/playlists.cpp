@@ -60,7 +60,23 @@ void Playlists::setListPos(int list, int value) {
 }
 
 void Playlists::tick(int done) {
-    if (progress_ && done % kProgressEvery == 0) progress_(done);
+    if (!progress_ || done % kProgressEvery != 0) return;
+    ++yielding_;
+    progress_(done);
+    --yielding_;
+}
+
+bool Playlists::deferWhileAdding(std::function<void()> call) {
+    if (yielding_ == 0) return false;
+    deferred_.push_back(std::move(call));
+    return true;
+}
+
+void Playlists::endBusy() {
+    if (--busy_ > 0) return;
+    std::vector<std::function<void()>> calls;
+    calls.swap(deferred_);
+    for (const auto& call : calls) call();
 }
 
 int Playlists::sourceCount(int source) const {
@@ -108,7 +124,7 @@ bool Playlists::ReadListFile(const QString& path) {
         tick(++done);
     });
     for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
-    --busy_;
+    endBusy();
     return true;
 }
 
@@ -144,11 +160,13 @@ bool Playlists::WriteListFileIfChanged(const QString& path) const {
 // ---- row sources ----
 
 void Playlists::AddRow(const QString& path, int list, const QByteArray& rawPath) {
+    if (deferWhileAdding([=] { AddRow(path, list, rawPath); })) return;
     if (!validList(list)) return;
     AddListRow(builder_, this->list(list), path, rawPath);
 }
 
 void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int list) {
+    if (deferWhileAdding([=] { LoadPlaylistFile(folder, name, list); })) return;
     if (!validList(list)) return;
     const bool utf8 = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
     const QByteArray folderBytes = folder.toUtf8();
@@ -176,10 +194,11 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
         this->list(list).appendRow(builder_.build(path, raw, options));
         tick(++done);
     });
-    --busy_;
+    endBusy();
 }
 
 void Playlists::AddFolderFiles(const QString& folder, int list) {
+    if (deferWhileAdding([=] { AddFolderFiles(folder, list); })) return;
     if (!validList(list)) return;
     const QString base = WithoutSlash(folder);
     const QByteArray folderBytes = QFile::encodeName(base);
@@ -214,10 +233,11 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
             builder_.build(textPrefix + text, name.raw.isEmpty() ? QByteArray() : full, options));
         tick(++done);
     }
-    --busy_;
+    endBusy();
 }
 
 void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entries, int list) {
+    if (deferWhileAdding([=] { AddBrowserEntries(folder, entries, list); })) return;
     if (!validList(list)) return;
     const QString dir = WithSlash(folder);
     ++busy_;
@@ -230,13 +250,14 @@ void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entr
         }
         tick(++done);
     }
-    --busy_;
+    endBusy();
     BuildRandomOrder(list);
     setChanged();
     emit listChanged(list);
 }
 
 void Playlists::DropItems(const QStringList& items, int list) {
+    if (deferWhileAdding([=] { DropItems(items, list); })) return;
     if (!validList(list)) return;
     ++busy_;
     int done = 0;
@@ -252,7 +273,7 @@ void Playlists::DropItems(const QStringList& items, int list) {
         }
         tick(++done);
     }
-    --busy_;
+    endBusy();
     if (rowCount(list) > 0) {
         BuildRandomOrder(list);
         setChanged();
