@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/profile_test_hooks.h"
@@ -31,6 +33,24 @@ QString Fold(QByteArrayView raw) {
 }
 
 QString Fold(const QString& name) { return name.toCaseFolded(); }
+
+// FNV-1a over the UTF-16 units of a folded name.
+uint64_t HashFolded(const QString& folded) {
+    uint64_t h = 14695981039346656037ull;
+    for (QChar c : folded) h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
+}
+
+// The hash of the folded name, without building it for ASCII names.
+uint64_t HashRaw(QByteArrayView raw) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) return HashFolded(Fold(raw));
+        h = (h ^ (u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+    }
+    return h;
+}
 
 // A section header "[name]"; a header without "]" names the rest of the line.
 bool SectionName(QByteArrayView text, QByteArrayView* name) {
@@ -68,8 +88,9 @@ ProfileWriteHook g_writeHook = nullptr;
 
 void SetProfileWriteHookForTest(ProfileWriteHook hook) { g_writeHook = hook; }
 
-// The file as lines (offsets into its bytes), the first occurrence of each
-// section with the first occurrence of each of its keys, and the changes.
+// The file as lines (offsets into its bytes) with the names of its
+// sections and keys hashed for look-up, and the changes made since it was
+// read. Every name is compared in full once its hash matches.
 struct IniFile::Impl {
     // One physical line: text in [begin, textEnd), its line end ("\n",
     // "\r\n" or "" for a last line without one) in [textEnd, end).
@@ -78,29 +99,41 @@ struct IniFile::Impl {
         qsizetype textEnd;
         qsizetype end;
     };
-    // A key slot: >= 0 a line of the file, < 0 the line ~slot of `added`.
-    struct Section {
-        QByteArray header;          // set for a section new to the file
-        int lastContent = -1;       // last non-blank line, for a section of the file
-        QHash<QString, int> keys;   // folded key name -> slot
-        std::vector<QByteArray> added;  // key lines appended to the section
+    // A section header or key line, ordered by the hash of its name, then
+    // by line.
+    struct Name {
+        uint64_t hash;
+        int line;
+        bool operator<(const Name& o) const {
+            return hash != o.hash ? hash < o.hash : line < o.line;
+        }
+    };
+    // Key lines appended to a section, in order.
+    struct Added {
+        std::vector<QByteArray> lines;
+        QHash<QString, int> keys;  // folded name -> index into lines
+    };
+    struct NewSection {
+        QByteArray header;
+        Added added;
     };
 
     QByteArray data;
     std::vector<Line> lines;
-    QHash<int, QByteArray> replaced;  // line -> new text
-    std::vector<Section> sections;
-    QHash<QString, int> sectionIndex;  // folded name -> index into sections
-    bool grown = false;                // a line was added
+    std::vector<int> headers;       // header lines, in order
+    std::vector<Name> headerNames;  // sorted
+    std::vector<Name> keyNames;     // key lines inside sections, sorted
+    QHash<int, QByteArray> replaced;  // key line -> new text
+    std::map<int, Added> addedTo;     // header line of a section of the file -> its new keys
+    std::vector<NewSection> newSections;  // in order of creation, written at the end
+    QHash<QString, int> newSectionIndex;  // folded name -> index into newSections
+    bool grown = false;                   // a line was added
 
     QByteArrayView text(int line) const {
         const auto r = replaced.constFind(line);
         if (r != replaced.constEnd()) return *r;
         const Line& l = lines[static_cast<size_t>(line)];
         return QByteArrayView(data).sliced(l.begin, l.textEnd - l.begin);
-    }
-    QByteArrayView slotText(const Section& s, int slot) const {
-        return slot >= 0 ? text(slot) : QByteArrayView(s.added[static_cast<size_t>(~slot)]);
     }
 
     void parse() {
@@ -116,41 +149,100 @@ struct IniFile::Impl {
             lines.push_back({start, textEnd, nl + 1});
             start = nl + 1;
         }
-        int current = -1;  // section being read; -1 before the first or in a repeated one
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             const QByteArrayView t = text(i);
-            QByteArrayView name;
+            QByteArrayView name, value;
             if (SectionName(t, &name)) {
-                const QString folded = Fold(name);
-                if (sectionIndex.contains(folded)) {
-                    current = -1;
-                } else {
-                    current = static_cast<int>(sections.size());
-                    sections.emplace_back();
-                    sections.back().lastContent = i;
-                    sectionIndex.insert(folded, current);
-                }
-                continue;
-            }
-            if (current < 0) continue;
-            Section& s = sections[static_cast<size_t>(current)];
-            if (!TrimBlanks(t).isEmpty()) s.lastContent = i;
-            QByteArrayView k, v;
-            if (KeyValue(t, &k, &v)) {
-                const QString folded = Fold(k);
-                if (!s.keys.contains(folded)) s.keys.insert(folded, i);
+                headers.push_back(i);
+                headerNames.push_back({HashRaw(name), i});
+            } else if (!headers.empty() && KeyValue(t, &name, &value)) {
+                keyNames.push_back({HashRaw(name), i});
             }
         }
+        std::sort(headerNames.begin(), headerNames.end());
+        std::sort(keyNames.begin(), keyNames.end());
+    }
+
+    // The header line of the first section of the file with that name, or -1.
+    int findSection(const QString& name) const {
+        const QString folded = Fold(name);
+        const uint64_t hash = HashFolded(folded);
+        for (auto it = std::lower_bound(headerNames.begin(), headerNames.end(), Name{hash, -1});
+             it != headerNames.end() && it->hash == hash; ++it) {
+            QByteArrayView raw;
+            SectionName(text(it->line), &raw);
+            if (Fold(raw) == folded) return it->line;
+        }
+        return -1;
+    }
+    // The line after the last line of the section.
+    int sectionEnd(int header) const {
+        const auto next = std::upper_bound(headers.begin(), headers.end(), header);
+        return next == headers.end() ? static_cast<int>(lines.size()) : *next;
+    }
+    // The first key line of that name in the section, or -1.
+    int findKey(int header, const QString& key) const {
+        const QString folded = Fold(key);
+        const uint64_t hash = HashFolded(folded);
+        const int end = sectionEnd(header);
+        for (auto it = std::lower_bound(keyNames.begin(), keyNames.end(), Name{hash, header});
+             it != keyNames.end() && it->hash == hash && it->line < end; ++it) {
+            QByteArrayView raw, value;
+            KeyValue(text(it->line), &raw, &value);
+            if (Fold(raw) == folded) return it->line;
+        }
+        return -1;
+    }
+    // The keys appended to the section, or null when it has none.
+    const Added* findAdded(const QString& section) const {
+        const int header = findSection(section);
+        if (header >= 0) {
+            const auto a = addedTo.find(header);
+            return a == addedTo.end() ? nullptr : &a->second;
+        }
+        const auto n = newSectionIndex.constFind(Fold(section));
+        return n == newSectionIndex.constEnd() ? nullptr
+                                               : &newSections[static_cast<size_t>(*n)].added;
+    }
+    // The keys appended to the section, which is made at the end of the
+    // file when it is new.
+    Added& addedFor(const QString& section) {
+        const int header = findSection(section);
+        if (header >= 0) return addedTo[header];
+        const auto n = newSectionIndex.constFind(Fold(section));
+        if (n != newSectionIndex.constEnd()) return newSections[static_cast<size_t>(*n)].added;
+        // Found again by the name as written, blanks trimmed.
+        newSections.push_back({'[' + section.trimmed().toUtf8() + ']', {}});
+        const QString folded = Fold(section.trimmed());
+        if (!newSectionIndex.contains(folded)) {
+            newSectionIndex.insert(folded, static_cast<int>(newSections.size() - 1));
+        }
+        grown = true;
+        return newSections.back().added;
+    }
+    // The key line for section and key (as it stands now), if any.
+    bool keyLine(const QString& section, const QString& key, QByteArrayView* line) const {
+        const int header = findSection(section);
+        if (header >= 0) {
+            const int k = findKey(header, key);
+            if (k >= 0) {
+                *line = text(k);
+                return true;
+            }
+        }
+        const Added* added = findAdded(section);
+        if (!added) return false;
+        const auto i = added->keys.constFind(Fold(key));
+        if (i == added->keys.constEnd()) return false;
+        *line = added->lines[static_cast<size_t>(*i)];
+        return true;
     }
 
     bool value(const QString& section, const QString& key, QByteArray* out) const {
-        const auto s = sectionIndex.constFind(Fold(section));
-        if (s == sectionIndex.constEnd()) return false;
-        const Section& sec = sections[static_cast<size_t>(*s)];
-        const auto k = sec.keys.constFind(Fold(key));
-        if (k == sec.keys.constEnd()) return false;
+        QByteArrayView line;
+        if (!keyLine(section, key, &line)) return false;
         QByteArrayView name, v;
-        KeyValue(slotText(sec, *k), &name, &v);
+        KeyValue(line, &name, &v);
         if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.sliced(1, v.size() - 2);
         *out = v.toByteArray();
         return true;
@@ -216,32 +308,25 @@ bool IniFile::setString(const QString& section, const QString& key, const QStrin
     const QByteArray keyLine = key.trimmed().toUtf8() + '=' + v.mid(b, e - b).toUtf8();
 
     Impl& d = *d_;
-    auto s = d.sectionIndex.constFind(Fold(section));
-    int index = 0;
-    if (s != d.sectionIndex.constEnd()) {
-        index = *s;
-    } else {
-        // Found again by the name as written, blanks trimmed.
-        index = static_cast<int>(d.sections.size());
-        d.sections.emplace_back();
-        d.sections.back().header = '[' + section.trimmed().toUtf8() + ']';
-        const QString folded = Fold(section.trimmed());
-        if (!d.sectionIndex.contains(folded)) d.sectionIndex.insert(folded, index);
-        d.grown = true;
-    }
-    Impl::Section& sec = d.sections[static_cast<size_t>(index)];
-    const auto k = sec.keys.constFind(Fold(key));
-    if (k != sec.keys.constEnd()) {
-        if (*k >= 0) {
-            d.replaced.insert(*k, keyLine);
-        } else {
-            sec.added[static_cast<size_t>(~*k)] = keyLine;
+    const int header = d.findSection(section);
+    if (header >= 0) {
+        const int k = d.findKey(header, key);
+        if (k >= 0) {
+            d.replaced.insert(k, keyLine);
+            return true;
         }
+    }
+    Impl::Added& added = d.addedFor(section);
+    const auto i = added.keys.constFind(Fold(key));
+    if (i != added.keys.constEnd()) {
+        added.lines[static_cast<size_t>(*i)] = keyLine;
         return true;
     }
-    sec.added.push_back(keyLine);
-    const QString folded = Fold(key.trimmed());
-    if (!sec.keys.contains(folded)) sec.keys.insert(folded, ~static_cast<int>(sec.added.size() - 1));
+    added.lines.push_back(keyLine);
+    const QString folded = Fold(key.trimmed());  // as it will be read
+    if (!added.keys.contains(folded)) {
+        added.keys.insert(folded, static_cast<int>(added.lines.size() - 1));
+    }
     d.grown = true;
     return true;
 }
@@ -256,14 +341,16 @@ bool IniFile::save(const QString& path) const {
             eol = "\r\n";
         }
     }
-    // Sections of the file that gained keys, by the line the keys follow.
-    QHash<int, int> insertAfter;
-    for (int i = 0; i < static_cast<int>(d.sections.size()); ++i) {
-        const Impl::Section& s = d.sections[static_cast<size_t>(i)];
-        if (s.header.isEmpty() && !s.added.empty()) insertAfter.insert(s.lastContent, i);
+    // Sections of the file that gained keys, by the line the keys follow:
+    // the last non-blank line of the section (its header when it has none).
+    std::map<int, const Impl::Added*> insertAfter;
+    for (const auto& [header, added] : d.addedTo) {
+        int last = d.sectionEnd(header) - 1;
+        while (last > header && TrimBlanks(d.text(last)).isEmpty()) --last;
+        insertAfter[last] = &added;
     }
     QByteArray out;
-    out.reserve(d.data.size() + 64 * static_cast<qsizetype>(d.sections.size() + 1));
+    out.reserve(d.data.size() + 64 * static_cast<qsizetype>(d.newSections.size() + 1));
     for (int i = 0; i < count; ++i) {
         const Impl::Line& l = d.lines[static_cast<size_t>(i)];
         out.append(d.text(i));
@@ -272,16 +359,13 @@ bool IniFile::save(const QString& path) const {
         } else if (d.grown) {
             out += eol;  // the last line, when something follows it now
         }
-        const auto after = insertAfter.constFind(i);
-        if (after == insertAfter.constEnd()) continue;
-        for (const QByteArray& line : d.sections[static_cast<size_t>(*after)].added) {
-            out += line + eol;
-        }
+        const auto after = insertAfter.find(i);
+        if (after == insertAfter.end()) continue;
+        for (const QByteArray& line : after->second->lines) out += line + eol;
     }
-    for (const Impl::Section& s : d.sections) {
-        if (s.header.isEmpty()) continue;
+    for (const Impl::NewSection& s : d.newSections) {
         out += s.header + eol;
-        for (const QByteArray& line : s.added) out += line + eol;
+        for (const QByteArray& line : s.added.lines) out += line + eol;
     }
 
     QSaveFile file(path);

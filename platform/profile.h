@@ -34,8 +34,9 @@ bool IniWriteString(const QString& path, const QString& section, const QString& 
 // A profile file read once for many look-ups, and changed in memory for
 // many keys that one replace then writes. The reads and changes follow the
 // functions above exactly: a series of setString calls and one save give
-// the file that the same series of IniWriteString calls gives. Reading is
-// linear in the file's size; each look-up is a hash look-up.
+// the file that the same series of IniWriteString calls gives. Reading
+// costs one pass over the file and a sort of its name hashes; a look-up is
+// a binary search. Memory is the file plus about 40 bytes a line.
 class IniFile {
   public:
     IniFile();
