@@ -256,10 +256,10 @@ bool IniFile::load(const QString& path) {
     d_ = std::make_unique<Impl>();
     QFile file(path);
     if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    d_->data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        d_->data.clear();
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kIniMaxFileBytes) return false;
+    d_->data = file.read(kIniMaxFileBytes + 1);  // a size of 0 may hide more
+    if (file.error() != QFileDevice::NoError || d_->data.size() > kIniMaxFileBytes) {
+        d_->data = QByteArray();
         return false;
     }
     d_->parse();

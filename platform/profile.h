@@ -17,6 +17,9 @@ namespace quorvex::platform {
 // for values that hold a path.
 inline constexpr int kIniStringBytes = 127;
 inline constexpr int kIniPathBytes = 4096;
+// A larger file is no profile of ours: it reads as unreadable (defaults)
+// and is never rewritten.
+inline constexpr qint64 kIniMaxFileBytes = 16 * 1024 * 1024;
 
 // The decimal integer at the start of the value (after blanks, optional
 // sign); the default for a missing file, section or key; 0 when the value
@@ -45,7 +48,7 @@ class IniFile {
     IniFile& operator=(const IniFile&) = delete;
 
     // Reads the file. A missing file reads as empty; false (and empty) when
-    // it exists but cannot be read.
+    // it exists but cannot be read or is larger than kIniMaxFileBytes.
     bool load(const QString& path);
 
     int32_t readInt(const QString& section, const QString& key, int32_t def) const;

@@ -26,7 +26,9 @@ const char* const kEqDefaults[6] = {"FLAT,0,0,0,0,0,0,0,0,0,0",
 // other string keeps the usual width.
 struct Ini {
     platform::IniFile file;
-    explicit Ini(const QString& path) { file.load(path); }
+    explicit Ini(const QString& path) {
+        if (!file.load(path)) qWarning("settings: cannot read %s; defaults used", qPrintable(path));
+    }
     int32_t Int(const char* section, const char* key, int32_t def) const {
         return file.readInt(QLatin1String(section), QLatin1String(key), def);
     }

@@ -4,7 +4,8 @@
 // file, section or key gives the default, a value a control refuses leaves
 // the control as it was (and is written back from the control). Reading
 // reads the file once; path values (FileName, SkinName, CurDir, LyricsDir,
-// BmpDir) come back up to 4096 bytes, other strings up to 127. Writing
+// BmpDir) come back up to 4096 bytes, other strings up to 127; a file over
+// 16 MiB is not read (defaults, logged) nor rewritten. Writing
 // changes every key in memory and replaces the file once; when that fails
 // the old file stays whole and the failure is logged.
 #pragma once

@@ -1,7 +1,7 @@
 // How long ReadSettings and WriteSettings take on ordinary and on hostile
-// settings files: the file an exit writes, a 50 MB file of one line, a
-// 20 MB file of short key lines, and a 20 MB value of a path key. Prints
-// the median and the worst time per call.
+// settings files: the file an exit writes, a 50 MB file (over the reader's
+// cap: refused), 15 MB of one line, 15 MB of short key lines, and a 15 MB
+// value of a path key. Prints the median and the worst time per call.
 //
 //   settings_bench [rounds]     (files are made in a temporary folder)
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     settings::ReadSettings(player, normal);
     settings::WriteSettings(player, normal);
     QByteArray shortLines;
-    for (int i = 0; shortLines.size() < 20 * 1000 * 1000; ++i) {
+    for (int i = 0; shortLines.size() < 15 * 1000 * 1000; ++i) {
         shortLines += "k" + QByteArray::number(i) + "=1\n";
     }
     struct Input {
@@ -72,9 +72,10 @@ int main(int argc, char** argv) {
     };
     const Input inputs[] = {
         {"written at exit", {}},
-        {"50 MB, one line", QByteArray(50 * 1000 * 1000, 'x')},
-        {"20 MB of short keys", "[Option]\n" + shortLines},
-        {"20 MB path value", "[Main]\nFileName=/" + QByteArray(20 * 1000 * 1000, 'p') + "\n"},
+        {"50 MB (over the cap)", QByteArray(50 * 1000 * 1000, 'x')},
+        {"15 MB, one line", QByteArray(15 * 1000 * 1000, 'x')},
+        {"15 MB of short keys", "[Option]\n" + shortLines},
+        {"15 MB path value", "[Main]\nFileName=/" + QByteArray(15 * 1000 * 1000, 'p') + "\n"},
     };
     std::printf("%-22s %12s %12s %12s %12s\n", "file", "read med", "read worst", "write med",
                 "write worst");

@@ -247,6 +247,16 @@ TEST_F(ProfileTest, OneLoadAnswersEveryLookUp) {
     IniFile folder;
     EXPECT_FALSE(folder.load(dir.path()));  // exists, but cannot be read as a file
     EXPECT_EQ(folder.readInt("Main", "X", 8), 8);
+
+    // A file larger than any profile of ours is neither read nor rewritten.
+    QByteArray huge = "[Main]\nX=5\n";
+    huge += QByteArray(kIniMaxFileBytes - huge.size(), ';');
+    put(huge);
+    EXPECT_EQ(IniReadInt(path(), "Main", "X", 0), 5);
+    put(huge + ';');
+    EXPECT_EQ(IniReadInt(path(), "Main", "X", 0), 0);
+    EXPECT_FALSE(IniWriteString(path(), "Main", "X", "6"));
+    EXPECT_EQ(contents().size(), kIniMaxFileBytes + 1);
 }
 
 TEST_F(ProfileTest, ProcessDyingMidWriteLeavesTheOldFileWhole) {
