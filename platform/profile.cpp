@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -120,11 +119,11 @@ struct IniFile::Impl {
 
     QByteArray data;
     std::vector<Line> lines;
-    std::vector<int> headers;       // header lines, in order
-    std::vector<Name> headerNames;  // sorted
-    std::vector<Name> keyNames;     // key lines inside sections, sorted
-    QHash<int, QByteArray> replaced;  // key line -> new text
-    std::map<int, Added> addedTo;     // header line of a section of the file -> its new keys
+    std::vector<int> headers;             // header lines, in order
+    std::vector<Name> headerNames;        // sorted
+    std::vector<Name> keyNames;           // key lines inside sections, sorted
+    QHash<int, QByteArray> replaced;      // key line -> new text
+    std::map<int, Added> addedTo;         // header line of a section of the file -> its new keys
     std::vector<NewSection> newSections;  // in order of creation, written at the end
     QHash<QString, int> newSectionIndex;  // folded name -> index into newSections
     bool grown = false;                   // a line was added
@@ -375,7 +374,9 @@ bool IniFile::save(const QString& path) const {
         if (file.write(out.constData(), half) != half) return false;
         file.flush();
         g_writeHook();
-        if (file.write(out.constData() + half, out.size() - half) != out.size() - half) return false;
+        if (file.write(out.constData() + half, out.size() - half) != out.size() - half) {
+            return false;
+        }
     } else if (file.write(out) != out.size()) {
         return false;
     }

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
         }
         const Times read = Measure(rounds, [&] { settings::ReadSettings(player, path); });
         const Times write = Measure(rounds, [&] { settings::WriteSettings(player, path); });
-        std::printf("%-22s %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", in.name, read.median,
-                    read.worst, write.median, write.worst);
+        std::printf("%-22s %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", in.name, read.median, read.worst,
+                    write.median, write.worst);
     }
     return 0;
 }

@@ -406,7 +406,8 @@ TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
 // Path values come back up to 4096 bytes (a remembered file of a long
 // path is not lost at the next start); other strings keep 127.
 TEST_F(SettingsTest, LongStringsComeBackAtTheirWidth) {
-    const QString longPath = "/音楽/" + QString(60, QChar(0x66f2)) + '/' + QString(30, 'a') + ".mp3";
+    const QString longPath =
+        "/音楽/" + QString(60, QChar(0x66f2)) + '/' + QString(30, 'a') + ".mp3";
     ASSERT_GT(longPath.toUtf8().size(), 200);
     const QString tooLong = '/' + QString(4200, 'p');
     struct Case {

@@ -3,9 +3,8 @@
 // monitor's end-of-track rules, with the exact media-control command texts.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QRegularExpression>
+#include <functional>
 
 #include "tests/spine/player_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -100,7 +99,9 @@ TEST_F(PlayerFixture, LoadStartedWhileALoadLetsEventsRunWins) {
     const QString mp3 = DecoderFile("a.mp3", songA);
     const QString midi = MakeFile("a.mid");
     mci.replies["status MediaFile length"] = "100000";
-    player.hooks().ReadMidiInfo = [](const QString&, QString* title, QString*) { *title = "Tune A"; };
+    player.hooks().ReadMidiInfo = [](const QString&, QString* title, QString*) {
+        *title = "Tune A";
+    };
     struct Nested {
         const char* name;
         std::function<void()> start;
