@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "player/player.h"
@@ -8,23 +9,42 @@ namespace quorvex::app {
 
 namespace {
 
-// Option text begins with "/" or "-" and names nothing on disk. A text
-// with a further "/" or a "." is a path (perhaps of a missing file), so a
-// missing file is reported as such instead of being read as options.
-bool IsOptionText(const QString& arg) {
+bool IsOptionCharacter(QChar c) {
+    switch (c.toLower().unicode()) {
+        case '/':
+        case '-':
+        case ' ':
+        case '\t':
+        case 'p':
+        case 't':
+        case 'm':
+            return true;
+        default:
+            return c >= '0' && c <= '9';
+    }
+}
+
+// Option text begins with "/" or "-", holds only option characters and
+// names nothing on disk; anything else is a path (perhaps of a missing
+// file, reported as such).
+bool IsOptionText(const QString& arg, const QDir& startFolder) {
     if (!arg.startsWith('/') && !arg.startsWith('-')) return false;
-    if (arg.indexOf('/', 1) >= 0 || arg.contains('.')) return false;
-    return !QFileInfo::exists(arg);
+    for (QChar c : arg) {
+        if (!IsOptionCharacter(c)) return false;
+    }
+    return !QFileInfo::exists(startFolder.absoluteFilePath(arg));
 }
 
 }  // namespace
 
-int ParseCommandLine(const QStringList& arguments, player::Player& player) {
+int ParseCommandLine(const QStringList& arguments, player::Player& player,
+                     const QString& startFolder) {
+    const QDir start(startFolder);
     QString path;
     bool havePath = false;
     QStringList options;
     for (const QString& arg : arguments) {
-        if (IsOptionText(arg)) {
+        if (IsOptionText(arg, start)) {
             options << arg;
         } else if (!havePath) {
             path = arg;
@@ -36,7 +56,9 @@ int ParseCommandLine(const QStringList& arguments, player::Player& player) {
 
     int result = 0;
     if (!path.isEmpty()) {
-        player.state().CurrentFile = path;
+        // Joined as given: "." and ".." stay for the file system to resolve
+        // (a name through a link keeps its meaning).
+        player.state().CurrentFile = start.absoluteFilePath(path);
         result = 1;
     }
     static const char* const kModeNames[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};

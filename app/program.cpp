@@ -70,6 +70,9 @@ void Program::Load(const QStringList& arguments) {
     auto& st = player_.state();
     auto& sh = player_.shared();
     auto& dec = player_.decoder();
+    // A relative path on the command line names a file of the folder the
+    // program was started from.
+    const QString startFolder = QDir::currentPath();
     Step("current folder", [] { QDir::setCurrent(ProgramFolder()); });
     Hook("strip caption", hooks_.StripCaption);
     Step("shared flags", [&] {
@@ -115,7 +118,7 @@ void Program::Load(const QStringList& arguments) {
     bool tray = false;
     Step("command line", [&] {
         if (!arguments.isEmpty()) {
-            const int result = ParseCommandLine(arguments, player_);
+            const int result = ParseCommandLine(arguments, player_, startFolder);
             player_.LoadTrack();
             tray = result / 10 % 10 == 1;
             if (result % 10 == 1) {

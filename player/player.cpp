@@ -201,6 +201,11 @@ void Player::letEventsRun() {
     }
 }
 
+bool Player::letEventsRunDuringLoad(uint64_t load) {
+    letEventsRun();
+    return load == loadCount_;
+}
+
 // ---- loading ----
 
 void Player::DetectFileType() {
@@ -294,6 +299,9 @@ void Player::finishMediaLoad() {
 }
 
 void Player::LoadTrack() {
+    // Events run below may start another load (a drop, a list row): the
+    // newest load wins and this one ends where it finds it superseded.
+    const uint64_t load = ++loadCount_;
     // 1. Close whatever is open.
     decoder_.clearLyrics();
     decoder_.close();
@@ -313,14 +321,14 @@ void Player::LoadTrack() {
     DetectFileType();
     // 6.
     const int16_t code = state_.FileTypeEngine();
-    const QString& file = state_.CurrentFile;
+    const QString file = state_.CurrentFile;
     if (IsDecoderCode(code)) {
         InputInfo info{};
         if (decoder_.open(file, &info) == 0) {
             HandlePlaybackError();
             return;
         }
-        letEventsRun();
+        if (!letEventsRunDuringLoad(load)) return;
         state_.TrackLenSec = info.totalSec;
         const QString title = CutAtNul(ReadField(info.title, sizeof info.title));
         const QString artist = CutAtNul(ReadField(info.artist, sizeof info.artist));
@@ -355,7 +363,7 @@ void Player::LoadTrack() {
             HandlePlaybackError();
             return;
         }
-        letEventsRun();
+        if (!letEventsRunDuringLoad(load)) return;
         mci_.sendString(kTimeFormatMs);
         state_.TrackLenSec = static_cast<int32_t>(
             DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
@@ -370,7 +378,7 @@ void Player::LoadTrack() {
             HandlePlaybackError();
             return;
         }
-        letEventsRun();
+        if (!letEventsRunDuringLoad(load)) return;
         mci_.sendString(kTimeFormatMs);
         const QString nn = file.mid(file.size() - 6, 2);
         state_.CdTrackStart = static_cast<int32_t>(DivTrunc(
@@ -389,7 +397,7 @@ void Player::LoadTrack() {
             HandlePlaybackError();
             return;
         }
-        letEventsRun();
+        if (!letEventsRunDuringLoad(load)) return;
         mci_.sendString(kTimeFormatMs);
         state_.TrackLenSec = static_cast<int32_t>(
             DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));

@@ -85,6 +85,9 @@ class Player : public QObject {
 
   private:
     void letEventsRun();
+    // Lets events run inside LoadTrack; false when they started another
+    // load, which then owns the display and the state.
+    bool letEventsRunDuringLoad(uint64_t load);
     void setTitleSlot(const QString& text);
     void setArtistSlot(const QString& text);
     void showLengthLabel();
@@ -104,6 +107,7 @@ class Player : public QObject {
     SharedState shared_;
     PlayerHooks hooks_;
     PlayerTimers timers_;
+    uint64_t loadCount_ = 0;  // LoadTrack calls so far
 };
 
 // The number at the start of a media-control reply (blanks ignored),

@@ -77,7 +77,9 @@ bool WriteLines(const QString& path, const std::function<void(QByteArray& out)>&
     fill(out);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(out) != out.size()) {
+    // commit() does not notice a failed write of the last buffered block
+    // (a full disk): flush first so a short file never replaces the old one.
+    if (f.write(out) != out.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }

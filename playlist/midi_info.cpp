@@ -1,5 +1,7 @@
 #include "playlist/midi_info.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "platform/text_codec.h"
@@ -64,7 +66,8 @@ MidiInfo ParseMidiInfo(const QByteArray& bytes) {
 MidiInfo ReadMidiInfo(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.read(kMaxMidiBytes);
+    // read(n) reserves n bytes up front: ask for no more than the file holds.
+    const QByteArray bytes = f.read(std::min<qint64>(f.size(), kMaxMidiBytes));
     return ParseMidiInfo(bytes);
 }
 

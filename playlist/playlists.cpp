@@ -60,16 +60,28 @@ void Playlists::setListPos(int list, int value) {
 }
 
 void Playlists::tick(int done) {
-    if (progress_ && done % kProgressEvery == 0) {
-        progressShown_ = true;
-        progress_(done);
-    }
+    if (!progress_ || done % kProgressEvery != 0) return;
+    progressShown_ = true;
+    ++yielding_;
+    progress_(done);
+    --yielding_;
+}
+
+bool Playlists::deferWhileAdding(std::function<void()> call) {
+    if (yielding_ == 0) return false;
+    deferred_.push_back(std::move(call));
+    return true;
 }
 
 void Playlists::endBusy() {
-    if (--busy_ > 0 || !progressShown_) return;
-    progressShown_ = false;
-    if (progressFinished_) progressFinished_();
+    if (--busy_ > 0) return;
+    if (progressShown_) {
+        progressShown_ = false;
+        if (progressFinished_) progressFinished_();
+    }
+    std::vector<std::function<void()>> calls;
+    calls.swap(deferred_);
+    for (const auto& call : calls) call();
 }
 
 int Playlists::sourceCount(int source) const {
@@ -170,11 +182,13 @@ bool Playlists::WriteListFileIfChanged(const QString& path) const {
 // ---- row sources ----
 
 void Playlists::AddRow(const QString& path, int list, const QByteArray& rawPath) {
+    if (deferWhileAdding([=] { AddRow(path, list, rawPath); })) return;
     if (!validList(list)) return;
     AddListRow(builder_, this->list(list), path, rawPath);
 }
 
 void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int list) {
+    if (deferWhileAdding([=] { LoadPlaylistFile(folder, name, list); })) return;
     if (!validList(list)) return;
     const bool utf8 = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
     const QByteArray folderBytes = folder.toUtf8();
@@ -207,6 +221,7 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
 }
 
 void Playlists::AddFolderFiles(const QString& folder, int list) {
+    if (deferWhileAdding([=] { AddFolderFiles(folder, list); })) return;
     if (!validList(list)) return;
     const QString base = WithoutSlash(folder);
     const QByteArray folderBytes = QFile::encodeName(base);
@@ -246,6 +261,7 @@ void Playlists::AddFolderFiles(const QString& folder, int list) {
 }
 
 void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entries, int list) {
+    if (deferWhileAdding([=] { AddBrowserEntries(folder, entries, list); })) return;
     if (!validList(list)) return;
     const QString dir = WithSlash(folder);
     beginBusy();
@@ -265,6 +281,7 @@ void Playlists::AddBrowserEntries(const QString& folder, const QStringList& entr
 }
 
 void Playlists::DropItems(const QStringList& items, int list) {
+    if (deferWhileAdding([=] { DropItems(items, list); })) return;
     if (!validList(list)) return;
     beginBusy();
     int done = 0;

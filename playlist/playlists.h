@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "playlist/player_port.h"
 #include "playlist/playlist_model.h"
@@ -49,6 +50,8 @@ public:
     }
     void setCurDir(std::function<QString()> f) { curDir_ = std::move(f); }
     // True while rows are being added (pending events may run meanwhile).
+    // An add asked for by those events waits until the running add has
+    // ended, so the rows of each add stay together and in order.
     bool busy() const { return busy_ > 0; }
 
     // The list file, at start and at exit. False when there is no list file.
@@ -118,6 +121,9 @@ private:
     void setListPos(int list, int value);
     void tick(int done);
     void beginBusy() { ++busy_; }
+    // True when the call comes from events run inside an add: it is kept
+    // and runs once the add has ended.
+    bool deferWhileAdding(std::function<void()> call);
     void endBusy();
 
     std::array<PlaylistModel*, 3> lists_{};
@@ -129,6 +135,8 @@ private:
     std::function<QString(const QString&, const QString&, const QString&)> saveDialog_;
     std::function<QString()> curDir_;
     int busy_ = 0;
+    int yielding_ = 0;  // inside the progress callback of an add
+    std::vector<std::function<void()>> deferred_;
 };
 
 }  // namespace quorvex::playlist

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <cstdint>
 
 #include "platform/profile.h"
@@ -12,10 +13,6 @@
 
 namespace quorvex::settings {
 
-using platform::IniReadInt;
-using platform::IniReadString;
-using platform::IniWriteString;
-
 namespace {
 
 const char* const kEqDefaults[6] = {"FLAT,0,0,0,0,0,0,0,0,0,0",
@@ -25,20 +22,33 @@ const char* const kEqDefaults[6] = {"FLAT,0,0,0,0,0,0,0,0,0,0",
                                     "BGM,-70,-20,-30,40,-20,30,-30,0,-50,-70",
                                     "FLAT,0,0,0,0,0,0,0,0,0,0"};
 
-// Reads and writes of one file; integer values are written as plain
-// decimal text.
+// The file read once at start. Paths are read up to kIniPathBytes; every
+// other string keeps the usual width.
 struct Ini {
-    QString path;
+    platform::IniFile file;
+    explicit Ini(const QString& path) {
+        if (!file.load(path)) qWarning("settings: cannot read %s; defaults used", qPrintable(path));
+    }
     int32_t Int(const char* section, const char* key, int32_t def) const {
-        return IniReadInt(path, QLatin1String(section), QLatin1String(key), def);
+        return file.readInt(QLatin1String(section), QLatin1String(key), def);
     }
     QString Str(const char* section, const char* key, const QString& def) const {
-        return IniReadString(path, QLatin1String(section), QLatin1String(key), def);
+        return file.readString(QLatin1String(section), QLatin1String(key), def);
     }
-    void Put(const char* section, const char* key, const QString& value) const {
-        IniWriteString(path, QLatin1String(section), QLatin1String(key), value);
+    QString Path(const char* section, const char* key, const QString& def) const {
+        return file.readString(QLatin1String(section), QLatin1String(key), def,
+                               platform::kIniPathBytes);
     }
-    void Put(const char* section, const char* key, int64_t value) const {
+};
+
+// The keys written at exit, collected in their order and written with one
+// replace of the file.
+struct IniOut {
+    platform::IniFile file;
+    void Put(const char* section, const char* key, const QString& value) {
+        file.setString(QLatin1String(section), QLatin1String(key), value);
+    }
+    void Put(const char* section, const char* key, int64_t value) {
         Put(section, key, QString::number(value));
     }
 };
@@ -106,8 +116,8 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
     st.PlayMode = static_cast<int16_t>(int64_t{ini.Int("Main", "PlayMode", 0)} - 1);
     p.StepPlayMode();
     sh.ViewType = static_cast<int16_t>(ini.Int("Main", "ViewType", 0));
-    st.CurrentFile = ini.Str("Main", "FileName", QString());
-    sh.SkinName = ini.Str("Main", "SkinName", QString());
+    st.CurrentFile = ini.Path("Main", "FileName", QString());
+    sh.SkinName = ini.Path("Main", "SkinName", QString());
     sh.TitleMode = ini.Int("Main", "TitleMode", 0) == 0 ? 1 : 0;
     p.SwapTitleLines();
     sh.TimeMode = ini.Int("Main", "TimeMode", 0) == 0 ? 1 : 0;
@@ -130,7 +140,7 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
                                        ? std::array<bool, 4>{true, true, true, false}
                                        : std::array<bool, 4>{false, false, false, true};
     st.CurrentListNo = static_cast<int16_t>(ini.Int("Option", "ListNo", 0));
-    sh.CurDir = ini.Str("Option", "CurDir", platform::ProgramFolder());
+    sh.CurDir = ini.Path("Option", "CurDir", platform::ProgramFolder());
     if (!sh.CurDir.isEmpty() && QFileInfo(sh.CurDir).isDir()) {
         opt.FormList.browserFolder = sh.CurDir;
     }
@@ -160,8 +170,8 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
     fo.fontLabel.setText(ini.Str("Lyrics", "Font", QStringLiteral("ＭＳ Ｐゴシック")));
     fo.Check9.setValue(ini.Int("Option", "LyricsMain", 0));
     fo.Check10.setValue(ini.Int("Option", "TimeTag", 0));
-    fo.LyricsDir.setText(ini.Str("Option", "LyricsDir", QString()));
-    fo.BmpDir.setText(ini.Str("Option", "BmpDir", QString()));
+    fo.LyricsDir.setText(ini.Path("Option", "LyricsDir", QString()));
+    fo.BmpDir.setText(ini.Path("Option", "BmpDir", QString()));
     fo.Check7.setValue(ini.Int("Option", "PanelMode", 0));
     fo.Check3.setValue(ini.Int("Option", "ReName", 0));
     fo.Text1.setText(ini.Str("Option", "ReNameS", QStringLiteral("(*N) *T")));
@@ -194,7 +204,11 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
 }
 
 void WriteSettings(player::Player& p, const QString& path) {
-    const Ini ini{path};
+    IniOut ini;
+    if (!ini.file.load(path)) {
+        qWarning("settings: cannot read %s; nothing written", qPrintable(path));
+        return;
+    }
     auto& st = p.state();
     auto& sh = p.shared();
     auto& opt = p.options();
@@ -284,6 +298,7 @@ void WriteSettings(player::Player& p, const QString& path) {
 
     ini.Put("Tag", "X", opt.FormTag.left);
     ini.Put("Tag", "Y", opt.FormTag.top);
+    if (!ini.file.save(path)) qWarning("settings: cannot write %s", qPrintable(path));
 }
 
 }  // namespace quorvex::settings

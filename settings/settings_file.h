@@ -1,9 +1,13 @@
 // The settings file "Quorvex.ini" in the program folder: ReadSettings
 // fills the shared state and the option controls at start, WriteSettings
-// writes them back at exit. Neither reports anything: a missing file,
-// section or key gives the default, a value a control refuses leaves the
-// control as it was (and is written back from the control), and a key that
-// cannot be written keeps its old value while the others are written.
+// writes them back at exit. Neither shows anything to the user: a missing
+// file, section or key gives the default, a value a control refuses leaves
+// the control as it was (and is written back from the control). Reading
+// reads the file once; path values (FileName, SkinName, CurDir, LyricsDir,
+// BmpDir) come back up to 4096 bytes, other strings up to 127; a file over
+// 16 MiB is not read (defaults, logged) nor rewritten. Writing
+// changes every key in memory and replaces the file once; when that fails
+// the old file stays whole and the failure is logged.
 #pragma once
 
 #include <QString>

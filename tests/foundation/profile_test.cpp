@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "../support/qt_printers.h"
+#include "../support/write_failures.h"
 #include "platform/profile.h"
 #include "platform/profile_test_hooks.h"
 
 using namespace quorvex::platform;
+using quorvex::testing::FileSizeLimit;
+using quorvex::testing::PathUnderARegularFile;
 
 namespace {
 
@@ -76,17 +82,30 @@ TEST_F(ProfileTest, CrLfFileKeepsItsLineEnds) {
     EXPECT_EQ(IniReadInt(path(), "List", "Y", 0), 2);
 }
 
-TEST_F(ProfileTest, StringIsCutAt127BytesNeverInsideACharacter) {
-    const QString longAscii(200, 'a');
-    IniWriteString(path(), "S", "a", longAscii);
-    EXPECT_EQ(IniReadString(path(), "S", "a", ""), QString(127, 'a'));
-    // 126 ASCII bytes then a three-byte character: byte 127 is inside it.
-    const QString mixed = QString(126, 'b') + QString::fromUtf8("日本");
-    IniWriteString(path(), "S", "m", mixed);
-    EXPECT_EQ(IniReadString(path(), "S", "m", ""), QString(126, 'b'));
-    const QString jp = QString::fromUtf8("ＭＳ Ｐゴシック");
-    IniWriteString(path(), "Lyrics", "Font", jp);
-    EXPECT_EQ(IniReadString(path(), "Lyrics", "Font", ""), jp);
+struct WidthCase {
+    int maxBytes;  // 0: the default width
+    QString stored;
+    QString read;
+};
+
+TEST_F(ProfileTest, StringIsCutAtItsWidthNeverInsideACharacter) {
+    const QString jpPath = "/音楽/" + QString(100, QChar(0x66f2)) + ".mp3";  // 310 bytes
+    const WidthCase cases[] = {
+        {0, QString(200, 'a'), QString(127, 'a')},
+        // 126 ASCII bytes then a three-byte character: byte 127 is inside it.
+        {0, QString(126, 'b') + QString::fromUtf8("日本"), QString(126, 'b')},
+        {0, QString::fromUtf8("ＭＳ Ｐゴシック"), QString::fromUtf8("ＭＳ Ｐゴシック")},
+        {0, jpPath, jpPath.left(43)},  // "/音楽/" (8 bytes) and 39 of the 3-byte characters
+        {kIniPathBytes, jpPath, jpPath},
+        {kIniPathBytes, QString(5000, 'c'), QString(4096, 'c')},
+        {kIniPathBytes, QString(4094, 'd') + QString::fromUtf8("日"), QString(4094, 'd')},
+    };
+    for (const WidthCase& c : cases) {
+        ASSERT_TRUE(IniWriteString(path(), "S", "k", c.stored));
+        const QString read = c.maxBytes == 0 ? IniReadString(path(), "S", "k", "")
+                                             : IniReadString(path(), "S", "k", "", c.maxBytes);
+        EXPECT_EQ(read, c.read) << c.maxBytes << ' ' << c.stored.size();
+    }
 }
 
 TEST_F(ProfileTest, LegacyBytesReadAsCp932) {
@@ -118,16 +137,126 @@ TEST_F(ProfileTest, ValuesCannotBreakTheFileStructure) {
 
 TEST_F(ProfileTest, UnwritableFileReportsFailureAndKeepsOldContents) {
     EXPECT_FALSE(IniWriteString(dir.filePath("missing/x.ini"), "S", "a", "1"));
-    put("[S]\na=1\n");
-    const QString sub = dir.filePath("ro");
-    QDir().mkdir(sub);
-    const QString roPath = sub + "/x.ini";
-    QFile::copy(path(), roPath);
-    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (access(sub.toLocal8Bit().constData(), W_OK) == 0) GTEST_SKIP() << "running as root";
-    EXPECT_FALSE(IniWriteString(roPath, "S", "a", "2"));
-    EXPECT_EQ(IniReadInt(roPath, "S", "a", 0), 1);
-    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString underFile = PathUnderARegularFile(dir.path());
+    EXPECT_FALSE(IniWriteString(underFile, "S", "a", "1"));
+    EXPECT_FALSE(QFileInfo::exists(underFile));
+
+    // A replace that cannot be written whole (the disk is full) keeps the old file.
+    const QByteArray old = "[S]\na=1\n[T]\nb=2\n";
+    put(old);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(IniWriteString(path(), "S", "a", QString(100, 'x')));
+        IniFile ini;
+        ASSERT_TRUE(ini.load(path()));
+        ini.setString("T", "b", QString(100, 'y'));
+        EXPECT_FALSE(ini.save(path()));
+    }
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"Quorvex.ini", "not-a-folder"}));  // no temporary file left
+}
+
+struct Change {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+struct SeriesCase {
+    const char* name;
+    QByteArray before;  // "<none>": no file
+    std::vector<Change> changes;
+};
+
+// One IniFile with many changes and one save writes what the same series
+// of single writes writes.
+TEST_F(ProfileTest, SeriesOfChangesGivesTheFileOfSingleWrites) {
+    const std::vector<Change> settingsLike = {
+        {"Main", "X", "1"},        {"Main", "FileName", "/a b/c.mp3"}, {"List", "X", "2"},
+        {"Option", "ListNo", "0"}, {"Lyrics", "Font", "ＭＳ Ｐゴシック"}, {"Option", "DelList", "1"},
+        {"Equalizer", "0Eq", "FLAT, 0"}, {"Lyrics", "X", "3"},      {"Tag", "X", "4"}};
+    const SeriesCase cases[] = {
+        {"no file", "<none>", settingsLike},
+        {"comments, blanks and other sections",
+         "; comment\n[Main]\nX=9\nY=2\n\n[Other]\nK=v\n\n[List]\nSX=3\n\n",
+         settingsLike},
+        {"CRLF without a last line end", "[Main]\r\nX=1\r\n[List]\r\nY=2", settingsLike},
+        {"header only, no line end", "[Main]", settingsLike},
+        {"repeated section and key",
+         "[Main]\nX=1\nX=2\n[Tag]\nY=0\n[main]\nX=3\nFileName=old\n", settingsLike},
+        {"junk", QByteArray("\x01\xff=\n[Bad]]\nnoequals\n=novalue\n[Main\nX=4\n", 38),
+         settingsLike},
+        {"same key twice, new sections visited again",
+         "[A]\nk=1\n",
+         {{"B", "k", "1"}, {"A", "n", "2"}, {"C", "k", "3"}, {"B", "k", "4"}, {"b", "K", "5"},
+          {"B", "m", "6"}, {"A", "k", "7"}, {"A", "n", "8"}, {"C", "j", "9"}}},
+        {"names refused or padded",
+         "[S]\na=1\n",
+         {{"S]x", "a", "1"}, {"S", "a=b", "2"}, {"S", ";c", "3"}, {" S ", "a", "4"},
+          {"S", " a ", "5"}, {"S", "a", "x\n[Evil]\nb=1"}, {"New ", " k", " v "}}},
+    };
+    for (const SeriesCase& c : cases) {
+        const QString one = dir.filePath("one.ini");
+        const QString many = dir.filePath("many.ini");
+        QFile::remove(one);
+        QFile::remove(many);
+        if (c.before != "<none>") {
+            for (const QString& p : {one, many}) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.before);
+            }
+        }
+        IniFile ini;
+        ASSERT_TRUE(ini.load(many));
+        for (const Change& ch : c.changes) {
+            const bool single = IniWriteString(one, ch.section, ch.key, QString::fromUtf8(ch.value));
+            EXPECT_EQ(ini.setString(ch.section, ch.key, QString::fromUtf8(ch.value)), single)
+                << c.name << ": " << ch.section << '/' << ch.key;
+        }
+        int saves = 0;
+        static int* counter = nullptr;
+        counter = &saves;
+        SetProfileWriteHookForTest([] { ++*counter; });
+        EXPECT_TRUE(ini.save(many)) << c.name;
+        SetProfileWriteHookForTest(nullptr);
+        EXPECT_EQ(saves, 1) << c.name;
+        QFile a(one), b(many);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(b.readAll(), a.readAll()) << c.name;
+    }
+}
+
+TEST_F(ProfileTest, OneLoadAnswersEveryLookUp) {
+    QByteArray text = "[Main]\nX=5\n[Big]\nline=" + QByteArray(2000000, 'z') + "\n";
+    for (int i = 0; i < 20000; ++i) text += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    text += "[main]\nX=6\n[Tail]\nName=\"quoted\"\n";
+    put(text);
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path()));
+    EXPECT_EQ(ini.readInt("MAIN", "x", 0), 5);
+    EXPECT_EQ(ini.readInt("Big", "k19999", 0), 19999);
+    EXPECT_EQ(ini.readInt("Big", "K7", 0), 7);
+    EXPECT_EQ(ini.readString("Big", "line", "").size(), 127);
+    EXPECT_EQ(ini.readString("Tail", "name", ""), "quoted");
+    EXPECT_EQ(ini.readString("Tail", "none", "dflt"), "dflt");
+    QFile::remove(path());  // the answers come from the one read
+    EXPECT_EQ(ini.readInt("Big", "k3", 0), 3);
+    IniFile folder;
+    EXPECT_FALSE(folder.load(dir.path()));  // exists, but cannot be read as a file
+    EXPECT_EQ(folder.readInt("Main", "X", 8), 8);
+
+    // A file larger than any profile of ours is neither read nor rewritten.
+    QByteArray huge = "[Main]\nX=5\n";
+    huge += QByteArray(kIniMaxFileBytes - huge.size(), ';');
+    put(huge);
+    EXPECT_EQ(IniReadInt(path(), "Main", "X", 0), 5);
+    put(huge + ';');
+    EXPECT_EQ(IniReadInt(path(), "Main", "X", 0), 0);
+    EXPECT_FALSE(IniWriteString(path(), "Main", "X", "6"));
+    EXPECT_EQ(contents().size(), kIniMaxFileBytes + 1);
 }
 
 TEST_F(ProfileTest, ProcessDyingMidWriteLeavesTheOldFileWhole) {

@@ -10,6 +10,7 @@
 #include "fake_player.h"
 #include "playlist/playlists.h"
 #include "../support/qt_printers.h"
+#include "../support/write_failures.h"
 
 namespace quorvex::playlist {
 namespace {
@@ -146,6 +147,19 @@ TEST_F(ListFileTest, UnwritableFolderFailsWithoutHarm) {
     lists.AddRow("/a.mp3", 0);
     player.ListChanged = true;
     EXPECT_FALSE(lists.WriteListFile(file("no/such/folder/Quorvex.m3u")));
+}
+
+TEST_F(ListFileTest, WriteThatRunsOutOfRoomKeepsTheOldFile) {
+    const QByteArray old = "#ListB\r\n/old.mp3\r\n";
+    write("Quorvex.m3u", old);
+    for (int i = 0; i < 200; ++i) lists.AddRow(QString("/music/track%1.mp3").arg(i), 0);
+    player.ListChanged = true;
+    {
+        quorvex::testing::FileSizeLimit limit(1024);  // fails like a full disk
+        EXPECT_FALSE(lists.WriteListFile(file("Quorvex.m3u")));
+    }
+    EXPECT_EQ(read("Quorvex.m3u"), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Quorvex.m3u"});
 }
 
 TEST_F(ListFileTest, JunkNeverBreaksTheReader) {

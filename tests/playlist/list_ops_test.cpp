@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 #include "fake_player.h"
 #include "playlist/playable.h"
 #include "playlist/playlists.h"
@@ -112,6 +114,54 @@ TEST_F(ListOpsTest, BrowserEntriesReadPlaylistsAndAddFiles) {
     EXPECT_EQ(column(2), QStringList({dir.path() + "/b.mp3", "/abs/from/list.mp3",
                                       dir.path() + "/a.mid"}));
     EXPECT_TRUE(player.ListChanged);
+}
+
+// An add that lets events run (its progress callback) may be asked for
+// another add by those events: that one waits, so each add's rows stay
+// together and in order.
+TEST_F(ListOpsTest, AddStartedWhileAnAddLetsEventsRunWaitsForIt) {
+    QStringList longRows, m3u;
+    for (int i = 0; i < 40; ++i) {
+        longRows << touch(QString("long/a%1.mp3").arg(i, 2, 10, QChar('0')));
+        m3u << longRows.back();
+    }
+    touch("long.m3u", m3u.join("\r\n").toUtf8() + "\r\n");
+    const QString b0 = touch("short/b0.mp3"), b1 = touch("short/b1.mp3");
+    touch("short.m3u", (b1 + "\r\n" + b0 + "\r\n").toUtf8());
+    struct Add {
+        const char* name;
+        std::function<void()> run;
+        QStringList rows;
+    };
+    const Add outer[] = {
+        {"drop folder", [&] { lists.DropItems({dir.path() + "/long"}, 0); }, longRows},
+        {"playlist file", [&] { lists.LoadPlaylistFile(dir.path() + "/", "long.m3u", 0); },
+         longRows},
+    };
+    const Add nested[] = {
+        {"drop folder", [&] { lists.DropItems({dir.path() + "/short"}, 0); }, {b0, b1}},
+        {"browser entries",
+         [&] { lists.AddBrowserEntries(dir.path() + "/short", {"b1.mp3", "b0.mp3"}, 0); },
+         {b1, b0}},
+        {"playlist file", [&] { lists.LoadPlaylistFile(dir.path() + "/", "short.m3u", 0); },
+         {b1, b0}},
+        {"folder files", [&] { lists.AddFolderFiles(dir.path() + "/short", 0); }, {b0, b1}},
+        {"row", [&] { lists.AddRow(b1, 0); }, {b1}},
+    };
+    for (const Add& o : outer) {
+        for (const Add& n : nested) {
+            SCOPED_TRACE(std::string(o.name) + " / " + n.name);
+            lists.list(0).clear();
+            int calls = 0;
+            lists.setProgress([&](int) {
+                if (++calls == 1) n.run();
+            });
+            o.run();
+            EXPECT_EQ(calls, 1);
+            EXPECT_FALSE(lists.busy());
+            EXPECT_EQ(column(0), o.rows + n.rows);
+        }
+    }
 }
 
 TEST_F(ListOpsTest, DeleteAndListPos) {

@@ -3,11 +3,15 @@
 // the handlers that reading runs, and the round trip.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/profile.h"
+#include "platform/profile_test_hooks.h"
 #include "platform/program_folder.h"
 #include "player/player.h"
 #include "settings/option_handlers.h"
@@ -17,6 +21,7 @@
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
 #include "tests/spine/test_app.h"
+#include "tests/support/write_failures.h"
 
 namespace quorvex::testing {
 namespace {
@@ -398,19 +403,98 @@ TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
     EXPECT_EQ(view.labels[6], "STOP");
 }
 
-TEST_F(SettingsTest, LongStringsComeBackCut) {
-    const QByteArray longName = "/music/" + QByteArray(150, 'a') + ".mp3";
-    WriteIni("[Main]\nFileName=" + longName + "\n");
+// Path values come back up to 4096 bytes (a remembered file of a long
+// path is not lost at the next start); other strings keep 127.
+TEST_F(SettingsTest, LongStringsComeBackAtTheirWidth) {
+    const QString longPath =
+        "/音楽/" + QString(60, QChar(0x66f2)) + '/' + QString(30, 'a') + ".mp3";
+    ASSERT_GT(longPath.toUtf8().size(), 200);
+    const QString tooLong = '/' + QString(4200, 'p');
+    struct Case {
+        const char* section;
+        const char* key;
+        std::function<QString()> value;
+    };
+    const Case paths[] = {
+        {"Main", "FileName", [&] { return player.state().CurrentFile; }},
+        {"Main", "SkinName", [&] { return player.shared().SkinName; }},
+        {"Option", "CurDir", [&] { return player.shared().CurDir; }},
+        {"Option", "LyricsDir", [&] { return options.FormOpt.LyricsDir.text(); }},
+        {"Option", "BmpDir", [&] { return options.FormOpt.BmpDir.text(); }},
+    };
+    for (const Case& c : paths) {
+        for (const QString& stored : {longPath, tooLong}) {
+            WriteIni(QByteArray("[") + c.section + "]\n" + c.key + "=" + stored.toUtf8() + "\n");
+            const QString out = ReadThenWriteFresh();
+            const QString expected = stored == longPath ? longPath : tooLong.left(4096);
+            EXPECT_EQ(c.value(), expected) << c.key << ' ' << stored.size();
+            EXPECT_EQ(platform::IniReadString(out, c.section, c.key, "", platform::kIniPathBytes),
+                      expected)
+                << c.key;
+        }
+    }
+    const QByteArray longText = QByteArray(150, 'a');
+    WriteIni("[Option]\nReNameS=" + longText + "\n[Lyrics]\nFont=" + longText + "\n");
     ReadSettings(player, path);
-    EXPECT_EQ(player.state().CurrentFile.toUtf8(), longName.left(127));
+    EXPECT_EQ(options.FormOpt.Text1.text(), QString(127, 'a'));
+    EXPECT_EQ(options.FormOpt.fontLabel.text(), QString(127, 'a'));
+}
+
+TEST_F(SettingsTest, ShutDownReplacesTheFileOnceAndKeepsOtherLines) {
+    WriteIni("; mine\n[Main]\nX=15\nExtra=kept\n\n[Mine]\nA=1\n");
+    ReadSettings(player, path);
+    static int saves = 0;
+    saves = 0;
+    platform::SetProfileWriteHookForTest([] { ++saves; });
+    WriteSettings(player, path);
+    platform::SetProfileWriteHookForTest(nullptr);
+    EXPECT_EQ(saves, 1);
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"; mine", "[Main]", "X=15", "Extra=kept"}));
+    EXPECT_EQ(lines.indexOf("[Mine]") + 1, lines.indexOf("A=1"));
+    EXPECT_EQ(lines.indexOf("[List]"), lines.indexOf("A=1") + 1);  // new sections at the end
+    EXPECT_EQ(Key("Main", "PlayMode"), "0");
+}
+
+// The messages logged while a call runs.
+QStringList Logged(const std::function<void()>& work) {
+    static QStringList* sink = nullptr;
+    QStringList messages;
+    sink = &messages;
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { *sink << m; });
+    work();
+    qInstallMessageHandler(old);
+    return messages;
 }
 
 TEST_F(SettingsTest, UnwritableFileLosesNothingElse) {
-    // A folder where the file should be: every write fails, nothing crashes.
+    // A full disk: the replace fails, the old file stays whole, the failure is logged.
+    const QByteArray old = "[Main]\nX=15\nFileName=/old.mp3\n[Mine]\nA=1\n";
+    WriteIni(old);
+    ReadSettings(player, path);
+    player.state().CurrentFile = "/new.mp3";
+    QStringList logged;
+    {
+        testing::FileSizeLimit limit(256);
+        logged = Logged([&] { WriteSettings(player, path); });
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("settings: cannot write " + path)) << logged[0].toStdString();
+
+    // No folder to write into, and a folder where the file should be.
+    const QString underFile = testing::PathUnderARegularFile(dir.path());
+    logged = Logged([&] { WriteSettings(player, underFile); });
+    EXPECT_EQ(logged, QStringList("settings: cannot write " + underFile));
     const QString folder = dir.path() + "/Quorvex.ini.d";
     QDir().mkpath(folder);
     ReadSettings(player, folder);
-    WriteSettings(player, folder);
+    logged = Logged([&] { WriteSettings(player, folder); });
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("settings: cannot ")) << logged[0].toStdString();
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
 
 #include "tests/spine/player_fixture.h"
+#include "tests/support/qt_printers.h"
 
 namespace quorvex::testing {
 namespace {
@@ -82,6 +84,57 @@ TEST_F(PlayerFixture, LoadTextsFollowTitleModeAndTheRecord) {
     EXPECT_EQ(Label(0), "WAVE PCM");
     EXPECT_EQ(Label(1), "pcm.wav");
     EXPECT_EQ(Label(5), "11.0");  // code 1 is not multiplied by the quality factor
+}
+
+// A load started by the events that LoadTrack lets run (a drop, a list
+// row) wins: the first load ends without touching the display or the state.
+TEST_F(PlayerFixture, LoadStartedWhileALoadLetsEventsRunWins) {
+    fakes::FakeTrack songB;
+    songB.title = "Song B";
+    songB.totalSec = 200;
+    const QString b = DecoderFile("b.mp3", songB);
+    fakes::FakeTrack songA;
+    songA.title = "Song A";
+    songA.totalSec = 100;
+    const QString mp3 = DecoderFile("a.mp3", songA);
+    const QString midi = MakeFile("a.mid");
+    mci.replies["status MediaFile length"] = "100000";
+    player.hooks().ReadMidiInfo = [](const QString&, QString* title, QString*) {
+        *title = "Tune A";
+    };
+    struct Nested {
+        const char* name;
+        std::function<void()> start;
+        QString file;
+        int16_t state;
+    };
+    const Nested nested[] = {
+        {"load", [&] { Load(b); }, b, kStopped},
+        {"drop", [&] { player.DropFiles({b}, DropTarget::WindowBody); }, b, kPlaying},
+        {"missing file", [&] { Load(dir.path() + "/gone.mp3"); }, "", kError},
+    };
+    for (const QString& first : {mp3, midi}) {
+        for (const Nested& n : nested) {
+            const std::string what = first.toStdString() + " / " + n.name;
+            player.StopTrack();
+            bool started = false;
+            player.hooks().LetEventsRun = [&] {
+                if (started) return;
+                started = true;
+                n.start();
+            };
+            Load(first);
+            ASSERT_TRUE(started) << what;
+            EXPECT_EQ(player.state().CurrentFile, n.file) << what;
+            EXPECT_EQ(State(), n.state) << what;
+            EXPECT_EQ(Label(6), player::StatusWord(n.state, player.state().PitchMode)) << what;
+            if (n.state == kError) continue;
+            EXPECT_EQ(Label(0), "Song B") << what;
+            EXPECT_EQ(Label(1), "b.mp3") << what;
+            EXPECT_EQ(Label(3), "03:20") << what;
+            EXPECT_EQ(player.state().TrackLenSec, 200) << what;
+        }
+    }
 }
 
 TEST_F(PlayerFixture, MissingFileEndsInErrorWithoutOpening) {

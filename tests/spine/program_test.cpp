@@ -23,6 +23,7 @@
 #include "tests/fakes/fake_media_control.h"
 #include "tests/fakes/fake_shell.h"
 #include "tests/spine/test_app.h"
+#include "tests/support/qt_printers.h"
 
 namespace quorvex::testing {
 namespace {
@@ -68,6 +69,7 @@ struct ParseCase {
 
 TEST_F(ProgramFixture, ParseCommandLineTable) {
     const QString blank = File("a b.mp3");
+    File("-p");
     const ParseCase cases[] = {
         {{blank}, 1, "a b.mp3", 2},
         {{'"' + blank + '"', "/m1"}, 1, "a b.mp3", 1},
@@ -78,19 +80,33 @@ TEST_F(ProgramFixture, ParseCommandLineTable) {
         {{"/m3t"}, 10, "=", 3},
         {{"-m0"}, 0, "=", 0},
         {{"/m7"}, 0, "=", 2},
-        {{"/mx"}, 0, "=", 0},
+        {{"/mt"}, 0, "=", 0},  // a letter after "m" reads as 0
         {{"/m"}, 0, "=", 2},
-        {{"/q"}, 0, "=", 2},
+        // Options run together in one argument.
+        {{"/p/t"}, 11, "=", 2},
+        {{"/p /t"}, 11, "=", 2},
+        {{"-P-T/M3"}, 11, "=", 3},
+        {{"/m1/p", "-t"}, 11, "=", 1},
+        {{"a b.mp3", "/p/m0"}, 1, "a b.mp3", 0},
+        // Anything else is a path.
+        {{"/q"}, 1, "/q", 2},
+        {{"/mx"}, 1, "/mx", 2},
+        {{"/p/x"}, 1, "/p/x", 2},
         {{"/missing/m1.mp3"}, 1, "/missing/m1.mp3", 2},
         {{"/t.mp3"}, 1, "/t.mp3", 2},
+        {{"-p"}, 1, "-p", 2},  // names a file of the start folder
         {{" " + blank + " ", "/p"}, 1, "a b.mp3", 2},
         {{blank, home.path() + "/second.mp3"}, 1, "a b.mp3", 2},
+        // Relative paths name files of the start folder.
+        {{"a b.mp3"}, 1, "a b.mp3", 2},
+        {{"\"a b.mp3\"", "/m1"}, 1, "a b.mp3", 1},
+        {{"sub/../a b.mp3"}, 1, "sub/../a b.mp3", 2},
     };
     for (const ParseCase& c : cases) {
         St().CurrentFile = "remembered";
         St().PlayMode = 2;
         view.labels[8] = "PROGRAM";
-        const int r = app::ParseCommandLine(c.args, program->player());
+        const int r = app::ParseCommandLine(c.args, program->player(), home.path());
         EXPECT_EQ(r, c.result) << c.args.join(' ').toStdString();
         const QString expectFile = QString(c.file) == "=" ? QString("remembered")
                                    : c.file[0] == '/'     ? QString(c.file)
@@ -100,6 +116,27 @@ TEST_F(ProgramFixture, ParseCommandLineTable) {
         static const char* names[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};
         EXPECT_EQ(view.labels[8], names[c.mode]);
     }
+}
+
+// Start-up makes the program folder current before the command line is
+// read: a relative path still names the file of the folder started from.
+TEST_F(ProgramFixture, RelativeCommandLinePathPlaysTheFileOfTheStartFolder) {
+    QTemporaryDir start;
+    const QString folder = QDir(start.path()).canonicalPath();
+    const QString song = folder + "/song.mp3";
+    QFile(song).open(QIODevice::WriteOnly);
+    decoder.tracks[song] = {};
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    program->Load({"song.mp3", "/p/m1"});
+    QDir::setCurrent(before);
+    EXPECT_EQ(St().CurrentFile, song);
+    EXPECT_EQ(St().PlayState, kPlaying);
+    EXPECT_EQ(St().PlayMode, player::kRepeat);
+    program->Unload();
+    EXPECT_EQ(platform::IniReadString(home.path() + "/Quorvex.ini", "Main", "FileName", "?",
+                                      platform::kIniPathBytes),
+              song);
 }
 
 TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
