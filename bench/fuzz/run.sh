@@ -119,12 +119,12 @@ stack_top() {
     -malloc_limit_mb="$memory" -timeout=1 $(extra_flags "$t") "$input" 2>&1 || true)
   summary=$(grep -m1 -E '^SUMMARY|ERROR: libFuzzer|fuzz check failed|runtime error' <<<"$out" |
             sed -E 's/ \(BuildId: [0-9a-f]+\)//; s/==[0-9]+==//' || true)
-  frame=$(grep -E '^ +#[0-9]+ ' <<<"$out" | grep -v -E 'tests/fuzz/|libFuzzer|fuzzer::' |
-          grep -m1 "$top/" | sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in //' || true)
+  frame=$(grep -E '^ +#[0-9]+ ' <<<"$out" | grep -v 'tests/fuzz/' |
+          grep -m1 -E " $top/[^ ]+:[0-9]+" | sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in //' || true)
   if [ -z "$frame" ] && command -v gdb >/dev/null; then
     frame=$(cd "$findings/$t" && ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0 \
       timeout 120 gdb -q -batch -ex run -ex bt --args "$bin/$t" "$input" 2>/dev/null |
-      grep -E '^#[0-9]+ ' | grep -v 'tests/fuzz/' | grep -m1 "$top/" |
+      grep -E '^#[0-9]+ ' | grep -v 'tests/fuzz/' | grep -m1 -E " $top/[^ ]+:[0-9]+" |
       sed -E 's/^#[0-9]+ +(0x[0-9a-f]+ in )?//' || true)
   fi
   echo "${summary:-(no report)} | ${frame:-(no frame in the source tree)}"

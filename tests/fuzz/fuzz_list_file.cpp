@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (first.rowCount(k) != second.rowCount(k))
             fuzz::Fail("rows moved between lists after writing the list file back");
         for (int i = 0; i < first.rowCount(k); ++i) {
-            if (first.list(k).path(i) != second.list(k).path(i))
+            if (first.list(k).row(i).pathBytes() != second.list(k).row(i).pathBytes())
                 fuzz::Fail("a row changed after writing the list file back");
         }
     }

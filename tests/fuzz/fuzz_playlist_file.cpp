@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lists.rowCount(k) != again.rowCount(k))
             fuzz::Fail("rows moved between lists after a restart");
         for (int i = 0; i < lists.rowCount(k); ++i) {
-            if (lists.list(k).path(i) != again.list(k).path(i))
+            if (lists.list(k).row(i).pathBytes() != again.list(k).row(i).pathBytes())
                 fuzz::Fail("a row changed after a restart");
         }
     }

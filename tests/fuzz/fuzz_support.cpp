@@ -19,7 +19,8 @@ void RemoveScratch() { ::nftw(ScratchDir().c_str(), RemoveEntry, 16, FTW_DEPTH |
 }  // namespace
 
 const std::string& ScratchDir() {
-    static const std::string dir = [] {
+    // Never destroyed: the exit handler below still needs it.
+    static const std::string& dir = *new std::string([] {
         std::string base = "/dev/shm";
         struct stat st {};
         if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -30,7 +31,7 @@ const std::string& ScratchDir() {
         ::mkdir(d.c_str(), 0700);
         std::atexit(RemoveScratch);
         return d;
-    }();
+    }());
     return dir;
 }
 
