@@ -1,0 +1,18 @@
+#include "lyrics_seams.h"
+
+#include "internal.h"
+
+namespace {
+std::string g_path;
+int64_t g_ms = -1;
+}  // namespace
+
+namespace quorvex::fuzz {
+void SetOpenPath(const std::string& path) { g_path = path; }
+void SetAudibleMs(int64_t ms) { g_ms = ms; }
+}  // namespace quorvex::fuzz
+
+namespace vbmp3::internal {
+std::string OpenPath() { return g_path; }
+int64_t AudibleMs() { return g_ms; }
+}  // namespace vbmp3::internal

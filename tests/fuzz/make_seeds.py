@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: <out>/<target>/<name>.
+
+Small, valid or nearly valid inputs of every format a target reads, built
+here (MIDI, RIFF, tags, lyrics, region files, ...) or by lame and ffmpeg
+when they are installed (MPEG audio and the formats FFmpeg decodes).
+Usage: make_seeds.py <out> [source tree]
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+OUT = sys.argv[1]
+TOP = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "..")
+
+
+def put(target, name, data):
+    d = os.path.join(OUT, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def tool(*args):
+    """Runs a generator; None when it is missing or fails."""
+    if shutil.which(args[0]) is None:
+        return None
+    try:
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60)
+        return True
+    except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+        return None
+
+
+# ---- audio built here ----
+
+def riff(form, chunks):
+    body = b"".join(chunk(cid, data) for cid, data in chunks)
+    return b"RIFF" + struct.pack("<I", 4 + len(body)) + form + body
+
+
+def chunk(cid, data):
+    pad = b"\0" if len(data) % 2 else b""
+    return cid + struct.pack("<I", len(data)) + data + pad
+
+
+def fmt(tag, channels, rate, bits, block=None):
+    block = block or channels * bits // 8
+    return struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits)
+
+
+def info_list(fields):
+    items = b"".join(chunk(k, v + b"\0") for k, v in fields)
+    return b"INFO" + items
+
+
+def pcm_wave(channels, rate, bits, frames):
+    width = bits // 8
+    sample = bytes(range(1, width + 1))
+    data = sample * channels * frames
+    return riff(b"WAVE", [(b"fmt ", fmt(1, channels, rate, bits)), (b"data", data)])
+
+
+def id3v1(title=b"Title", artist=b"Artist", genre=17, track=None):
+    comment = b"Comment".ljust(30, b"\0")
+    if track is not None:
+        comment = comment[:28] + b"\0" + bytes([track])
+    return (b"TAG" + title.ljust(30, b"\0") + artist.ljust(30, b"\0") + b"Album".ljust(30, b"\0")
+            + b"2001" + comment + bytes([genre]))
+
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def id3v2(version, frames, flags=0):
+    body = b""
+    for fid, data in frames:
+        if version == 2:
+            body += fid[:3] + struct.pack(">I", len(data))[1:] + data
+        elif version == 3:
+            body += fid + struct.pack(">I", len(data)) + b"\0\0" + data
+        else:
+            body += fid + syncsafe(len(data)) + b"\0\0" + data
+    return b"ID3" + bytes([version, 0, flags]) + syncsafe(len(body)) + body
+
+
+def text_frames(version):
+    enc = b"\x03" if version == 4 else b"\x01"
+    def t(s):
+        if version == 4:
+            return enc + s.encode("utf-8")
+        return enc + "\ufeff".encode("utf-16-le") + s.encode("utf-16-le")
+    ids = [b"TIT2", b"TPE1", b"TALB", b"TYER" if version < 4 else b"TDRC", b"TCON"]
+    if version == 2:
+        ids = [b"TT2", b"TP1", b"TAL", b"TYE", b"TCO"]
+    vals = ["曲名", "歌手", "Album", "1999", "(17)Rock"]
+    frames = list(zip(ids, [t(v) for v in vals]))
+    frames.append((b"COMM" if version > 2 else b"COM", b"\x00eng\x00comment"))
+    return frames
+
+
+def ape_tag():
+    item = struct.pack("<II", 5, 0) + b"Title\0" + b"hello"
+    footer = b"APETAGEX" + struct.pack("<IIII", 2000, 32 + len(item), 1, 0x00000000) + b"\0" * 8
+    return item + footer
+
+
+def lyrics3_v2(lyr=b"[00:01]first\r\n[00:02]second"):
+    fields = b""
+    for name, data in [(b"IND", b"11"), (b"LYR", lyr), (b"INF", b"info"), (b"AUT", b"author"),
+                       (b"EAL", b"album"), (b"EAR", b"artist"), (b"ETT", b"title")]:
+        fields += name + b"%05d" % len(data) + data
+    body = b"LYRICSBEGIN" + fields
+    return body + b"%06d" % len(body) + b"LYRICS200"
+
+
+def lyrics3_v1(text=b"[00:01]one\n[00:03]two"):
+    return b"LYRICSBEGIN" + text + b"LYRICSEND"
+
+
+def region(rects, header_size=32, kind=1):
+    data = b"".join(struct.pack("<iiii", *r) for r in rects)
+    head = struct.pack("<IIII", header_size, kind, len(rects), len(data))
+    head += struct.pack("<iiii", 0, 0, 320, 128)
+    return head + data
+
+
+# ---- MIDI ----
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append(0x80 | (n & 0x7F))
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def track(events):
+    body = b"".join(vlq(d) + e for d, e in events) + b"\x00\xff\x2f\x00"
+    return b"MTrk" + struct.pack(">I", len(body)) + body
+
+
+def smf(fmt_, tracks, division=96):
+    return b"MThd" + struct.pack(">IHHH", 6, fmt_, len(tracks), division) + b"".join(tracks)
+
+
+def midi_files():
+    meta = [(0, b"\xff\x03\x05Title"), (0, b"\xff\x02\x04(c) "), (0, b"\xff\x01\x04text"),
+            (0, b"\xff\x51\x03\x07\xa1\x20"), (0, b"\xff\x58\x04\x04\x02\x18\x08")]
+    notes = [(0, b"\xc0\x00"), (0, b"\xb0\x07\x64"), (0, b"\x90\x3c\x64"), (48, b"\x3e\x64"),
+             (48, b"\x80\x3c\x00"), (0, b"\x3e\x00"), (0, b"\xe0\x00\x50"),
+             (24, b"\xf0\x05\x7e\x7f\x09\x01\xf7"), (0, b"\xa0\x3c\x10"), (0, b"\xd0\x20")]
+    yield "format0.mid", smf(0, [track(meta + notes)])
+    yield "format1.mid", smf(1, [track(meta), track(notes), track([(10, b"\x99\x24\x60")])])
+    yield "format2.mid", smf(2, [track(notes), track(notes)])
+    yield "smpte.mid", smf(0, [track(notes)], division=0xE728)
+    yield "tempo_changes.mid", smf(0, [track([(0, b"\xff\x51\x03\x0f\x42\x40"), (96, b"\x90\x40\x40"),
+                                              (0, b"\xff\x51\x03\x03\xd0\x90"), (96, b"\x80\x40\x00")])])
+    yield "rmid.mid", riff(b"RMID", [(b"data", smf(0, [track(notes)]))])
+    yield "truncated.mid", smf(0, [track(notes)])[:-7]
+    yield "cp932_title.mid", smf(0, [track([(0, b"\xff\x03\x06" + "曲名".encode("cp932") + b"ab")])])
+
+
+# ---- generated by tools ----
+
+def encoded_audio(tmp):
+    """Short streams from lame and ffmpeg: {name: bytes}."""
+    out = {}
+    wav = os.path.join(tmp, "tone.wav")
+    with open(wav, "wb") as f:
+        import math
+        frames = 4410
+        samples = b"".join(struct.pack("<hh", int(8000 * math.sin(i / 7.0)),
+                                       int(6000 * math.sin(i / 5.0))) for i in range(frames))
+        f.write(riff(b"WAVE", [(b"fmt ", fmt(1, 2, 44100, 16)), (b"data", samples)]))
+    mono = os.path.join(tmp, "mono.wav")
+    with open(mono, "wb") as f:
+        f.write(riff(b"WAVE", [(b"fmt ", fmt(1, 1, 22050, 16)), (b"data", b"\x10\x20" * 2205)]))
+    jobs = {
+        "mpeg1_l3_cbr.mp3": ["lame", "--silent", "-b", "128", wav],
+        "mpeg1_l3_vbr.mp3": ["lame", "--silent", "-V", "4", wav],
+        "mpeg2_l3_mono.mp3": ["lame", "--silent", "-b", "32", "--resample", "22.05", mono],
+        "mpeg25_l3.mp3": ["lame", "--silent", "-b", "16", "--resample", "8", mono],
+        "nolametag.mp3": ["lame", "--silent", "-t", "-b", "96", wav],
+    }
+    for name, cmd in jobs.items():
+        dst = os.path.join(tmp, name)
+        if tool(*cmd, dst):
+            out[name] = open(dst, "rb").read()
+    ff = {
+        "mpeg1_l2.mp2": ["-c:a", "mp2", "-b:a", "64k"],
+        "adts.aac": ["-c:a", "aac", "-b:a", "32k", "-f", "adts"],
+        "tone.flac": ["-c:a", "flac"],
+        "tone.wma": ["-c:a", "wmav2", "-b:a", "32k"],
+        "tone.m4a": ["-c:a", "aac", "-b:a", "32k"],
+        "adpcm.wav": ["-c:a", "adpcm_ms"],
+        "alaw.wav": ["-c:a", "pcm_alaw"],
+        "float.wav": ["-c:a", "pcm_f32le"],
+        "tone.ogg": ["-c:a", "flac", "-f", "ogg"],
+        "mulaw_mono.wav": ["-ac", "1", "-c:a", "pcm_mulaw"],
+    }
+    for name, opts in ff.items():
+        dst = os.path.join(tmp, name)
+        if tool("ffmpeg", "-nostdin", "-y", "-loglevel", "quiet", "-i", wav, "-t", "0.1", *opts, dst):
+            out[name] = open(dst, "rb").read()
+    return out
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="quorvex-seeds-")
+    try:
+        audio = encoded_audio(tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    # MPEG family and WAVE for the decoder library.
+    mpeg = {k: v for k, v in audio.items() if k.endswith((".mp3", ".mp2"))}
+    base = mpeg.get("mpeg1_l3_cbr.mp3", b"")
+    files = dict(mpeg)
+    if base:
+        files["id3v23_v1.mp3"] = id3v2(3, text_frames(3)) + base + id3v1()
+        files["id3v24_ape.mp3"] = id3v2(4, text_frames(4)) + base + ape_tag() + id3v1(track=3)
+        files["id3v22.mp3"] = id3v2(2, text_frames(2)) + base
+        files["lyrics3v2.mp3"] = base + lyrics3_v2() + id3v1()
+        files["lyrics3v1.mp3"] = base + lyrics3_v1()
+        files["junk_front.mp3"] = b"\0" * 600 + base
+        files["rmp.rmi"] = riff(b"RMP3", [(b"data", base), (b"LIST", info_list(
+            [(b"INAM", b"Title"), (b"IART", b"Artist"), (b"ICMT", b"c")]))])
+        files["wave_mpeg.wav"] = riff(b"WAVE", [(b"fmt ", fmt(0x55, 2, 44100, 0, 1)),
+                                                (b"data", base)])
+    for ch, rate, bits in [(1, 8000, 8), (2, 44100, 16), (2, 48000, 24), (1, 96000, 32)]:
+        files["pcm_%d_%d_%d.wav" % (ch, rate, bits)] = pcm_wave(ch, rate, bits, 64)
+    files["pcm_info.wav"] = riff(b"WAVE", [(b"fmt ", fmt(1, 2, 44100, 16)),
+                                           (b"LIST", info_list([(b"INAM", b"name")])),
+                                           (b"id3 ", id3v2(4, text_frames(4))),
+                                           (b"data", b"\0" * 256)])
+    for name, data in files.items():
+        put("fuzz_vbmp3_decode", name, data)
+        put("fuzz_vbmp3_file", name, data)
+        header = "曲名\tArtist\tAlbum\t2001\tcomment\t17\n" if "id3" in name else "t\ta\t\t\t\t-1\n"
+        put("fuzz_tag_write", name, header.encode("utf-8") + data)
+    put("fuzz_tag_write", "empty_fields.mp3", b"\t\t\t\t\t-1\n" + base)
+
+    # FFmpeg source: the last byte names the extension (see the target).
+    ext_index = {".wav": 0, ".wma": 1, ".aac": 2, ".ogg": 3, ".flac": 4, ".m4a": 5, ".mp3": 6}
+    for name, data in list(audio.items()) + [("pcm.wav", pcm_wave(2, 44100, 16, 512))]:
+        ext = os.path.splitext(name)[1]
+        put("fuzz_ffmpeg_source", name, data + bytes([ext_index.get(ext, 7)]))
+
+    # Lyrics3 (at the end of an MPEG file, before ID3v1 / APE).
+    frame = base[:1500] if base else b"\xff\xfb\x90\x00" + b"\0" * 413
+    put("fuzz_lyrics3", "v2_id3v1.mp3", frame + lyrics3_v2() + id3v1())
+    put("fuzz_lyrics3", "v2_ape_id3v1.mp3", frame + lyrics3_v2() + ape_tag() + id3v1())
+    put("fuzz_lyrics3", "v2_only.mp3", frame + lyrics3_v2(b"[00:00.50]<00:00.60>ka<00:01.00>ra"))
+    put("fuzz_lyrics3", "v1.mp3", frame + lyrics3_v1() + id3v1())
+    put("fuzz_lyrics3", "v2_cp932.mp3", frame + lyrics3_v2("[00:01]歌詞".encode("cp932")))
+
+    # Lyrics: first byte the options.
+    lrc = [
+        "[ti:Title]\n[ar:Artist]\n[offset:+250]\n[00:01.00]first\n[00:02.50][00:05]twice\n",
+        "[00:01.00]<00:01.00>ka<00:01.50>ra<00:02.00>oke\r\n[00:03:50]x[00:04:00]y\r\n",
+        "@title=x\n@artist=y\nplain line\n[00:10.123]timed\n\n[01:00]\n",
+        "<00:00.10>only word tags<00:00.90>here\r[99999:59.99]far\r",
+        "[00:61]not a tag\n[aa:bb]text\n[00:01.5]short fraction\n[]\n[:]\n",
+    ]
+    for i, text in enumerate(lrc):
+        for flags in (1, 7):
+            put("fuzz_lyrics", "lrc%d_%d" % (i, flags), bytes([flags]) + text.encode("utf-8"))
+    put("fuzz_lyrics", "cp932", b"\x03" + "[00:01]歌詞です\n[00:02]二行目".encode("cp932"))
+    put("fuzz_lyrics", "utf16", b"\x01" + "\ufeff[00:01]utf16 line\n".encode("utf-16-le"))
+    put("fuzz_lyrics", "bom_nul", b"\x01\xef\xbb\xbf[00:01]a\n\0[00:02]after nul")
+
+    # Profile functions: "section<TAB>key<TAB>value" then the file.
+    ini_files = {
+        "plain": "[Main]\r\nVer=4\r\nSize=320,128\r\n[Option]\r\nSkinName=/x/y.tsk\r\n",
+        "dups_case": "[main]\nver=5\nVER=6\n[MAIN]\nVer=7\n",
+        "no_section": "Ver=1\n; comment\n\n[Main\nVer = 12abc \n",
+        "cp932": "[Option]\r\nSkinName=" + "スキン" + "\r\n",
+    }
+    for name, text in ini_files.items():
+        put("fuzz_ini", name, "Main\tVer\t42\n" + text)
+    put("fuzz_ini", "cp932_bytes", b"Option\tSkinName\t\xe3\x81\x82\n[Option]\r\nSkinName="
+        + "ｽｷﾝ".encode("cp932") + b"\r\n")
+    put("fuzz_ini", "new_section", "New\tKey\t  value with blanks  \n[Main]\nVer=4")
+    put("fuzz_ini", "long_value", "Main\tVer\t" + "x" * 300 + "\n[Main]\nVer=" + "9" * 200)
+
+    # SplitNumberList.
+    for i, text in enumerate(["1,2,3", " -1.5 , 2.5,,3.49", "0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                              "+12abc,-,.5,1e5", "2147483648,-2147483649,99999999999", ","]):
+        put("fuzz_split_number_list", "list%d" % i, text)
+
+    # Skins and regions: the shipped ones and a few made here.
+    for root, _, names in os.walk(os.path.join(TOP, "skin")):
+        for n in names:
+            src = os.path.join(root, n)
+            if n.endswith(".tsk"):
+                put("fuzz_skin", n, open(src, "rb").read())
+            elif n.endswith(".rgn"):
+                put("fuzz_region", n, open(src, "rb").read())
+    put("fuzz_skin", "lyrics.tsk", "[Main]\nVer=4\nSize=100,50\n[Label]\nLyrics=1,2,3,4,5,6,7,8,9,"
+        "10,11\nLyrics2=1,2,3\nLabelA=-5,2000000,-2000000,0,0,300,300,300\n")
+    put("fuzz_region", "one.rgn", region([(0, 0, 320, 128)]))
+    put("fuzz_region", "several.rgn", region([(0, 0, 10, 10), (5, 5, 20, 20), (30, 0, 29, 5),
+                                              (-100, -100, 2**31 - 1, 2**31 - 1)]))
+    put("fuzz_region", "staircase.rgn", region([(i, i, i + 10, i + 1) for i in range(64)]))
+
+    # List file and playlists.
+    put("fuzz_list_file", "three", "#ListA\r\n/m/a.mp3\r\n#ListB\r\n/m/b.mp3\r\n#ListC\r\n/m/c.mid\r\n")
+    put("fuzz_list_file", "mixed", b"\xef\xbb\xbf/pre.mp3\n#ListB\r/x.mp3\r\r\n"
+        + "/曲.mp3".encode("cp932") + b"\n#EXTM3U\n\n#ListC\n/z.wma")
+    put("fuzz_playlist_file", "m3u", "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nsong.mp3\r\n"
+        "/abs/path.mp3\r\nsub/dir/x.wav\r\nfile:///home/u/a%20b.mp3\r\nfile://host/x.mp3\r\n")
+    put("fuzz_playlist_file", "cp932", "曲名.mp3\r\n".encode("cp932") + b"file:///a%E6%9B%B2.mp3\n")
+
+    # MIDI.
+    for name, data in midi_files():
+        for target in ("fuzz_midi_info", "fuzz_smf", "fuzz_mci_midi"):
+            put(target, name, data)
+
+    # Media-control commands.
+    commands = [
+        'open "/music/song.mid" type sequencer alias midi', 'open "/a b/"c".wma" alias w',
+        'open "/dev/sr0/Track02.cda" alias cd', "set midi time format ms",
+        "set w time format milliseconds", "status midi length", "status cd length track 3",
+        "status cd position track 12", "status w position", "status w mode",
+        "play midi", "play midi from  1000", "pause midi", "stop midi", "close midi",
+        "PLAY W FROM 2147483647", "status cd length track 99999999999",
+    ]
+    for i, c in enumerate(commands):
+        put("fuzz_mci_command", "cmd%02d" % i, c)
+
+
+main()
