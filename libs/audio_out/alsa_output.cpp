@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <thread>
 
 namespace quorvex::audio {
 
-AlsaOutput::~AlsaOutput() { close(); }
-
-std::string AlsaOutput::deviceName() {
-    const char* env = std::getenv("QUORVEX_ALSA_DEVICE");
-    return (env && *env) ? env : "default";
+AlsaOutput::AlsaOutput(std::string device) : device_(std::move(device)) {
+    if (device_.empty()) device_ = ForcedAlsaDevice();
+    if (device_.empty()) device_ = "default";
 }
+
+AlsaOutput::~AlsaOutput() { close(); }
 
 OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     close();
@@ -21,11 +22,10 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
         lastError_ = "bad stream parameters";
         return OpenResult::Failed;
     }
-    const std::string name = deviceName();
-    int err = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int err = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0) {
         pcm_ = nullptr;
-        lastError_ = std::string("snd_pcm_open(") + name + "): " + snd_strerror(err);
+        lastError_ = "snd_pcm_open(" + device_ + "): " + snd_strerror(err);
         return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
     }
     err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
@@ -36,6 +36,16 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
         snd_pcm_close(pcm_);
         pcm_ = nullptr;
         return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
+    }
+    // Silence behind the play position: a stream that runs out at its end
+    // plays silence, not stale samples, until the underrun stops it.
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    snd_pcm_uframes_t boundary = 0;
+    if (snd_pcm_sw_params_current(pcm_, sw) == 0 && snd_pcm_sw_params_get_boundary(sw, &boundary) == 0 &&
+        snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0) == 0 &&
+        snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary) == 0) {
+        snd_pcm_sw_params(pcm_, sw);
     }
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
@@ -80,17 +90,6 @@ long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
     return 0;
 }
 
-bool AlsaOutput::write(const int16_t* samples, long frames) {
-    if (!pcm_) return false;
-    while (frames > 0) {
-        long n = writeSome(samples, frames, 100);
-        if (n < 0) return false;
-        samples += n * channels_;
-        frames -= n;
-    }
-    return true;
-}
-
 long AlsaOutput::delayFrames() {
     if (!pcm_) return 0;
     snd_pcm_sframes_t d = 0;
@@ -113,13 +112,26 @@ void AlsaOutput::drop() {
     paused_ = false;
 }
 
-void AlsaOutput::drain() {
-    if (!pcm_) return;
+bool AlsaOutput::drain(int timeoutMs) {
+    if (!pcm_) return true;
     if (paused_) setPaused(false);
-    snd_pcm_nonblock(pcm_, 0);
-    snd_pcm_drain(pcm_);
-    snd_pcm_nonblock(pcm_, 1);
-    snd_pcm_prepare(pcm_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    while (true) {
+        snd_pcm_state_t st = snd_pcm_state(pcm_);
+        if (st == SND_PCM_STATE_PREPARED) {
+            // Less than the start threshold was written: start it by hand.
+            snd_pcm_sframes_t d = 0;
+            if (snd_pcm_delay(pcm_, &d) < 0 || d <= 0) return true;
+            if (snd_pcm_start(pcm_) < 0) return true;
+        } else if (st != SND_PCM_STATE_RUNNING) {
+            return true;  // ran out (underrun): everything has been played
+        }
+        snd_pcm_sframes_t d = 0;
+        if (snd_pcm_delay(pcm_, &d) < 0 || d <= 0) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(5)));
+    }
 }
 
 void AlsaOutput::setPaused(bool paused) {
