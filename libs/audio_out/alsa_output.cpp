@@ -58,6 +58,7 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     rate_ = rate;
     channels_ = channels;
     paused_ = false;
+    tailArmed_ = false;
     return OpenResult::Ok;
 }
 
@@ -73,6 +74,7 @@ void AlsaOutput::close() {
 long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
     if (!pcm_) return -1;
     if (frames <= 0) return 0;
+    tailArmed_ = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
         if (n >= 0) return static_cast<long>(n);
@@ -110,27 +112,39 @@ void AlsaOutput::drop() {
     snd_pcm_drop(pcm_);
     snd_pcm_prepare(pcm_);
     paused_ = false;
+    tailArmed_ = false;
 }
 
 bool AlsaOutput::drain(int timeoutMs) {
     if (!pcm_) return true;
     if (paused_) setPaused(false);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (true) {
-        snd_pcm_state_t st = snd_pcm_state(pcm_);
-        if (st == SND_PCM_STATE_PREPARED) {
-            // Less than the start threshold was written: start it by hand.
+        const auto now = Clock::now();
+        if (!tailArmed_) {
+            snd_pcm_state_t st = snd_pcm_state(pcm_);
             snd_pcm_sframes_t d = 0;
-            if (snd_pcm_delay(pcm_, &d) < 0 || d <= 0) return true;
-            if (snd_pcm_start(pcm_) < 0) return true;
-        } else if (st != SND_PCM_STATE_RUNNING) {
-            return true;  // ran out (underrun): everything has been played
+            const bool known = snd_pcm_delay(pcm_, &d) == 0;
+            if (st == SND_PCM_STATE_PREPARED) {
+                // Less than the start threshold was written: start it by hand.
+                if (!known || d <= 0 || snd_pcm_start(pcm_) < 0) return true;
+                continue;
+            }
+            if (st == SND_PCM_STATE_RUNNING && (!known || d > 0)) {
+                // Still playing.
+            } else {
+                // Ran out. A kernel device has played everything then; a
+                // sound server's plugin still reports what its server has
+                // yet to play (and never less): that much is waited for.
+                tailArmed_ = true;
+                tailEnd_ = now + std::chrono::microseconds(known && d > 0 ? int64_t{d} * 1000000 / rate_ : 0);
+            }
         }
-        snd_pcm_sframes_t d = 0;
-        if (snd_pcm_delay(pcm_, &d) < 0 || d <= 0) return true;
-        const auto now = std::chrono::steady_clock::now();
+        if (tailArmed_ && now >= tailEnd_) return true;
         if (now >= until) return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(5)));
+        const auto next = tailArmed_ ? std::min(tailEnd_, until) : std::min(until, now + std::chrono::milliseconds(5));
+        std::this_thread::sleep_until(next);
     }
 }
 

@@ -3,6 +3,8 @@
 // for its owner.
 #pragma once
 
+#include <chrono>
+
 #include "output.h"
 
 typedef struct _snd_pcm snd_pcm_t;
@@ -36,6 +38,8 @@ private:
     bool canPause_ = false;
     bool canRewind_ = false;
     bool paused_ = false;
+    bool tailArmed_ = false;  // drain: the device ran out; heard at tailEnd_
+    std::chrono::steady_clock::time_point tailEnd_;
 };
 
 }  // namespace quorvex::audio
