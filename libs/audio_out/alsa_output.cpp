@@ -51,7 +51,20 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     snd_pcm_hw_params_alloca(&hw);
     canPause_ = snd_pcm_hw_params_current(pcm_, hw) == 0 && snd_pcm_hw_params_can_pause(hw) == 1;
     snd_pcm_type_t type = snd_pcm_type(pcm_);
-    canRewind_ = type != SND_PCM_TYPE_IOPLUG && type != SND_PCM_TYPE_EXTPLUG;
+    const bool ioPlugin = type == SND_PCM_TYPE_IOPLUG || type == SND_PCM_TYPE_EXTPLUG;
+    canRewind_ = !ioPlugin;
+    serverPlugin_ = false;
+    snd_output_t* dump = nullptr;
+    if (ioPlugin && snd_output_buffer_open(&dump) == 0) {
+        // The plugin names itself in its description.
+        if (snd_pcm_dump(pcm_, dump) == 0) {
+            char* text = nullptr;
+            size_t n = snd_output_buffer_string(dump, &text);
+            const std::string s(text ? text : "", text ? n : 0);
+            serverPlugin_ = s.find("PulseAudio") != std::string::npos || s.find("PipeWire") != std::string::npos;
+        }
+        snd_output_close(dump);
+    }
     snd_pcm_uframes_t bufSize = 0;
     snd_pcm_uframes_t periodSize = 0;
     bufferFrames_ = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0 ? static_cast<long>(bufSize) : 0;
@@ -127,18 +140,23 @@ bool AlsaOutput::drain(int timeoutMs) {
             snd_pcm_sframes_t d = 0;
             const bool known = snd_pcm_delay(pcm_, &d) == 0;
             if (st == SND_PCM_STATE_PREPARED) {
-                // Less than the start threshold was written: start it by hand.
-                if (!known || d <= 0 || snd_pcm_start(pcm_) < 0) return true;
+                // Less than the start threshold was written: start it by hand
+                // (what is queued is the buffer less the room left; a plugin
+                // may not know its delay before it runs).
+                const snd_pcm_sframes_t room = snd_pcm_avail(pcm_);
+                if (room < 0 || room >= bufferFrames_ || snd_pcm_start(pcm_) < 0) return true;
                 continue;
             }
             if (st == SND_PCM_STATE_RUNNING && (!known || d > 0)) {
                 // Still playing.
             } else {
-                // Ran out. A kernel device has played everything then; a
-                // sound server's plugin still reports what its server has
-                // yet to play (and never less): that much is waited for.
+                // Ran out: the device has played everything then. A sound
+                // server's plugin only guesses how far its server has got,
+                // and under load the server lags behind the guess: there the
+                // caller's time limit decides.
                 tailArmed_ = true;
-                tailEnd_ = now + std::chrono::microseconds(known && d > 0 ? int64_t{d} * 1000000 / rate_ : 0);
+                tailEnd_ = serverPlugin_ ? Clock::time_point::max()
+                                     : now + std::chrono::microseconds(known && d > 0 ? int64_t{d} * 1000000 / rate_ : 0);
             }
         }
         if (tailArmed_ && now >= tailEnd_) return true;

@@ -27,6 +27,9 @@ public:
     // PipeWire's hands the frames on at once and cannot take them back.
     long rewind(long frames) override;
     void drop() override;
+    // Through a sound server's plugin (PulseAudio's, PipeWire's) never true
+    // once playing: the plugin cannot say when its server has played the
+    // end, so the caller's time limit ends the wait.
     bool drain(int timeoutMs) override;
     void setPaused(bool paused) override;
     bool canPause() const override { return canPause_; }
@@ -37,6 +40,7 @@ private:
     snd_pcm_t* pcm_ = nullptr;
     bool canPause_ = false;
     bool canRewind_ = false;
+    bool serverPlugin_ = false;  // PulseAudio's or PipeWire's I/O plugin
     bool paused_ = false;
     bool tailArmed_ = false;  // drain: the device ran out; heard at tailEnd_
     std::chrono::steady_clock::time_point tailEnd_;

@@ -116,10 +116,9 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferMs) * 1000, &spec));
-    // Play from the first frame written: with the server's default (start
-    // once the whole target is queued) a fresh or flushed stream can stall
-    // for a second or more.
-    attr.prebuf = 0;
+    // The server's default start: once the target is queued (drain() and
+    // the end of a short track start it by hand).
+    attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
