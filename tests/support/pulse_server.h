@@ -16,7 +16,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +67,9 @@ public:
             int status = 0;
             if (waitpid(server_, &status, WNOHANG) == server_) {
                 server_ = 0;
-                return Fail(why, "pulseaudio ended at start:\n" + Log());
+                const bool missing = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+                return Fail(why, missing ? "cannot run pulseaudio (package pulseaudio missing?)"
+                                         : "pulseaudio ended at start:\n" + Log());
             }
             up = RunQuietly({"pactl", "info"});
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -207,6 +209,8 @@ private:
     }
 
     // Starts a program with stdout and stderr into `out` (stdin /dev/null).
+    // It is killed when this process ends, however it ends (a test killed
+    // for a timeout leaves no server behind).
     static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
                        const std::string& out) {
         std::vector<char*> argv, envp;
@@ -214,15 +218,20 @@ private:
         argv.push_back(nullptr);
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        pid_t pid = 0;
-        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        return err == 0 ? pid : -1;
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        // The child: only async-signal-safe calls until exec.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || to < 0) _exit(127);
+        dup2(in, 0);
+        dup2(to, 1);
+        dup2(to, 2);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
     }
     static void End(pid_t* pid) {
         if (*pid <= 0) return;
