@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <thread>
 
 namespace quorvex::audio {
 
-AlsaOutput::~AlsaOutput() { close(); }
-
-std::string AlsaOutput::deviceName() {
-    const char* env = std::getenv("QUORVEX_ALSA_DEVICE");
-    return (env && *env) ? env : "default";
+AlsaOutput::AlsaOutput(std::string device) : device_(std::move(device)) {
+    if (device_.empty()) device_ = ForcedAlsaDevice();
+    if (device_.empty()) device_ = "default";
 }
+
+AlsaOutput::~AlsaOutput() { close(); }
 
 OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     close();
@@ -21,11 +22,10 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
         lastError_ = "bad stream parameters";
         return OpenResult::Failed;
     }
-    const std::string name = deviceName();
-    int err = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int err = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0) {
         pcm_ = nullptr;
-        lastError_ = std::string("snd_pcm_open(") + name + "): " + snd_strerror(err);
+        lastError_ = "snd_pcm_open(" + device_ + "): " + snd_strerror(err);
         return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
     }
     err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
@@ -37,17 +37,41 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
         pcm_ = nullptr;
         return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
     }
+    // Silence behind the play position: a stream that runs out at its end
+    // plays silence, not stale samples, until the underrun stops it.
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    snd_pcm_uframes_t boundary = 0;
+    if (snd_pcm_sw_params_current(pcm_, sw) == 0 && snd_pcm_sw_params_get_boundary(sw, &boundary) == 0 &&
+        snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0) == 0 &&
+        snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary) == 0) {
+        snd_pcm_sw_params(pcm_, sw);
+    }
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     canPause_ = snd_pcm_hw_params_current(pcm_, hw) == 0 && snd_pcm_hw_params_can_pause(hw) == 1;
     snd_pcm_type_t type = snd_pcm_type(pcm_);
-    canRewind_ = type != SND_PCM_TYPE_IOPLUG && type != SND_PCM_TYPE_EXTPLUG;
+    const bool ioPlugin = type == SND_PCM_TYPE_IOPLUG || type == SND_PCM_TYPE_EXTPLUG;
+    canRewind_ = !ioPlugin;
+    serverPlugin_ = false;
+    snd_output_t* dump = nullptr;
+    if (ioPlugin && snd_output_buffer_open(&dump) == 0) {
+        // The plugin names itself in its description.
+        if (snd_pcm_dump(pcm_, dump) == 0) {
+            char* text = nullptr;
+            size_t n = snd_output_buffer_string(dump, &text);
+            const std::string s(text ? text : "", text ? n : 0);
+            serverPlugin_ = s.find("PulseAudio") != std::string::npos || s.find("PipeWire") != std::string::npos;
+        }
+        snd_output_close(dump);
+    }
     snd_pcm_uframes_t bufSize = 0;
     snd_pcm_uframes_t periodSize = 0;
     bufferFrames_ = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0 ? static_cast<long>(bufSize) : 0;
     rate_ = rate;
     channels_ = channels;
     paused_ = false;
+    tailArmed_ = false;
     return OpenResult::Ok;
 }
 
@@ -63,6 +87,7 @@ void AlsaOutput::close() {
 long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
     if (!pcm_) return -1;
     if (frames <= 0) return 0;
+    tailArmed_ = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
         if (n >= 0) return static_cast<long>(n);
@@ -78,17 +103,6 @@ long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
         }
     }
     return 0;
-}
-
-bool AlsaOutput::write(const int16_t* samples, long frames) {
-    if (!pcm_) return false;
-    while (frames > 0) {
-        long n = writeSome(samples, frames, 100);
-        if (n < 0) return false;
-        samples += n * channels_;
-        frames -= n;
-    }
-    return true;
 }
 
 long AlsaOutput::delayFrames() {
@@ -111,15 +125,45 @@ void AlsaOutput::drop() {
     snd_pcm_drop(pcm_);
     snd_pcm_prepare(pcm_);
     paused_ = false;
+    tailArmed_ = false;
 }
 
-void AlsaOutput::drain() {
-    if (!pcm_) return;
+bool AlsaOutput::drain(int timeoutMs) {
+    if (!pcm_) return true;
     if (paused_) setPaused(false);
-    snd_pcm_nonblock(pcm_, 0);
-    snd_pcm_drain(pcm_);
-    snd_pcm_nonblock(pcm_, 1);
-    snd_pcm_prepare(pcm_);
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    while (true) {
+        const auto now = Clock::now();
+        if (!tailArmed_) {
+            snd_pcm_state_t st = snd_pcm_state(pcm_);
+            snd_pcm_sframes_t d = 0;
+            const bool known = snd_pcm_delay(pcm_, &d) == 0;
+            if (st == SND_PCM_STATE_PREPARED) {
+                // Less than the start threshold was written: start it by hand
+                // (what is queued is the buffer less the room left; a plugin
+                // may not know its delay before it runs).
+                const snd_pcm_sframes_t room = snd_pcm_avail(pcm_);
+                if (room < 0 || room >= bufferFrames_ || snd_pcm_start(pcm_) < 0) return true;
+                continue;
+            }
+            if (st == SND_PCM_STATE_RUNNING && (!known || d > 0)) {
+                // Still playing.
+            } else {
+                // Ran out: the device has played everything then. A sound
+                // server's plugin only guesses how far its server has got,
+                // and under load the server lags behind the guess: there the
+                // caller's time limit decides.
+                tailArmed_ = true;
+                tailEnd_ = serverPlugin_ ? Clock::time_point::max()
+                                     : now + std::chrono::microseconds(known && d > 0 ? int64_t{d} * 1000000 / rate_ : 0);
+            }
+        }
+        if (tailArmed_ && now >= tailEnd_) return true;
+        if (now >= until) return false;
+        const auto next = tailArmed_ ? std::min(tailEnd_, until) : std::min(until, now + std::chrono::milliseconds(5));
+        std::this_thread::sleep_until(next);
+    }
 }
 
 void AlsaOutput::setPaused(bool paused) {

@@ -11,6 +11,10 @@ namespace quorvex::mci {
 
 namespace {
 constexpr long kChunkFrames = 1024;  // ~23 ms at 44.1 kHz: bounds stop latency
+constexpr int kBufferMs = 200;
+// The end waits for what is queued to be heard, for at most the queue's
+// length plus this (a sound server may never report an empty queue).
+constexpr int kDrainMarginMs = 150;
 }
 
 Playback::Playback(std::unique_ptr<Source> source) : source_(std::move(source)) {}
@@ -43,25 +47,21 @@ int Playback::play(int64_t fromMs) {
     }
     baseFrame_ = at;
     played_ = 0;
-    if (out_.isOpen()) {
-        out_.drop();
+    if (out_ && out_->isOpen()) {
+        out_->drop();
     } else {
-        switch (out_.open(source_->rate(), source_->channels())) {
-            case audio::OpenResult::Ok:
-                break;
-            case audio::OpenResult::Busy:
-                mode_ = static_cast<int>(Mode::Stopped);
-                return MCI_ERR_DEVICE_BUSY;
-            case audio::OpenResult::Failed:
-                mode_ = static_cast<int>(Mode::Stopped);
-                return MCI_ERR_HARDWARE;
+        audio::OpenResult r = audio::OpenResult::Failed;
+        out_ = audio::OpenOutput(source_->rate(), source_->channels(), kBufferMs, &r);
+        if (!out_) {
+            mode_ = static_cast<int>(Mode::Stopped);
+            return r == audio::OpenResult::Busy ? MCI_ERR_DEVICE_BUSY : MCI_ERR_HARDWARE;
         }
     }
     mode_ = static_cast<int>(Mode::Playing);
     try {
         thread_ = std::thread(&Playback::run, this);
     } catch (const std::system_error&) {
-        out_.close();
+        out_.reset();
         mode_ = static_cast<int>(Mode::Stopped);
         return MCI_ERR_OUT_OF_MEMORY;
     }
@@ -72,7 +72,7 @@ void Playback::pause() {
     if (mode() != Mode::Playing) return;
     halt();
     if (mode() != Mode::Playing) return;  // it reached the end meanwhile
-    out_.drop();
+    if (out_) out_->drop();
     const int64_t at = positionFrame();
     baseFrame_ = at;
     played_ = 0;
@@ -84,24 +84,24 @@ void Playback::stop() {
     const int64_t at = positionFrame();
     baseFrame_ = at;
     played_ = 0;
-    out_.close();
+    out_.reset();
     mode_ = static_cast<int>(Mode::Stopped);
 }
 
 void Playback::run() {
+    audio::Output& out = *out_;
     const int channels = source_->channels();
     std::vector<int16_t> buf(static_cast<size_t>(kChunkFrames * channels));
     int64_t written = 0;  // frames of the medium written
-    long padding = 0;     // silence written after the end
     auto heard = [&] {
-        const int64_t h = written - std::max<long>(out_.delayFrames() - padding, 0);
+        const int64_t h = written - out.delayFrames();
         if (h > played_.load()) played_ = h;
     };
     // Writes frames in small waits so that a stalled device cannot keep
     // halt() waiting; false when the device failed or a halt came.
     auto put = [&](const int16_t* p, long frames) {
         while (frames > 0 && !quit_) {
-            const long k = out_.writeSome(p, frames, 20);
+            const long k = out.writeSome(p, frames, 20);
             if (k < 0) return false;
             p += k * channels;
             frames -= k;
@@ -112,7 +112,7 @@ void Playback::run() {
         const long n = source_->read(buf.data(), kChunkFrames);
         if (n < 0 || (n > 0 && !put(buf.data(), n))) {
             if (quit_) break;
-            out_.drop();
+            out.drop();
             mode_ = static_cast<int>(Mode::NotReady);
             return;
         }
@@ -121,30 +121,17 @@ void Playback::run() {
             heard();
             continue;
         }
-        // The end. ALSA starts a stream once its buffer is full: when less
-        // than a buffer was written and it waits unheard, pad with a buffer
-        // of silence so that it plays. Then wait until only the padding is
-        // left and release the device. A device whose delay never drains is
-        // given up after its delay + 1 s.
-        const long buffer = out_.bufferFrames() > 0 ? out_.bufferFrames() : source_->rate() / 5;
-        const long pad = written < buffer && out_.delayFrames() > 0 ? buffer : 0;
-        std::fill(buf.begin(), buf.end(), int16_t(0));
-        while (padding < pad && !quit_) {
-            const long k = std::min<long>(kChunkFrames, pad - padding);
-            if (!put(buf.data(), k)) break;
-            padding += k;
-        }
-        const auto deadline =
-            std::chrono::steady_clock::now() +
-            std::chrono::milliseconds(out_.delayFrames() * 1000 / source_->rate() + 1000);
-        while (!quit_ && out_.delayFrames() > padding &&
-               std::chrono::steady_clock::now() < deadline) {
+        // The end: let what is queued be heard (drain starts a stream that
+        // holds less than its start threshold), then release the device.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(out.delayFrames() * 1000 / source_->rate() + kDrainMarginMs);
+        while (!quit_) {
             heard();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (out.drain(20) || std::chrono::steady_clock::now() >= deadline) break;
         }
         if (quit_) break;
         played_ = written;
-        out_.close();
+        out.close();
         mode_ = static_cast<int>(Mode::Stopped);
         return;
     }

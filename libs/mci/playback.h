@@ -1,4 +1,5 @@
-// One open device: a Source played to ALSA on a thread of its own.
+// One open device: a Source played to the sound output (libs/audio_out) on a
+// thread of its own.
 // Called from one thread at a time (mciSendString serialises); the
 // playback thread only reads the source and writes the output.
 #pragma once
@@ -8,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "alsa_output.h"
+#include "output.h"
 #include "source.h"
 
 namespace quorvex::mci {
@@ -47,7 +48,7 @@ class Playback {
     int64_t positionFrame() const { return baseFrame_.load() + played_.load(); }
 
     std::unique_ptr<Source> source_;
-    audio::AlsaOutput out_;
+    std::unique_ptr<audio::Output> out_;  // opened by play, released by stop and at the end
     std::thread thread_;
     std::atomic<bool> quit_{false};
     std::atomic<int> mode_{static_cast<int>(Mode::Stopped)};

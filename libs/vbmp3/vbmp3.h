@@ -132,6 +132,7 @@ static_assert(sizeof(EncodeInfo) == 16, "encoding record");
 #define VBMP3_ERR_FORMAT      4  /* not a decodable stream */
 #define VBMP3_ERR_DEVICE      5  /* output device failed to open (or failed while playing) */
 #define VBMP3_ERR_ARGUMENT    6  /* a value out of range */
+#define VBMP3_ERR_WRITE       7  /* the WAVE file of a conversion could not be written */
 #define VBMP3_ERR_DEVICE_BUSY 25 /* output device in use: retry later */
 
 /* ---- life ----
@@ -153,8 +154,10 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * padding are removed), the same inside RIFF (form "RMP3", or WAVE format
  * 0x55/0x50), and PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz).
  * Everything plays as 16-bit stereo (mono on both channels; 24/32-bit keep
- * their top 16 bits) through ALSA on the library's own thread, device from
- * the environment variable QUORVEX_ALSA_DEVICE (default "default").
+ * their top 16 bits) on the library's own thread, to the desktop's sound
+ * server (PulseAudio, or PipeWire through pipewire-pulse) when one answers,
+ * else to ALSA "default"; the environment variable QUORVEX_ALSA_DEVICE
+ * forces ALSA and names the device.
  *
  * vbmp3_getFileType: negative when the file cannot be decoded, else
  * VBMP3_FT_* bits (the container, ORed with the tag bits).
@@ -436,7 +439,10 @@ VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
  * while playing it aloud at normal speed. While it runs vbmp3_getState
  * returns 1 with the progress in seconds, then 0 at the end. The file is
  * written beside `dst` and renamed onto it when done; vbmp3_stop (or close)
- * ends it early and still leaves a valid, shorter WAVE file. 1: started.
+ * ends it early and still leaves a valid, shorter WAVE file. A failed write
+ * (a full disk) ends it: vbmp3_getState returns 0 with the second reached,
+ * vbmp3_getLastErrorNo _WRITE, and no file is left under `dst` (a file
+ * that was there stays as it was). 1: started.
  * 0: error _NOT_INIT, _NOT_OPEN, _OPEN_FILE (`dst` cannot be created),
  * _DEVICE_BUSY or _DEVICE (playDecodeWave only). */
 VBMP3_API int32_t vbmp3_decodeWave(const char* dst);

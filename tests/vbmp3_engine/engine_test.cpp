@@ -2,8 +2,11 @@
 // ALSA devices (instant file capture, real-time paced, with latency, busy).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +89,8 @@ protected:
         add("sine1k_fs.wav", Wave(Tone(1000, 1.0, 44100), 44100 * 3, 44100, 2, 16));
         add("sine1k_m20.wav", Wave(Tone(1000, 0.1, 44100), 44100 * 3, 44100, 2, 16));
         add("long44.wav", Wave(mix, 44100 * 8, 44100, 2, 16));
+        add("short50.wav", Wave(mix, 44100 / 20, 44100, 2, 16));
+        add("short150.wav", Wave(mix, 44100 * 3 / 20, 44100, 2, 16));
         ASSERT_TRUE(Lame(F("tone44.wav"), path("cbr128.mp3"), "-b 128"));
         ASSERT_TRUE(Lame(F("noise44.wav"), path("vbr.mp3"), "-V 2"));
         ASSERT_TRUE(Lame(F("tone44.wav"), path("mpeg2_22k.mp3"), "--resample 22.05 -b 64"));
@@ -482,6 +487,41 @@ TEST_F(EngineTest, PauseOnADeviceThatCannotPauseResumesFromTheHeardPosition) {
     EXPECT_GT(rest, (8 - held - 1) / 4.0);
     EXPECT_LT(rest, (8 - held + 0.3) / 4.0);
     EXPECT_EQ(Pos(), 8);
+}
+
+// Less than the device's start threshold (200 ms) left to play: the stream
+// must still start, drain and end.
+TEST_F(EngineTest, EndsWithLessThanTheStartThresholdLeft) {
+    struct Case {
+        const char* file;
+        const char* device;
+        double pauseAt;  // track seconds; < 0: no pause
+        double within;   // seconds from play to the end, at most
+    };
+    const Case cases[] = {
+        {"short50.wav", "qtest_paced", -1, 0.5},
+        {"short150.wav", "qtest_paced", -1, 0.6},
+        // Paused 0.1 s before the end on a device that cannot pause: the
+        // queue is dropped and the last 0.1 s is written again on restart.
+        {"tone44.wav", "qtest_nopause", 3.9, 1.5},
+    };
+    for (const Case& c : cases) {
+        Device(c.device);
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(F(c.file).c_str(), &info), 1) << c.file;
+        auto t0 = Clock::now();
+        ASSERT_EQ(vbmp3_play(), 1) << c.file;
+        if (c.pauseAt >= 0) {
+            ASSERT_EQ(vbmp3_seek(3), 1);
+            Sleep((c.pauseAt - 3) / 4);  // 4x real time
+            ASSERT_EQ(vbmp3_pause(), 1);
+            Sleep(0.1);
+            ASSERT_EQ(vbmp3_restart(), 1);
+        }
+        EXPECT_TRUE(WaitEnd(3)) << c.file << " on " << c.device;
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), c.within) << c.file;
+        vbmp3_stop();
+    }
 }
 
 TEST_F(EngineTest, SeekWhilePausedStaysPausedAtTheTarget) {
@@ -933,6 +973,52 @@ TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
     // A destination that cannot be created fails cleanly.
     EXPECT_EQ(vbmp3_decodeWave((g_env->dir + "/no/such/dir/x.wav").c_str()), 0);
     EXPECT_EQ(vbmp3_getState(&sec), 0);
+}
+
+// A full disk, made by a file size limit in a child process (it holds for
+// root too): the conversion ends as an error and leaves no partial file;
+// a file that was there before stays as it was.
+TEST_F(EngineTest, DecodeToWaveOnAFullDiskFailsAndLeavesNoPartialFile) {
+    for (bool existed : {false, true}) {
+        const std::string folder = g_env->dir + "/full" + (existed ? "1" : "0");
+        fs::create_directory(folder);
+        const std::string dst = folder + "/out.wav";
+        if (existed) WriteAll(dst, "the old file");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG
+            struct rlimit lim = {200000, 200000};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            InputInfo info;
+            int32_t r[4] = {vbmp3_open(F("tone44.wav").c_str(), &info), vbmp3_decodeWave(dst.c_str()), 0, -1};
+            bool ended = WaitEnd(10);
+            r[2] = ended ? vbmp3_getLastErrorNo() : -100;
+            vbmp3_getState(&r[3]);
+            ssize_t w = write(fds[1], r, sizeof r);
+            _exit(w == sizeof r ? 0 : 1);
+        }
+        close(fds[1]);
+        int32_t r[4] = {};
+        ssize_t got = read(fds[0], r, sizeof r);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof r));
+        EXPECT_EQ(r[0], 1);
+        EXPECT_EQ(r[1], 1);
+        EXPECT_EQ(r[2], VBMP3_ERR_WRITE) << "existed " << existed;
+        EXPECT_LT(r[3], 4);  // not the full length: it stopped where the disk filled
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, existed ? std::vector<std::string>{"out.wav"} : std::vector<std::string>{});
+        if (existed) {
+            EXPECT_EQ(ReadAll(dst), "the old file");
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include <alsa_output.h>
+#include <output.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace vbmp3::engine {
 
-using quorvex::audio::AlsaOutput;
+using quorvex::audio::Output;
 using quorvex::audio::OpenResult;
 
 namespace {
@@ -25,6 +25,9 @@ constexpr long kBlock = 1152;    // frames decoded per step
 constexpr long kFastBlock = 32 * kBlock;  // per step when only a file is written
 constexpr int kWaitMs = 20;      // longest wait before commands are looked at
 constexpr long kBlend = 256;     // cross-fade after a reload
+// The end of a track waits for what is queued to be heard, for at most the
+// queue's length plus this (a sound server may never report an empty queue).
+constexpr double kDrainMarginS = 0.15;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -238,12 +241,12 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
     if (!inited_) return fail(VBMP3_ERR_NOT_INIT);
     if (!source_) return fail(VBMP3_ERR_NOT_OPEN);
     const SourceInfo& si = source_->info();
-    std::unique_ptr<AlsaOutput> out;
+    std::unique_ptr<Output> out;
     if (mode != RunMode::DecodeFast) {
-        out = std::make_unique<AlsaOutput>();
-        OpenResult r = out->open(si.rate, 2, kBufferMs);
+        OpenResult r = OpenResult::Failed;
+        out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r);
         if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY);
-        if (r != OpenResult::Ok) return fail(VBMP3_ERR_DEVICE);
+        if (!out) return fail(VBMP3_ERR_DEVICE);
     }
     if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT);
     std::unique_ptr<WaveWriter> wav;  // last: nothing can fail after it
@@ -267,7 +270,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
     lastError_ = 0;
     try {
         thread_ = std::thread(
-            [this, mode](std::unique_ptr<AlsaOutput> o, std::unique_ptr<WaveWriter> w) {
+            [this, mode](std::unique_ptr<Output> o, std::unique_ptr<WaveWriter> w) {
                 try {
                     run(std::move(o), std::move(w), mode);
                 } catch (...) {
@@ -502,7 +505,7 @@ int64_t Engine::audibleMs() {
 
 // ---------------- the audio thread ----------------
 
-void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wav, RunMode) {
+void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, RunMode) {
     Source& src = *source_;
     const int rate = src.info().rate;
     const double total = static_cast<double>(src.info().frames);
@@ -527,7 +530,9 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
     pending.reserve(2 * step * 8);
     size_t pendingPos = 0;
     std::vector<int16_t> block(2 * step);
-    bool eof = false, flushed = false, paused = false, failed = false;
+    bool eof = false, flushed = false, paused = false, failed = false, writeFailed = false;
+    bool draining = false;  // everything is written; waiting until it is heard
+    double drainUntil = 0;
     double decodedTrack = 0;  // decode-only progress
     std::vector<int16_t> blend(2 * kBlend);
     long blendLen = 0, blendPos = 0;
@@ -564,7 +569,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         pending.clear();
         pendingPos = 0;
         timeline.reset(outWritten, static_cast<double>(f), shaper.speed());
-        eof = flushed = false;
+        eof = flushed = draining = false;
         decodedTrack = static_cast<double>(f);
         blendLen = blendPos = 0;
     };
@@ -591,7 +596,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         pendingPos = 0;
         timeline.truncate(keepEnd);
         timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
-        eof = flushed = false;
+        eof = flushed = draining = false;
         decodedTrack = static_cast<double>(f);
         doPublish(true);
         return true;
@@ -631,6 +636,7 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
                     restartAt(at);
                 }
                 paused = true;
+                draining = false;  // the wait for the end starts again on resume
                 doPublish(false);
             } else {
                 out->setPaused(false);
@@ -655,7 +661,12 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
                 }
             }
             if (n > 0) {
-                if (wav) wav->write(pending.data() + pendingPos, n);
+                if (wav && !wav->write(pending.data() + pendingPos, n)) {
+                    // A failed write (a full disk) ends the conversion as an
+                    // error; at the size limit the file simply ends there.
+                    writeFailed = wav->failed();
+                    break;
+                }
                 if (out) analyzer_.push(pending.data() + pendingPos, n, outWritten);
                 outWritten += n;
                 pendingPos += static_cast<size_t>(2 * n);
@@ -684,12 +695,15 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
             shaper.flush(pending);
             flushed = true;
         } else {
-            // Everything is written: wait until it has been heard.
-            long d = out ? out->delayFrames() : 0;
+            // Everything is written: wait until it has been heard, in short
+            // slices so that commands are still taken.
+            if (!out) break;
+            if (!draining) {
+                draining = true;
+                drainUntil = Now() + static_cast<double>(out->delayFrames()) / rate + kDrainMarginS;
+            }
             doPublish(true);
-            if (d <= 0) break;
-            std::unique_lock<std::mutex> lock(cmdMu_);
-            cmdCv_.wait_for(lock, std::chrono::milliseconds(10));
+            if (out->drain(kWaitMs) || Now() >= drainUntil) break;
             continue;
         }
         timeline.add(outWritten + static_cast<int64_t>(pending.size() / 2), shaper.trackEnd(), shaper.speed());
@@ -700,10 +714,12 @@ void Engine::run(std::unique_ptr<AlsaOutput> out, std::unique_ptr<WaveWriter> wa
         std::lock_guard<std::mutex> lock(cmdMu_);
         quit = cmd_.quit;
     }
-    if (wav) wav->finish();
+    // A stopped conversion still leaves the shorter file; a failed one none.
+    if (wav && !wav->finish()) writeFailed = true;
     if (out) out->close();
+    if (writeFailed) lastError_ = VBMP3_ERR_WRITE;
     if (!quit) {
-        // Finished by itself: at the end, or the device failed.
+        // Finished by itself: at the end, or the device or the file failed.
         endTrack_ = failed ? std::min(audible(nullptr), total) : std::min(decodedTrack, total);
         if (failed) lastError_ = VBMP3_ERR_DEVICE;
         ended_ = true;

@@ -21,7 +21,7 @@
 #include "vbmp3.h"
 
 namespace quorvex::audio {
-class AlsaOutput;
+class Output;
 }
 
 namespace vbmp3::engine {
@@ -89,7 +89,7 @@ private:
     ShapeConfig shapeFor(RunMode mode) const;
     void sendShape();
     int32_t start(RunMode mode, const std::string& dst);
-    void run(std::unique_ptr<quorvex::audio::AlsaOutput> out, std::unique_ptr<WaveWriter> wav, RunMode mode);
+    void run(std::unique_ptr<quorvex::audio::Output> out, std::unique_ptr<WaveWriter> wav, RunMode mode);
     void publish(const Published& p);
     // UI side: replaces the published position until the audio thread has
     // seen the command that goes out with the returned number.

@@ -1,7 +1,8 @@
 // PCM WAVE file writer for decoding to WAVE. Writes into a new file beside
 // the destination and renames it over the destination when finished, so an
 // existing file is replaced atomically and a stopped conversion still leaves
-// a valid (shorter) WAVE file.
+// a valid (shorter) WAVE file. A failed write (a full disk) leaves no file
+// under the destination's name and the old one, if any, as it was.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,14 @@ public:
     ~WaveWriter();
     // False when the file cannot be created.
     bool open(const std::string& dst, int rate, int channels);
-    // Interleaved stereo in; mono files keep the left channel.
+    // Interleaved stereo in; mono files keep the left channel. False when
+    // the write failed (failed() then) or the file reached the 4 GiB limit.
     bool write(const int16_t* lr, long frames);
-    // Completes the header and moves the file into place.
+    // Completes the header and moves the file into place; after any failed
+    // write, or when completing fails, removes it instead and returns false.
     bool finish();
     bool isOpen() const { return f_ != nullptr; }
+    bool failed() const { return failed_; }
 
 private:
     void startWriteback();

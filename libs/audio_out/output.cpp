@@ -1,0 +1,80 @@
+#include "output.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "alsa_output.h"
+#include "pulse_output.h"
+
+namespace quorvex::audio {
+
+namespace {
+
+// Swallows everything at once; nothing is ever queued.
+class NullOutput final : public Output {
+public:
+    OpenResult open(int rate, int channels, int bufferMs) override {
+        if (rate <= 0 || channels <= 0 || bufferMs <= 0) return OpenResult::Failed;
+        rate_ = rate;
+        channels_ = channels;
+        bufferFrames_ = static_cast<long>(rate) * bufferMs / 1000;
+        open_ = true;
+        return OpenResult::Ok;
+    }
+    void close() override {
+        open_ = false;
+        bufferFrames_ = 0;
+    }
+    bool isOpen() const override { return open_; }
+    long writeSome(const int16_t*, long frames, int) override { return open_ ? std::max(frames, 0L) : -1; }
+    long delayFrames() override { return 0; }
+    void drop() override {}
+    bool drain(int) override { return true; }
+    void setPaused(bool) override {}
+    bool canPause() const override { return true; }
+    const char* backend() const override { return "null"; }
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace
+
+bool Output::write(const int16_t* samples, long frames) {
+    while (frames > 0) {
+        long n = writeSome(samples, frames, 100);
+        if (n < 0) return false;
+        samples += n * channels_;
+        frames -= n;
+    }
+    return true;
+}
+
+std::string ForcedAlsaDevice() {
+    const char* env = std::getenv("QUORVEX_ALSA_DEVICE");
+    return env ? env : "";
+}
+
+std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result, std::string* error) {
+    auto give = [&](std::unique_ptr<Output> out) -> std::unique_ptr<Output> {
+        OpenResult r = out->open(rate, channels, bufferMs);
+        if (result) *result = r;
+        if (r == OpenResult::Ok) return out;
+        if (error) *error = out->lastError();
+        return nullptr;
+    };
+    const char* kind = std::getenv("QUORVEX_OUTPUT");
+    if (kind && std::strcmp(kind, "null") == 0) return give(std::make_unique<NullOutput>());
+    const std::string forced = ForcedAlsaDevice();
+    if (forced.empty()) {
+        auto pulse = std::make_unique<PulseOutput>();
+        if (pulse->open(rate, channels, bufferMs) == OpenResult::Ok) {
+            if (result) *result = OpenResult::Ok;
+            return pulse;
+        }
+        // No server, or it refused the stream: ALSA's default device.
+    }
+    return give(std::make_unique<AlsaOutput>(forced));
+}
+
+}  // namespace quorvex::audio

@@ -1,0 +1,93 @@
+// The sound output shared by our engines (libvbmp3, libmci): interleaved
+// signed 16-bit PCM to the desktop's sound server (PulseAudio, or PipeWire
+// through pipewire-pulse) when one answers, else to ALSA.
+//
+// Contract for every backend:
+// - Threads: one thread at a time drives an instance (the engine's audio
+//   thread while it plays, the controlling thread otherwise); nothing is
+//   safe to call from two threads at once.
+// - Blocking: open() answers within about a second (a busy ALSA device
+//   answers at once); writeSome() and drain() wait at most the time they are
+//   given; drop(), setPaused() and close() wait only for the server's answer
+//   (a few ms, bounded). Nothing waits for the device to play out.
+// - Units: frames (one sample of every channel) at the rate given to open();
+//   times in ms.
+// - The end of a stream: call drain() in slices after the last write. It
+//   starts playback even when less than the start threshold was written,
+//   and reports true once everything written has been heard. A caller
+//   bounds the whole wait itself (the expected remaining time plus a margin):
+//   "delay reached 0" is never a sign of the end (through a sound server the
+//   delay can stay above 0 for good).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quorvex::audio {
+
+enum class OpenResult { Ok, Busy, Failed };
+
+class Output {
+public:
+    virtual ~Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // Opens for rate and channels (1 or 2) with about bufferMs queued at
+    // most. Busy when the device is in use; nothing stays open on failure.
+    virtual OpenResult open(int rate, int channels, int bufferMs) = 0;
+    // Stops at once (dropping what is queued) and releases the device.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Queues up to `frames` frames, waiting at most timeoutMs for room.
+    // Returns the frames queued (0 when there was no room in time), -1 when
+    // the device failed for good.
+    virtual long writeSome(const int16_t* samples, long frames, int timeoutMs) = 0;
+    // Blocking write of every frame; false when the device failed for good.
+    bool write(const int16_t* samples, long frames);
+    // Frames written but not yet heard, the server's or device's latency
+    // included (0 when unknown or closed).
+    virtual long delayFrames() = 0;
+    // Takes back up to `frames` of the most recently queued frames not yet
+    // played, so they can be written again differently; returns how many it
+    // took back (0 where the device cannot).
+    virtual long rewind(long frames) { (void)frames; return 0; }
+    // Drops what is queued, at once; the stream stays open and unpaused.
+    virtual void drop() = 0;
+    // Waits up to timeoutMs for everything written to be heard, starting
+    // playback first if it had not started. True once all has been heard.
+    virtual bool drain(int timeoutMs) = 0;
+    // Pause/resume; where the device cannot pause, pausing drops the queue.
+    virtual void setPaused(bool paused) = 0;
+    // True when setPaused keeps the queued frames.
+    virtual bool canPause() const = 0;
+
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    // Most frames queued at once (0 when closed).
+    long bufferFrames() const { return bufferFrames_; }
+    std::string lastError() const { return lastError_; }
+    // Name of the backend ("pulse", "alsa", "null"), for logs and tests.
+    virtual const char* backend() const = 0;
+
+protected:
+    Output() = default;
+    int rate_ = 0;
+    int channels_ = 0;
+    long bufferFrames_ = 0;
+    std::string lastError_;
+};
+
+// The ALSA device named by QUORVEX_ALSA_DEVICE; empty when it is not set.
+std::string ForcedAlsaDevice();
+
+// Opens the output for a stream: QUORVEX_ALSA_DEVICE set forces ALSA on that
+// device; otherwise the sound server when one answers, else ALSA "default".
+// QUORVEX_OUTPUT=null gives the null backend (swallows everything at once).
+// On failure returns nullptr and sets *result (Busy or Failed) and *error.
+std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result,
+                                   std::string* error = nullptr);
+
+}  // namespace quorvex::audio

@@ -1,0 +1,78 @@
+// The sound-server backend of Output (contract in output.h): a PulseAudio
+// stream through libpulse's threaded main loop; it also serves PipeWire
+// through pipewire-pulse. Never starts a server of its own.
+//
+// Positions: delayFrames() is the stream's latency as the server reports it
+// (its queue and the sink's), interpolated between the server's updates.
+// rewind() moves the write position back over frames the server has queued
+// but not yet handed to the sink; the next write overwrites them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "output.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+
+namespace quorvex::audio {
+
+class PulseOutput final : public Output {
+public:
+    PulseOutput() = default;
+    ~PulseOutput() override;
+
+    // Failed with serverAbsent() when no server answers.
+    OpenResult open(int rate, int channels, int bufferMs) override;
+    void close() override;
+    bool isOpen() const override { return stream_ != nullptr; }
+    long writeSome(const int16_t* samples, long frames, int timeoutMs) override;
+    long delayFrames() override;
+    long rewind(long frames) override;
+    void drop() override;
+    bool drain(int timeoutMs) override;
+    void setPaused(bool paused) override;
+    bool canPause() const override { return true; }
+    const char* backend() const override { return "pulse"; }
+
+    // True after a failed open() when no sound server answered.
+    bool serverAbsent() const { return serverAbsent_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static void Notify(void* self);
+    // With the main loop locked: waits until done() or the deadline,
+    // unlocking while it waits. True when done() holds.
+    bool waitUntil(const std::function<bool()>& done, Clock::time_point deadline);
+    // Waits (bounded) for an operation and releases it; true when it finished.
+    bool finish(pa_operation* op, int timeoutMs);
+    bool streamGood() const;
+    long latencyFramesLocked();
+    void endDrainLocked();
+    void teardown();
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    size_t frameBytes_ = 0;
+    bool paused_ = false;
+    bool serverAbsent_ = false;
+    int64_t seekBytes_ = 0;  // rewind still to apply at the next write (<= 0)
+    long lastDelay_ = 0;
+    pa_operation* drainOp_ = nullptr;
+    bool drainAcked_ = false;
+    Clock::time_point drainEnd_;
+
+    // The main loop's callbacks bump `events_`; waiters sleep on `cv_`.
+    std::mutex mu_;
+    std::condition_variable cv_;
+    uint64_t events_ = 0;
+};
+
+}  // namespace quorvex::audio
