@@ -7,9 +7,10 @@
 namespace {
 thread_local long t_countdown = -1;
 thread_local bool t_fired = false;
+thread_local int t_paused = 0;
 
 bool FailNow() {
-    if (t_countdown < 0) return false;
+    if (t_countdown < 0 || t_paused > 0) return false;
     if (t_countdown-- > 0) return false;
     t_fired = true;
     return true;
@@ -28,6 +29,8 @@ void FailAt(long n) {
     t_fired = false;
 }
 bool Fired() { return t_fired; }
+Paused::Paused() { ++t_paused; }
+Paused::~Paused() { --t_paused; }
 }  // namespace alloc_failure
 
 void* operator new(std::size_t n) {

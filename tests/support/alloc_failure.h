@@ -11,6 +11,15 @@ void FailAt(long n);
 // Whether the armed failure has happened (since the last FailAt).
 bool Fired();
 
+// While one lives, the calling thread's allocations are not counted (the
+// test's own work between the calls it sweeps).
+struct Paused {
+    Paused();
+    ~Paused();
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+};
+
 // Calls `step(n)` with the n-th allocation failing, n = 0, 1, 2 ... until a
 // call passes without the failure happening (or `limit` calls). Returns the
 // number of calls.
