@@ -365,7 +365,7 @@ private:
         soxr_ = nullptr;
         soxr_error_t e = nullptr;
         soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-        soxr_quality_spec_t q = soxr_quality_spec(SOXR_MQ, 0);
+        soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
         soxr_ = soxr_create(inRate, info_.rate, 2, &e, &io, &q, nullptr);
         inRate_ = e ? 0 : inRate;
         return soxr_ != nullptr && !e;
