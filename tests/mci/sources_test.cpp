@@ -1,0 +1,116 @@
+// The media sources on hostile and loud input: MIDI timing at the extremes
+// and its level, FFmpeg streams that change their format, and what an
+// FFmpeg open may allocate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "mci.h"
+#include "mci_fixtures.h"
+#include "midi_source.h"
+
+using namespace mcitest;
+using quorvex::mci::MidiSource;
+using quorvex::mci::Source;
+
+namespace {
+
+const char* kFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// Division 1, the slowest tempo and the longest delta: 2^52 us of silence
+// before the end (the frame of it overflowed 64 bits).
+TEST(MidiSource, LongestTimesStayExact) {
+    TempDir dir;
+    TrackBuilder t;
+    t.tempo(0, 0xFFFFFF).event(0, {0xC0, 0}).event(0x0FFFFFFF, {0x90, 60, 100}).event(1, {0x80, 60, 0}).end(0);
+    writeFile(dir.file("long.mid"), smf(0, 1, {t}));
+    std::unique_ptr<Source> s;
+    ASSERT_EQ(MidiSource::create(dir.file("long.mid"), kFont, s), MCI_OK);
+    const int64_t endUs = int64_t(0x10000000) * 0xFFFFFF;
+    EXPECT_EQ(s->lengthMs(), endUs / 1000);
+    const int64_t endFrame = endUs / 1000000 * 44100 + endUs % 1000000 * 44100 / 1000000;
+    const int64_t noteFrame = (endUs - 0xFFFFFF) / 1000000 * 44100 + (endUs - 0xFFFFFF) % 1000000 * 44100 / 1000000;
+    EXPECT_EQ(s->seekFrame(endFrame - 100), endFrame - 100);
+    std::vector<int16_t> buf(2 * 1000);
+    EXPECT_EQ(s->read(buf.data(), 1000), 100);
+    EXPECT_EQ(s->read(buf.data(), 1000), 0);
+    // The note sounds at its frame, not before.
+    ASSERT_EQ(s->seekFrame(noteFrame - 1000), noteFrame - 1000);
+    ASSERT_EQ(s->read(buf.data(), 1000), 1000);
+    auto loudest = [&] {
+        int m = 0;
+        for (int16_t v : buf) m = std::max(m, std::abs(int(v)));
+        return m;
+    };
+    EXPECT_LE(loudest(), 2);
+    ASSERT_EQ(s->read(buf.data(), 1000), 1000);
+    EXPECT_GT(loudest(), 300);
+}
+
+struct Level {
+    double peakDb, rmsDb;
+    long clipped;  // samples at full scale
+};
+Level Measure(Source& s) {
+    std::vector<int16_t> buf(2 * 4096);
+    double peak = 0, sum = 0;
+    long n = 0, clipped = 0;
+    for (long got; (got = s.read(buf.data(), 4096)) > 0;) {
+        for (long i = 0; i < 2 * got; ++i) {
+            const double v = buf[size_t(i)] / 32768.0;
+            peak = std::max(peak, std::fabs(v));
+            sum += v * v;
+            clipped += buf[size_t(i)] >= 32767 || buf[size_t(i)] <= -32767;
+        }
+        n += 2 * got;
+    }
+    return {20 * std::log10(std::max(peak, 1e-9)), 10 * std::log10(std::max(sum / std::max(n, 1L), 1e-18)),
+            clipped};
+}
+
+// A General MIDI piano at velocity 100 comes out at the level of mastered
+// music, and a dense piece of 16 channels at full velocity does not clip.
+TEST(MidiSource, LevelOfMasteredAudioWithoutClipping) {
+    TempDir dir;
+    TrackBuilder piano;
+    piano.tempo(0, 500000).event(0, {0xC0, 0}).event(0, {0xB0, 7, 100});
+    const uint8_t melody[] = {60, 64, 67, 72, 67, 64, 60, 62, 65, 69, 65, 62};
+    for (uint8_t k : melody) piano.event(0, {0x90, k, 100}).event(240, {0x80, k, 0});
+    piano.event(0, {0x90, 60, 100}).event(0, {0x90, 64, 100}).event(0, {0x90, 67, 100}).end(960);
+    writeFile(dir.file("piano.mid"), smf(0, 480, {piano}));
+
+    std::vector<TrackBuilder> dense;
+    TrackBuilder tempo;
+    tempo.tempo(0, 500000).end(0);
+    dense.push_back(tempo);
+    for (int ch = 0; ch < 16; ++ch) {
+        TrackBuilder t;
+        const uint8_t s = uint8_t(ch);
+        t.event(0, {uint8_t(0xC0 | s), uint8_t(ch == 9 ? 0 : ch * 8 % 128)}).event(0, {uint8_t(0xB0 | s), 7, 127})
+            .event(0, {uint8_t(0xB0 | s), 11, 127});
+        for (int beat = 0; beat < 8; ++beat) {
+            for (int v = 0; v < 4; ++v) t.event(0, {uint8_t(0x90 | s), uint8_t(36 + (ch * 5 + v * 7 + beat) % 60), 127});
+            for (int v = 0; v < 4; ++v)
+                t.event(v == 0 ? 240 : 0, {uint8_t(0x80 | s), uint8_t(36 + (ch * 5 + v * 7 + beat) % 60), 0});
+        }
+        dense.push_back(t.end(480));
+    }
+    writeFile(dir.file("dense.mid"), smf(1, 480, dense));
+
+    std::unique_ptr<Source> s;
+    ASSERT_EQ(MidiSource::create(dir.file("piano.mid"), kFont, s), MCI_OK);
+    Level soft = Measure(*s);
+    ASSERT_EQ(MidiSource::create(dir.file("dense.mid"), kFont, s), MCI_OK);
+    Level full = Measure(*s);
+    // Mastered music peaks near full scale with an RMS of -20 to -10 dBFS.
+    EXPECT_GT(soft.peakDb, -9.0);
+    EXPECT_LT(soft.peakDb, -2.0);
+    EXPECT_GT(soft.rmsDb, -26.0);
+    EXPECT_EQ(full.clipped, 0);
+    EXPECT_LE(full.peakDb, -0.29);
+    EXPECT_GT(full.rmsDb, -12.0);
+}
+
+}  // namespace
