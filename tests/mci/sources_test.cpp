@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ffmpeg_source.h"
 #include "mci.h"
 #include "mci_fixtures.h"
 #include "midi_source.h"
@@ -111,6 +112,78 @@ TEST(MidiSource, LevelOfMasteredAudioWithoutClipping) {
     EXPECT_EQ(full.clipped, 0);
     EXPECT_LE(full.peakDb, -0.29);
     EXPECT_GT(full.rmsDb, -12.0);
+}
+
+}  // namespace
+
+namespace {
+
+using quorvex::mci::FfmpegSource;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) { return readFile(path); }
+
+// ADTS AAC whose frames change channels (two, then one) and rate: the
+// converter set up for the first frames crashed on the others.
+TEST(FfmpegSource, StreamsChangingTheirFormatPlayOn) {
+    TempDir dir;
+    auto make = [&](const std::string& name, int hz, int rate, int channels) {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(runShell("ffmpeg -loglevel quiet -y -f lavfi -i sine=frequency=" + std::to_string(hz) +
+                           ":sample_rate=" + std::to_string(rate) + ":duration=1 -ac " +
+                           std::to_string(channels) + " -c:a aac -b:a 48k '" + path + "'"),
+                  0);
+        return ReadBytes(path);
+    };
+    const auto stereo = make("st.aac", 440, 44100, 2), mono = make("mo.aac", 880, 44100, 1),
+               mono22 = make("mo22.aac", 880, 22050, 1);
+    auto cat = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The first n ADTS frames of a stream.
+    auto head = [](const std::vector<uint8_t>& a, int n) {
+        size_t at = 0;
+        for (int i = 0; i < n && at + 6 < a.size(); ++i)
+            at += size_t((a[at + 3] & 3) << 11 | a[at + 4] << 3 | a[at + 5] >> 5);
+        return std::vector<uint8_t>(a.begin(), a.begin() + long(std::min(at, a.size())));
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        int channels;
+        double seconds;  // about
+    } cases[] = {
+        {"stereo then mono", cat(stereo, mono), 2, 2},
+        {"mono then stereo", cat(mono, stereo), 1, 2},
+        {"stereo then mono at half the rate", cat(stereo, mono22), 2, 2},
+        {"a few frames of each", cat(cat(head(stereo, 4), head(mono, 4)), head(stereo, 4)), 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("x.aac"), c.data);
+        std::unique_ptr<Source> s;
+        ASSERT_EQ(FfmpegSource::create(dir.file("x.aac"), s), MCI_OK);
+        EXPECT_EQ(s->rate(), 44100);
+        EXPECT_EQ(s->channels(), c.channels);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int16_t> all, buf(2 * 4096);
+            for (long n; (n = s->read(buf.data(), 4096)) > 0;)
+                all.insert(all.end(), buf.begin(), buf.begin() + n * s->channels());
+            const size_t frames = all.size() / size_t(s->channels());
+            EXPECT_EQ(s->seekFrame(0), 0);
+            if (c.seconds == 0) {
+                EXPECT_GT(frames, 4 * 1024u);
+                continue;
+            }
+            EXPECT_NEAR(double(frames), c.seconds * 44100.0, 44100 * 0.15);
+            // The second part's tone plays at its own pitch.
+            const size_t from = size_t(44100 * 1.3), span = 22050;
+            int crossings = 0;
+            for (size_t i = from + 1; i < from + span && i < frames; ++i)
+                crossings += (all[(i - 1) * size_t(s->channels())] < 0) != (all[i * size_t(s->channels())] < 0);
+            EXPECT_NEAR(crossings / 2.0 * 44100 / span, c.channels == 2 ? 880 : 440, 20);
+        }
+    }
 }
 
 }  // namespace
