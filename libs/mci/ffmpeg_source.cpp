@@ -5,12 +5,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace quorvex::mci {
 
@@ -23,8 +25,18 @@ FfmpegSource::~FfmpegSource() {
     avformat_close_input(&fmt_);
 }
 
+namespace {
+// No single allocation of FFmpeg's may exceed this: a file's claimed chunk
+// sizes (a WAVE "LIST" entry of 1.4 GB in a 2.4 KB file) are allocated
+// before they are read. Audio never needs blocks this large; pictures and
+// tags above it are dropped. The limit holds for the whole process.
+constexpr size_t kMaxFfmpegBlock = size_t(64) << 20;
+}  // namespace
+
 int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
     av_log_set_level(AV_LOG_ERROR);
+    static std::once_flag bounded;
+    std::call_once(bounded, [] { av_max_alloc(kMaxFfmpegBlock); });
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
     // A local file only: the "file:" prefix keeps a name such as
     // "concat:a|b" from choosing a protocol, and the whitelist keeps

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bounded_child.h"
 #include "ffmpeg_source.h"
 #include "mci.h"
 #include "mci_fixtures.h"
@@ -183,6 +184,75 @@ TEST(FfmpegSource, StreamsChangingTheirFormatPlayOn) {
                 crossings += (all[(i - 1) * size_t(s->channels())] < 0) != (all[i * size_t(s->channels())] < 0);
             EXPECT_NEAR(crossings / 2.0 * 44100 / span, c.channels == 2 ? 880 : 440, 20);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A small WAVE whose chunks claim sizes of a gigabyte or more.
+std::vector<uint8_t> LyingWave(const char* chunk, uint32_t claimed, const std::vector<uint8_t>& inside) {
+    std::vector<uint8_t> v = {'R', 'I', 'F', 'F'};
+    put32le(v, 0xFFFFFFF0u);
+    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32le(v, 16);
+    put16le(v, 1);
+    put16le(v, 2);
+    put32le(v, 44100);
+    put32le(v, 44100 * 4);
+    put16le(v, 4);
+    put16le(v, 16);
+    v.insert(v.end(), chunk, chunk + 4);
+    put32le(v, claimed);
+    v.insert(v.end(), inside.begin(), inside.end());
+    while (v.size() < 2400) v.push_back(uint8_t(v.size() * 7));
+    return v;
+}
+
+// What an FFmpeg open may take is bounded: a file of 2.4 KB claiming
+// gigabytes in its chunks opens or is refused within a modest amount of
+// memory.
+TEST(FfmpegSource, OpenTakesMemoryInProportion) {
+    TempDir dir;
+    auto tagged = [](const char* id, uint32_t size) {
+        std::vector<uint8_t> v = {'I', 'N', 'F', 'O'};
+        v.insert(v.end(), id, id + 4);
+        put32le(v, size);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"LIST INFO entry", LyingWave("LIST", 0xFFFFFF00u, tagged("INAM", 0x58000000u))},
+        {"LIST INFO entry 2", LyingWave("LIST", 0x60000000u, tagged("IART", 0x50000000u))},
+        {"bext", LyingWave("bext", 0x58000000u, {})},
+        {"axml", LyingWave("axml", 0x58000000u, {})},
+        {"iXML", LyingWave("iXML", 0x58000000u, {})},
+        {"ID3", LyingWave("ID3 ", 0x58000000u, {'I', 'D', '3', 4, 0, 0, 0x7f, 0x7f, 0x7f, 0x7f})},
+        {"id3", LyingWave("id3 ", 0x58000000u, {'I', 'D', '3', 3, 0, 0, 0x7f, 0x7f, 0x7f, 0x7f})},
+        {"cue", LyingWave("cue ", 0x58000000u, {0xff, 0xff, 0xff, 0x0f})},
+        {"smpl", LyingWave("smpl", 0x58000000u, {})},
+        {"data", LyingWave("data", 0xFFFFFFF0u, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("x.wav"), c.data);
+        auto run = bounded_child::Run(
+            [&] {
+                std::unique_ptr<Source> s;
+                const int r = FfmpegSource::create(dir.file("x.wav"), s);
+                if (r == MCI_OK) {
+                    std::vector<int16_t> buf(2 * 4096);
+                    while (s->read(buf.data(), 4096) > 0) {
+                    }
+                }
+                return r == MCI_OK || r == MCI_ERR_INVALID_FILE;
+            },
+            size_t(4) << 30, 30);
+        EXPECT_TRUE(run.ok) << run.what;
+        EXPECT_LT(run.maxRssKb, 256L << 10) << "KiB";
     }
 }
 
