@@ -162,7 +162,8 @@ public:
         int err = 0;
         mh_ = mpg123_new(nullptr, &err);
         if (!mh_) return false;
-        mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+        // ID3v2 is the tag area's: libmpg123 skips it rather than holding a copy.
+        mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
         mpg123_param(mh_, MPG123_DOWN_SAMPLE, 0, 0);
         mpg123_param(mh_, MPG123_PREFRAMES, 8, 0);  // MPEG-2.5 needs more after a seek
         mpg123_param(mh_, MPG123_RESYNC_LIMIT, 1 << 20, 0);  // junk before the first frame
