@@ -132,6 +132,28 @@ int main(int argc, char** argv) {
     std::printf("  mpg123 -t          : %8.1f s of audio per second\n", seconds / peer);
     std::printf("  ratio vbmp3/mpg123 : %8.2f (above 1: we are faster)\n\n", peer / best);
 
+    // 1b. The same at each decode quality (half and quarter rate decode at
+    //     the full rate and resample).
+    std::printf("decode throughput by quality (best of 3)\n");
+    const char* qualityNames[3] = {"full   ", "half   ", "quarter"};
+    for (int q = 0; q < 3; ++q) {
+        const int32_t opt[3] = {q, 0, 24000};
+        vbmp3_setDecodeOption(opt);
+        double bestQ = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            if (!vbmp3_open(mp3.c_str(), &info)) return 1;
+            auto t0 = Clock::now();
+            if (!vbmp3_play()) return 1;
+            WaitEnd(600);
+            bestQ = std::min(bestQ, Since(t0));
+        }
+        std::printf("  %s (%5d Hz)   : %8.1f s of audio per second\n", qualityNames[q], info.sampleRate,
+                    seconds / bestQ);
+    }
+    const int32_t fullQuality[3] = {0, 0, 24000};
+    vbmp3_setDecodeOption(fullQuality);
+    std::printf("\n");
+
     // 2. CPU per second of real-time playback, equaliser on, into the paced
     //    test device; mpg123 plays the same file into the same device.
     const int32_t rock[10] = {20, 50, 0, -20, 30, 10, -20, 50, 30, 10};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "c_guard.h"
 #include "encode/mp3_encoder.h"
 #include "encode/wave_source.h"
 
@@ -84,160 +85,181 @@ int32_t Fail(Coder& c, int32_t result) {
     return result;
 }
 
+// What a call that throws leaves: the state as it was; nothing open (as a
+// refused configuration); or the encoding ended, nothing open.
+enum class OnThrow { Keep, Release, End };
+
+// Runs a call's body under the coder's lock. Nothing thrown (no memory)
+// leaves the C interface: the call returns `failed`.
+template <typename F>
+int32_t Call(int32_t failed, OnThrow onThrow, F&& body) {
+    return vbmp3::Guard(failed, [&] {
+        Coder& c = C();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        try {
+            return body(c);
+        } catch (...) {
+            if (onThrow == OnThrow::End) return Fail(c, failed);
+            if (onThrow == OnThrow::Release) c.Release();
+            return failed;
+        }
+    });
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t MPGE_initializeWorkVB(void) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    c.Release();
-    c.items = Items();
-    c.phase = Phase::Setup;
-    return MPGE_OK;
+    return Call(MPGE_ERR_STATE, OnThrow::End, [&](Coder& c) -> int32_t {
+        c.Release();
+        c.items = Items();
+        c.phase = Phase::Setup;
+        return MPGE_OK;
+    });
 }
 
 int32_t MPGE_setConfigureVB(int32_t item, int32_t value, const char* text) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.phase != Phase::Setup) return MPGE_ERR_STATE;
-    Items& it = c.items;
-    switch (item) {
-        case MPGE_ITEM_INPUT:
-        case MPGE_ITEM_OUTPUT:
-            if (!text || !*text) return MPGE_ERR_ITEM;
-            (item == MPGE_ITEM_INPUT ? it.input : it.output) = text;
-            return MPGE_OK;
-        case MPGE_ITEM_MODE:
-            if (value < 0 || value > 3) return MPGE_ERR_ITEM;
-            it.mode = value;
-            return MPGE_OK;
-        case MPGE_ITEM_BITRATE:
-            if (value < 8 || value > 320) return MPGE_ERR_ITEM;
-            it.kbps = value;
-            return MPGE_OK;
-        case MPGE_ITEM_OUTFREQ:
-            if (!IsMpegRate(value)) return MPGE_ERR_ITEM;
-            it.outRate = value;
-            return MPGE_OK;
-        case MPGE_ITEM_VBR:
-            if (value < -1 || value > 9) return MPGE_ERR_ITEM;
-            it.vbr = value;
-            return MPGE_OK;
-        default:
-            return MPGE_ERR_ITEM;
-    }
+    return Call(MPGE_ERR_ITEM, OnThrow::Keep, [&](Coder& c) -> int32_t {
+        if (c.phase != Phase::Setup) return MPGE_ERR_STATE;
+        Items& it = c.items;
+        switch (item) {
+            case MPGE_ITEM_INPUT:
+            case MPGE_ITEM_OUTPUT:
+                if (!text || !*text) return MPGE_ERR_ITEM;
+                (item == MPGE_ITEM_INPUT ? it.input : it.output) = text;
+                return MPGE_OK;
+            case MPGE_ITEM_MODE:
+                if (value < 0 || value > 3) return MPGE_ERR_ITEM;
+                it.mode = value;
+                return MPGE_OK;
+            case MPGE_ITEM_BITRATE:
+                if (value < 8 || value > 320) return MPGE_ERR_ITEM;
+                it.kbps = value;
+                return MPGE_OK;
+            case MPGE_ITEM_OUTFREQ:
+                if (!IsMpegRate(value)) return MPGE_ERR_ITEM;
+                it.outRate = value;
+                return MPGE_OK;
+            case MPGE_ITEM_VBR:
+                if (value < -1 || value > 9) return MPGE_ERR_ITEM;
+                it.vbr = value;
+                return MPGE_OK;
+            default:
+                return MPGE_ERR_ITEM;
+        }
+    });
 }
 
 int32_t MPGE_detectConfigureVB(void) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.phase != Phase::Setup || c.items.input.empty() || c.items.output.empty())
-        return MPGE_ERR_STATE;
-    c.Release();
-    c.source = std::make_unique<WaveSource>();
-    if (!c.source->Open(c.items.input)) {
+    return Call(MPGE_ERR_ENCODER, OnThrow::Release, [&](Coder& c) -> int32_t {
+        if (c.phase != Phase::Setup || c.items.input.empty() || c.items.output.empty())
+            return MPGE_ERR_STATE;
         c.Release();
-        return MPGE_ERR_SOURCE;
-    }
-    const auto& f = c.source->format();
-    EncodeSettings s;
-    s.inRate = f.rate;
-    s.channels = f.channels;
-    s.outRate = c.items.outRate ? c.items.outRate : vbmp3::encode::MpegRateFor(f.rate);
-    s.mode = LameMode(c.items.mode);
-    s.kbps = c.items.kbps;
-    s.vbrQuality = c.items.vbr;
-    c.encoder = std::make_unique<Mp3Encoder>();
-    if (!c.encoder->Init(s, c.source->frames())) {
-        c.Release();
-        return MPGE_ERR_ENCODER;
-    }
-    c.file = std::make_unique<Mp3File>();
-    if (!c.file->Create(c.items.output)) {
-        c.Release();
-        return MPGE_ERR_DEST;
-    }
-    c.items.outRate = s.outRate;
-    c.phase = Phase::Encoding;
-    return MPGE_OK;
+        c.source = std::make_unique<WaveSource>();
+        if (!c.source->Open(c.items.input)) {
+            c.Release();
+            return MPGE_ERR_SOURCE;
+        }
+        const auto& f = c.source->format();
+        EncodeSettings s;
+        s.inRate = f.rate;
+        s.channels = f.channels;
+        s.outRate = c.items.outRate ? c.items.outRate : vbmp3::encode::MpegRateFor(f.rate);
+        s.mode = LameMode(c.items.mode);
+        s.kbps = c.items.kbps;
+        s.vbrQuality = c.items.vbr;
+        c.encoder = std::make_unique<Mp3Encoder>();
+        if (!c.encoder->Init(s, c.source->frames())) {
+            c.Release();
+            return MPGE_ERR_ENCODER;
+        }
+        c.file = std::make_unique<Mp3File>();
+        if (!c.file->Create(c.items.output)) {
+            c.Release();
+            return MPGE_ERR_DEST;
+        }
+        c.items.outRate = s.outRate;
+        c.phase = Phase::Encoding;
+        return MPGE_OK;
+    });
 }
 
 int32_t MPGE_getConfigureVB(int32_t item, int32_t* value) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (!value) return MPGE_ERR_ITEM;
-    if (c.phase == Phase::Idle) return MPGE_ERR_STATE;
-    switch (item) {
-        case MPGE_ITEM_FRAMES:
-            if (!c.encoder) return MPGE_ERR_STATE;
-            *value = static_cast<int32_t>(c.encoder->expectedFrames());
-            return MPGE_OK;
-        case MPGE_ITEM_MODE:
-            *value = c.items.mode;
-            return MPGE_OK;
-        case MPGE_ITEM_BITRATE:
-            *value = c.items.kbps;
-            return MPGE_OK;
-        case MPGE_ITEM_OUTFREQ:
-            *value = c.items.outRate;
-            return MPGE_OK;
-        case MPGE_ITEM_VBR:
-            *value = c.items.vbr;
-            return MPGE_OK;
-        default:
-            return MPGE_ERR_ITEM;
-    }
+    return Call(MPGE_ERR_STATE, OnThrow::Keep, [&](Coder& c) -> int32_t {
+        if (!value) return MPGE_ERR_ITEM;
+        if (c.phase == Phase::Idle) return MPGE_ERR_STATE;
+        switch (item) {
+            case MPGE_ITEM_FRAMES:
+                if (!c.encoder) return MPGE_ERR_STATE;
+                *value = static_cast<int32_t>(c.encoder->expectedFrames());
+                return MPGE_OK;
+            case MPGE_ITEM_MODE:
+                *value = c.items.mode;
+                return MPGE_OK;
+            case MPGE_ITEM_BITRATE:
+                *value = c.items.kbps;
+                return MPGE_OK;
+            case MPGE_ITEM_OUTFREQ:
+                *value = c.items.outRate;
+                return MPGE_OK;
+            case MPGE_ITEM_VBR:
+                *value = c.items.vbr;
+                return MPGE_OK;
+            default:
+                return MPGE_ERR_ITEM;
+        }
+    });
 }
 
 int32_t MPGE_processFrameVB(void) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.phase == Phase::Finished) return MPGE_FINISHED;
-    if (c.phase != Phase::Encoding) return MPGE_ERR_STATE;
-    if (!Fill(c)) return Fail(c, MPGE_ERR_ENCODER);
-    auto& frames = c.encoder->frames();
-    if (!c.tagWritten && !frames.empty()) {  // the LAME/Xing frame goes out with the first
-        if (!c.file->Write(frames.front())) return Fail(c, MPGE_ERR_WRITE);
-        frames.pop_front();
-        c.tagWritten = true;
+    return Call(MPGE_ERR_ENCODER, OnThrow::End, [&](Coder& c) -> int32_t {
+        if (c.phase == Phase::Finished) return MPGE_FINISHED;
+        if (c.phase != Phase::Encoding) return MPGE_ERR_STATE;
         if (!Fill(c)) return Fail(c, MPGE_ERR_ENCODER);
-    }
-    if (!frames.empty()) {
-        if (!c.file->Write(frames.front())) return Fail(c, MPGE_ERR_WRITE);
-        frames.pop_front();
-        ++c.framesOut;
-    }
-    if (!frames.empty() || c.fed < c.source->frames()) return MPGE_OK;
-    if (!c.file->Commit(c.encoder->LameTag())) return Fail(c, MPGE_ERR_WRITE);
-    c.Release();
-    c.phase = Phase::Finished;
-    return MPGE_FINISHED;
+        auto& frames = c.encoder->frames();
+        if (!c.tagWritten && !frames.empty()) {  // the LAME/Xing frame goes out with the first
+            if (!c.file->Write(frames.front())) return Fail(c, MPGE_ERR_WRITE);
+            frames.pop_front();
+            c.tagWritten = true;
+            if (!Fill(c)) return Fail(c, MPGE_ERR_ENCODER);
+        }
+        if (!frames.empty()) {
+            if (!c.file->Write(frames.front())) return Fail(c, MPGE_ERR_WRITE);
+            frames.pop_front();
+            ++c.framesOut;
+        }
+        if (!frames.empty() || c.fed < c.source->frames()) return MPGE_OK;
+        if (!c.file->Commit(c.encoder->LameTag())) return Fail(c, MPGE_ERR_WRITE);
+        c.Release();
+        c.phase = Phase::Finished;
+        return MPGE_FINISHED;
+    });
 }
 
 int32_t MPGE_closeCoderVB(void) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.phase != Phase::Encoding) return MPGE_OK;
-    bool good = true;
-    if (c.fed < c.source->frames()) good = c.encoder->Finish();
-    auto& frames = c.encoder->frames();
-    while (good && !frames.empty()) {
-        good = c.file->Write(frames.front());
-        frames.pop_front();
-    }
-    good = good && c.file->Commit(c.encoder->LameTag());
-    c.Release();
-    c.phase = good ? Phase::Finished : Phase::Failed;
-    return good ? MPGE_OK : MPGE_ERR_WRITE;
+    return Call(MPGE_ERR_WRITE, OnThrow::End, [&](Coder& c) -> int32_t {
+        if (c.phase != Phase::Encoding) return MPGE_OK;
+        bool good = true;
+        if (c.fed < c.source->frames()) good = c.encoder->Finish();
+        auto& frames = c.encoder->frames();
+        while (good && !frames.empty()) {
+            good = c.file->Write(frames.front());
+            frames.pop_front();
+        }
+        good = good && c.file->Commit(c.encoder->LameTag());
+        c.Release();
+        c.phase = good ? Phase::Finished : Phase::Failed;
+        return good ? MPGE_OK : MPGE_ERR_WRITE;
+    });
 }
 
 int32_t MPGE_endCoderVB(void) {
-    Coder& c = C();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    c.Release();
-    c.phase = Phase::Idle;
-    return MPGE_OK;
+    return Call(MPGE_OK, OnThrow::End, [&](Coder& c) -> int32_t {
+        c.Release();
+        c.phase = Phase::Idle;
+        return MPGE_OK;
+    });
 }
 
 int32_t MPGE_getUnitStatesVB(int32_t* states) {

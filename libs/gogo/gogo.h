@@ -5,6 +5,10 @@
  * paths. One encoding at a time; calls are for one thread and never block
  * for longer than it takes to encode one frame (plus finishing the file).
  * Every call in any state returns its documented result and never crashes.
+ * A call that runs out of memory returns its error result: setConfigure
+ * MPGE_ERR_ITEM (the item unchanged), detectConfigure MPGE_ERR_ENCODER
+ * (nothing left open), processFrame MPGE_ERR_ENCODER and closeCoder
+ * MPGE_ERR_WRITE (the encoding is over, the destination not replaced).
  *
  * Sequence: MPGE_initializeWorkVB, MPGE_setConfigureVB for each item,
  * MPGE_detectConfigureVB, MPGE_getConfigureVB(MPGE_ITEM_FRAMES), then

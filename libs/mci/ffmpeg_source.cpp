@@ -5,12 +5,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace quorvex::mci {
 
@@ -18,12 +20,23 @@ FfmpegSource::~FfmpegSource() {
     av_frame_free(&frame_);
     av_packet_free(&pkt_);
     swr_free(&swr_);
+    av_channel_layout_uninit(&inLayout_);
     avcodec_free_context(&dec_);
     avformat_close_input(&fmt_);
 }
 
+namespace {
+// No single allocation of FFmpeg's may exceed this: a file's claimed chunk
+// sizes (a WAVE "LIST" entry of 1.4 GB in a 2.4 KB file) are allocated
+// before they are read. Audio never needs blocks this large; pictures and
+// tags above it are dropped. The limit holds for the whole process.
+constexpr size_t kMaxFfmpegBlock = size_t(64) << 20;
+}  // namespace
+
 int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
     av_log_set_level(AV_LOG_ERROR);
+    static std::once_flag bounded;
+    std::call_once(bounded, [] { av_max_alloc(kMaxFfmpegBlock); });
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
     // A local file only: the "file:" prefix keeps a name such as
     // "concat:a|b" from choosing a protocol, and the whitelist keeps
@@ -48,13 +61,8 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     s->rate_ = s->dec_->sample_rate;
     s->channels_ = s->dec_->ch_layout.nb_channels == 1 ? 1 : 2;
 
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, s->channels_);
-    const int ok =
-        swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_S16, s->rate_, &s->dec_->ch_layout,
-                            s->dec_->sample_fmt, s->rate_, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    if (ok < 0 || swr_init(s->swr_) < 0) return MCI_ERR_INVALID_FILE;
+    if (!s->setUpConverter(s->dec_->ch_layout, s->dec_->sample_rate, s->dec_->sample_fmt))
+        return MCI_ERR_INVALID_FILE;
     s->pkt_ = av_packet_alloc();
     s->frame_ = av_frame_alloc();
     if (!s->pkt_ || !s->frame_) return MCI_ERR_OUT_OF_MEMORY;
@@ -69,6 +77,32 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     if (s->seekFrame(0) < 0 || s->pending_.empty()) return MCI_ERR_INVALID_FILE;
     out = std::move(s);
     return MCI_OK;
+}
+
+// The converter from what the decoder gives (this layout, rate and sample
+// format) to what we deliver (our channels and rate, 16-bit). A stream may
+// change its format at any frame (an AAC frame of one channel after two):
+// each frame is checked, and the converter set up again for it.
+bool FfmpegSource::setUpConverter(const AVChannelLayout& layout, int rate, int format) {
+    swr_free(&swr_);
+    av_channel_layout_uninit(&inLayout_);
+    inRate_ = 0;
+    if (layout.nb_channels <= 0 || rate <= 0 || format < 0 ||
+        av_channel_layout_copy(&inLayout_, &layout) < 0)
+        return false;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels_);
+    const int ok = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout_,
+                                       AVSampleFormat(format), rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (ok < 0 || swr_init(swr_) < 0) {
+        swr_free(&swr_);
+        av_channel_layout_uninit(&inLayout_);
+        return false;
+    }
+    inRate_ = rate;
+    inFormat_ = format;
+    return true;
 }
 
 // Length from the packets' time stamps, for containers that state none.
@@ -101,7 +135,7 @@ int64_t FfmpegSource::seekFrame(int64_t frame) {
             avformat_seek_file(fmt_, stream_, INT64_MIN, ts, ts, 0) < 0 && aim != 0)
             continue;
         avcodec_flush_buffers(dec_);
-        swr_init(swr_);
+        if (swr_) swr_init(swr_);
         pending_.clear();
         pendingPos_ = 0;
         pendingFrame_ = 0;
@@ -127,6 +161,13 @@ bool FfmpegSource::decodeMore() {
                              ? av_rescale_q(pts - originPts_, st->time_base, AVRational{1, rate_})
                              : pendingFrame_;
             if (skipTo_ < 0) at = pendingFrame_;  // keep counting once positioned
+            if ((frame_->sample_rate != inRate_ || frame_->format != inFormat_ ||
+                 av_channel_layout_compare(&frame_->ch_layout, &inLayout_) != 0) &&
+                !setUpConverter(frame_->ch_layout, frame_->sample_rate, frame_->format)) {
+                av_frame_unref(frame_);
+                failed_ = true;
+                return false;
+            }
             const int outMax = swr_get_out_samples(swr_, frame_->nb_samples);
             std::vector<int16_t> buf(size_t(std::max(outMax, 0)) * channels_);
             uint8_t* dst = reinterpret_cast<uint8_t*>(buf.data());

@@ -9,6 +9,10 @@
 
 #include "source.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct SwrContext;
@@ -34,10 +38,14 @@ class FfmpegSource : public Source {
     // Decodes the next frame into pending_; false at the end or on failure.
     bool decodeMore();
     int64_t scanLengthMs();
+    bool setUpConverter(const AVChannelLayout& layout, int rate, int format);
 
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* dec_ = nullptr;
     SwrContext* swr_ = nullptr;
+    AVChannelLayout inLayout_{};  // what swr_ converts from
+    int inRate_ = 0;
+    int inFormat_ = -1;
     AVPacket* pkt_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;

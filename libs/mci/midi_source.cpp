@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "mci.h"
 #include "soundfont.h"
@@ -10,7 +11,10 @@
 namespace quorvex::mci {
 
 namespace {
-int64_t usToFrame(int64_t us) { return us * MidiSource::kRate / 1000000; }
+// us * rate / 1e6 without the product: a tempo map reaches 2^56 us.
+int64_t usToFrame(int64_t us) {
+    return us / 1000000 * MidiSource::kRate + us % 1000000 * MidiSource::kRate / 1000000;
+}
 }  // namespace
 
 MidiSource::~MidiSource() {
@@ -31,6 +35,7 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
     if (!s->settings_) return MCI_ERR_OUT_OF_MEMORY;
     fluid_settings_setnum(s->settings_, "synth.sample-rate", kRate);
     fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
+    fluid_settings_setnum(s->settings_, "synth.gain", kGain);
     s->synth_ = new_fluid_synth(s->settings_);
     if (!s->synth_) return MCI_ERR_OUT_OF_MEMORY;
     if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED)
@@ -96,7 +101,25 @@ int64_t MidiSource::seekFrame(int64_t frame) {
         ++next_;
     }
     frame_ = frame;
+    limiterGain_ = 1.0f;
     return frame;
+}
+
+// A peak limiter: instant attack, so nothing exceeds the ceiling; the gain
+// recovers with an 80 ms time constant.
+void MidiSource::limit(const float* in, int frames, int16_t* out) {
+    constexpr float kCeiling = 0.966f;  // -0.3 dBFS
+    static const float kRelease = float(1.0 - std::exp(-1.0 / (0.080 * kRate)));
+    for (int i = 0; i < frames; ++i) {
+        const float l = in[2 * i], r = in[2 * i + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        limiterGain_ += (1.0f - limiterGain_) * kRelease;
+        if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
+        for (int c = 0; c < 2; ++c) {
+            const float v = std::clamp(in[2 * i + c] * limiterGain_, -1.0f, 1.0f);
+            out[2 * i + c] = int16_t(std::lrint(v * 32767.0f));
+        }
+    }
 }
 
 long MidiSource::read(int16_t* out, long maxFrames) {
@@ -107,9 +130,12 @@ long MidiSource::read(int16_t* out, long maxFrames) {
         int64_t until = std::min<int64_t>(endFrame_, frame_ + (maxFrames - done));
         if (next_ < events.size()) until = std::min(until, eventFrame_[next_]);
         const int n = int(until - frame_);
-        if (n > 0 && fluid_synth_write_s16(synth_, n, out + 2 * done, 0, 2, out + 2 * done, 1, 2) !=
-                         FLUID_OK)
-            return -1;
+        if (n > 0) {
+            mix_.resize(2 * size_t(n));
+            if (fluid_synth_write_float(synth_, n, mix_.data(), 0, 2, mix_.data(), 1, 2) != FLUID_OK)
+                return -1;
+            limit(mix_.data(), n, out + 2 * done);
+        }
         done += n;
         frame_ += n;
     }

@@ -2,8 +2,10 @@
 // length, position and seeking are exact to the frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "smf.h"
 #include "source.h"
@@ -16,6 +18,10 @@ namespace quorvex::mci {
 class MidiSource : public Source {
   public:
     static constexpr int kRate = 44100;
+    // The synthesizer's gain: FluidSynth's default (0.2) leaves a General
+    // MIDI piano at velocity 100 some 20 dB below mastered music; dense
+    // pieces are kept from clipping by a peak limiter.
+    static constexpr double kGain = 2.0;
 
     ~MidiSource() override;
     // Opens path with the soundfont findSoundfont() names. Returns an mci
@@ -34,12 +40,15 @@ class MidiSource : public Source {
   private:
     MidiSource() = default;
     void send(const MidiEvent& e);
+    void limit(const float* in, int frames, int16_t* out);
 
     MidiSequence seq_;
     std::vector<int64_t> eventFrame_;  // frame of each event
     int64_t endFrame_ = 0;
     int64_t frame_ = 0;  // next frame to render
     size_t next_ = 0;    // next event to send
+    std::vector<float> mix_;
+    float limiterGain_ = 1.0f;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
 };

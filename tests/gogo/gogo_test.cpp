@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 
+#include "alloc_failure.h"
 #include "audio_check.h"
 
 using namespace audio_check;
@@ -210,6 +213,57 @@ TEST(Gogo, BadInputAndOutOfSequenceCalls) {
     EXPECT_EQ(r.calls, r.announced);
     std::vector<std::string> names = dir.Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "x.mp3"), 0);
+}
+
+// Every allocation of an encoding failing in turn (with resampling, so that
+// the resampler's are among them): no call throws, every result is one its
+// call documents, no file is left but a finished one, and the encoding that
+// no longer fails is complete.
+TEST(Gogo, AllocationFailureNeverEscapesACall) {
+    TempDir dir;
+    const int64_t frames = 11025;
+    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(11025, 2, 16, frames, 440.0, 0.5)));
+    const std::string in = dir / "in.wav", out = dir / "out.mp3";
+    auto oneOf = [](int32_t r, std::initializer_list<int32_t> allowed) {
+        return std::find(allowed.begin(), allowed.end(), r) != allowed.end();
+    };
+    int32_t last = -1;
+    long n = alloc_failure::Sweep([&](long) {
+        std::remove(out.c_str());
+        last = -1;
+        int32_t r = -1;
+        EXPECT_NO_THROW(r = MPGE_initializeWorkVB());
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_STATE})) << r;
+        EXPECT_NO_THROW(r = MPGE_setConfigureVB(MPGE_ITEM_INPUT, 0, in.c_str()));
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_ITEM, MPGE_ERR_STATE})) << r;
+        EXPECT_NO_THROW(r = MPGE_setConfigureVB(MPGE_ITEM_OUTPUT, 0, out.c_str()));
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_ITEM, MPGE_ERR_STATE})) << r;
+        EXPECT_NO_THROW(r = MPGE_setConfigureVB(MPGE_ITEM_OUTFREQ, 16000, nullptr));
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_ITEM, MPGE_ERR_STATE})) << r;
+        EXPECT_NO_THROW(r = MPGE_detectConfigureVB());
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_SOURCE, MPGE_ERR_DEST, MPGE_ERR_ENCODER,
+                              MPGE_ERR_STATE}))
+            << r;
+        for (int calls = 0; r == MPGE_OK && calls < 1000; ++calls) {
+            EXPECT_NO_THROW(r = MPGE_processFrameVB());
+            EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_FINISHED, MPGE_ERR_STATE, MPGE_ERR_ENCODER,
+                                  MPGE_ERR_WRITE}))
+                << r;
+        }
+        last = r;
+        EXPECT_NO_THROW(r = MPGE_closeCoderVB());
+        EXPECT_TRUE(oneOf(r, {MPGE_OK, MPGE_ERR_WRITE})) << r;
+        EXPECT_NO_THROW(r = MPGE_endCoderVB());
+        EXPECT_EQ(r, MPGE_OK);
+        alloc_failure::Paused paused;
+        for (const std::string& name : dir.Names())  // no temporary file
+            EXPECT_TRUE(name == "in.wav" || name == "out.mp3") << name;
+    });
+    EXPECT_GT(n, 10);
+    EXPECT_EQ(last, MPGE_FINISHED);
+    Decoded d = Decode(out);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.frames(), (frames * 16000 + 11025 / 2) / 11025);
 }
 
 }  // namespace

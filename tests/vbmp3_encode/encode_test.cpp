@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "alloc_failure.h"
 #include "audio_check.h"
+#include "thread_failure.h"
 #include "vbmp3.h"
 
 using namespace audio_check;
@@ -163,6 +165,76 @@ TEST(Encode, DestinationProblems) {
     WaitForEnd();
     EXPECT_EQ(vbmp3_encodeStart((dir / "again.mp3").c_str()), 0);
     EXPECT_TRUE(Decode(dir / "ok.mp3").ok);
+}
+
+// Without threads to be had the encoding never takes the process down: no
+// thread for the encoding fails the start (the source stays open for
+// another); no threads for the segments of a long source encode them one
+// after the other on the encoding's own thread, with the same result.
+TEST(Encode, NoThreadsLeft) {
+    TempDir dir;
+    const int rate = 44100;
+    const int64_t frames = int64_t(rate) * 25 + 77;  // long enough for segments
+    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(rate, 2, 16, frames, 660.0, 0.4)));
+    for (long allowed : {0L, 1L}) {
+        SCOPED_TRACE(allowed);
+        ASSERT_EQ(vbmp3_encodeOpen((dir / "in.wav").c_str(), nullptr), 1);
+        thread_failure::FailAfter(allowed);
+        int32_t started = -1;
+        EXPECT_NO_THROW(started = vbmp3_encodeStart((dir / "out.mp3").c_str()));
+        if (allowed == 0) {
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(vbmp3_getEncodeState(nullptr, nullptr), 0);
+            EXPECT_EQ(dir.Names().size(), 1u);  // no new file left behind
+            thread_failure::FailAfter(-1);
+            started = vbmp3_encodeStart((dir / "out.mp3").c_str());
+        }
+        ASSERT_EQ(started, 1);
+        WaitForEnd(120);
+        const long failed = thread_failure::Failed();
+        thread_failure::FailAfter(-1);
+        if (std::thread::hardware_concurrency() > 1 && allowed == 1) {
+            EXPECT_GT(failed, 0);
+        }
+        int32_t other = -2;
+        EXPECT_EQ(vbmp3_getEncodeState(nullptr, &other), 0);
+        EXPECT_EQ(other, 100);
+        Decoded d = Decode(dir / "out.mp3");
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.frames(), frames);
+        EXPECT_NEAR(Measure(d).hz, 660.0, 6.6);
+        EXPECT_TRUE(WalkFrames(ReadFile(dir / "out.mp3")).clean);
+        EXPECT_EQ(dir.Names().size(), 2u);
+    }
+}
+
+// Every allocation of the calling thread failing in turn: the calls return
+// 0 or 1 and never throw.
+TEST(Encode, AllocationFailureNeverEscapesACall) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "in.wav", ToneWave(8000, 1, 16, 8000, 440, 0.5)));
+    const std::string in = dir / "in.wav", out = dir / "out.mp3";
+    long n = alloc_failure::Sweep([&](long) {
+        int32_t r = -1;
+        EXPECT_NO_THROW(r = vbmp3_encodeOpen(in.c_str(), nullptr));
+        EXPECT_TRUE(r == 0 || r == 1) << r;
+    });
+    EXPECT_GT(n, 1);
+    for (n = 0;; ++n) {
+        ASSERT_EQ(vbmp3_encodeOpen(in.c_str(), nullptr), 1);
+        alloc_failure::FailAt(n);
+        int32_t r = -1;
+        EXPECT_NO_THROW(r = vbmp3_encodeStart(out.c_str()));
+        const bool fired = alloc_failure::Fired();
+        alloc_failure::FailAt(-1);
+        EXPECT_TRUE(r == 0 || r == 1) << r;
+        vbmp3_encodeStop();
+        if (!fired) {
+            EXPECT_EQ(r, 1);
+            break;
+        }
+    }
+    EXPECT_GT(n, 1);
 }
 
 }  // namespace

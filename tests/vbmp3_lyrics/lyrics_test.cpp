@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "alloc_failure.h"
+#include "bounded_child.h"
 #include "lyrics/lyrics_parser.h"
 #include "test_seams.h"
 #include "vbmp3.h"
@@ -272,12 +276,146 @@ TEST(LyricsParser, GarbageNeverBreaksIt) {
             for (int64_t ms : {0, 500, 5000, 100000}) {
                 auto m = vbmp3::lyrics::At(parsed, ms, o.karaoke);
                 if (m.current >= 0) {
-                    const std::string& t = parsed.lines[static_cast<size_t>(m.current)].text;
+                    const std::string& t = parsed.lines[static_cast<size_t>(m.current)].text();
                     ASSERT_EQ(t.compare(0, m.sung.size(), m.sung), 0);
                 }
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using vbmp3::lyrics::kMaxOffsetMs;
+using vbmp3::lyrics::kMaxTimeMs;
+
+TEST(LyricsParser, NumbersOfAnyLengthSaturate) {
+    const std::string huge = "99999999999999999999999999";
+    struct Case {
+        std::string text;
+        std::vector<int64_t> times;  // of the lines, sorted
+    } cases[] = {
+        {"[offset:-" + huge + "]\n[00:01.00]a\n", {1000 + kMaxOffsetMs}},
+        {"[offset:+" + huge + "]\n[00:01.00]a\n", {0}},
+        {"[offset:-5x]\n[00:01.00]a\n", {1005}},  // digits then anything, as before
+        {"[123456789:00.00]late\n[00:01]early\n", {1000, int64_t(123456789) * 60000}},
+        {"[" + huge + ":59.999]x\n", {kMaxTimeMs}},
+        {"[offset:-" + huge + "]\n[00:00][" + huge + ":00]<" + huge + ":00>w<00:00.01>x\n",
+         {kMaxOffsetMs, kMaxTimeMs + kMaxOffsetMs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = vbmp3::lyrics::Parse(c.text, {});
+        std::vector<int64_t> times;
+        for (const auto& l : parsed.lines) {
+            times.push_back(l.ms);
+            for (size_t k = 0; k < l.words().size(); ++k) EXPECT_GE(l.WordMs(k), 0);
+        }
+        EXPECT_EQ(times, c.times);
+        for (int64_t t : times) EXPECT_GE(vbmp3::lyrics::At(parsed, t, true).current, 0);
+    }
+}
+
+std::string Stamp(int64_t ms, char open, char close) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%c%02d:%02d.%02d%c", open, int(ms / 60000), int(ms / 1000 % 60),
+                  int(ms / 10 % 100), close);
+    return b;
+}
+
+// 4 MiB files (the largest taken) of the shapes that were quadratic, parsed
+// in a child limited to 1 GiB and 30 s; every one must also give the right
+// lines.
+TEST_F(LyricsFiles, LargeFilesParseInProportionToTheirSize) {
+    constexpr size_t kSize = 4u << 20;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<bool()> check;
+    };
+    std::string tags, words;
+    int tagCount = 0;
+    while (tags.size() < kSize / 2) tags += Stamp(int64_t(1000) * tagCount++, '[', ']');
+    while (words.size() + 12 < kSize / 2) words += "<00:00.50>ab";
+    std::string shortLines;
+    int shortCount = 0;
+    while (shortLines.size() + 16 < kSize) shortLines += Stamp(int64_t(10) * shortCount++, '[', ']') + "a\n";
+    Case cases[] = {
+        {"many line tags before many word tags", tags + words,
+         [&] {
+             LyricsLines l;
+             lyrics_test::SetAudibleMs(777500);
+             if (!vbmp3_getLyrics2(&l) || l.reserved[1] != tagCount || l.reserved[0] != 777)
+                 return false;
+             // The line shows from its time; its words are sung 0.5 s later.
+             Shown s = At(777500);
+             return s.current.rfind("abab", 0) == 0 && s.sung == s.current &&
+                    Current(777000) == s.current && At(777499).sung.empty();
+         }},
+        {"a line of <", std::string(kSize, '<'), [] { return vbmp3_checkTimeTag() == 0; }},
+        {"a line of [", std::string(kSize, '['), [] { return vbmp3_checkTimeTag() == 0; }},
+        {"a line of [0", [&] { std::string s; while (s.size() < kSize) s += "[0"; return s; }(),
+         [] { return vbmp3_checkTimeTag() == 0; }},
+        {"short timed lines", shortLines,
+         [&] {
+             LyricsLines l;
+             lyrics_test::SetAudibleMs(10 * (shortCount - 1));
+             return vbmp3_getLyrics2(&l) && l.reserved[1] == shortCount &&
+                    l.reserved[0] == shortCount - 1 && Current(10 * (shortCount - 1)) == "a";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), kSize);
+        const std::string path = Write("big.lrc", c.text);
+        auto run = bounded_child::Run(
+            [&] { return vbmp3_setLyricsFile(path.c_str()) == 1 && c.check(); }, size_t(1) << 30, 30);
+        EXPECT_TRUE(run.ok) << run.what;
+        EXPECT_LT(run.maxRssKb, 1L << 20) << "KiB";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of every lyrics call failing in turn: no exception leaves
+// the C interface, the result is one the call documents, and the call that
+// no longer fails works.
+TEST_F(LyricsFiles, AllocationFailureNeverEscapesACall) {
+    const std::string lrc = Write("a.lrc", "[ti:x]\n[00:01.00][00:03.00]<00:01.00>one two three <00:01.50>four five six\n");
+    const std::string mp3 = Write("a.mp3", std::string(64, '\xff') + "LYRICSBEGIN[00:01]three\nLYRICSEND");
+    lyrics_test::SetOpenPath(mp3);
+    LyricsLines lines;
+    Lyrics3Info info;
+    static char text[60000], buf2[60000], buf3[60000];
+    struct Call {
+        const char* name;
+        std::function<int32_t()> call;
+        std::vector<int32_t> results;  // documented; the last one when nothing fails
+    } calls[] = {
+        {"setLyricsFile", [&] { return vbmp3_setLyricsFile(lrc.c_str()); }, {0, 1}},
+        {"getLyrics2", [&] { lyrics_test::SetAudibleMs(1600); return vbmp3_getLyrics2(&lines); }, {0, 1}},
+        {"getFileLyrics3InfoVB",
+         [&] { return vbmp3_getFileLyrics3InfoVB(mp3.c_str(), &info, text, buf2, buf3); }, {0, 1}},
+        {"readLyrics3Data", [&] { return vbmp3_readLyrics3Data(); }, {0, 1}},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.name);
+        int32_t last = -1;
+        long n = alloc_failure::Sweep([&](long) {
+            int32_t r = -1;
+            EXPECT_NO_THROW(r = c.call());
+            EXPECT_TRUE(std::count(c.results.begin(), c.results.end(), r)) << "result " << r;
+            last = r;
+        });
+        EXPECT_GT(n, 1);  // some allocation was made and failed
+        EXPECT_EQ(last, c.results.back());
+        ASSERT_EQ(vbmp3_setLyricsFile(lrc.c_str()), 1);
+    }
+    lyrics_test::SetOpenPath("");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "encode/mp3_encoder.h"
 #include "encode/parallel_encode.h"
+#include "c_guard.h"
 #include "encode/wave_source.h"
 #include "vbmp3.h"
 
@@ -42,23 +43,16 @@ Job& J() {
     return job;
 }
 
-// The thread body: source to encoder to file, then the file finished and
-// put in place; also when stopped early.
-void Run(Job* job, std::string path, EncodeSettings settings, std::unique_ptr<WaveSource> source,
-         std::unique_ptr<Mp3Encoder> encoder, std::unique_ptr<Mp3File> file) {
+// Source to encoder to file, the file finished and put in place; also when
+// stopped early. False when the file is to be dropped.
+bool Encode(Job* job, const std::string& path, const EncodeSettings& settings, WaveSource* source,
+            Mp3Encoder* encoder, Mp3File* file) {
     int segments = ParallelSegments(source->frames(), source->format().rate);
     if (segments > 1) {
         std::vector<uint8_t> tag;
         ParallelResult r =
-            EncodeParallel(path, settings, segments, file.get(), &tag, &job->done, &job->stop);
-        if (r != ParallelResult::Fallback) {
-            if (r == ParallelResult::Failed || !file->Commit(tag)) {
-                file->Abort();
-                job->failed = true;
-            }
-            job->running = false;
-            return;
-        }
+            EncodeParallel(path, settings, segments, file, &tag, &job->done, &job->stop);
+        if (r != ParallelResult::Fallback) return r == ParallelResult::Done && file->Commit(tag);
         job->done = 0;  // not joinable: one thread after all
     }
     const int channels = source->format().channels;
@@ -80,9 +74,30 @@ void Run(Job* job, std::string path, EncodeSettings settings, std::unique_ptr<Wa
         job->done = source->position();
     }
     good = good && encoder->Finish() && drain();
-    good = good && file->Commit(encoder->LameTag());
+    return good && file->Commit(encoder->LameTag());
+}
+
+// What the thread owns.
+struct Task {
+    std::string path;
+    EncodeSettings settings;
+    std::unique_ptr<WaveSource> source;
+    std::unique_ptr<Mp3Encoder> encoder;
+    std::unique_ptr<Mp3File> file;
+};
+
+// The thread body. Nothing thrown leaves it (that would end the process):
+// the encoding fails instead.
+void Run(Job* job, Task* owned) {
+    std::unique_ptr<Task> task(owned);
+    bool good = false;
+    try {
+        good = Encode(job, task->path, task->settings, task->source.get(), task->encoder.get(),
+                      task->file.get());
+    } catch (...) {
+    }
     if (!good) {
-        file->Abort();
+        task->file->Abort();
         job->failed = true;
     }
     job->running = false;
@@ -96,66 +111,86 @@ using namespace vbmp3::encode;
 extern "C" {
 
 int32_t vbmp3_encodeOpen(const char* src, EncodeInfo* info) {
-    Job& job = J();
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.Join(true);
-    job.opened.reset();
-    if (!src) return 0;
-    auto source = std::make_unique<WaveSource>();
-    if (!source->Open(src)) return 0;
-    const WaveFormat& f = source->format();
-    if (info) {
-        info->value[0] = f.rate;
-        info->value[1] = f.channels;
-        info->value[2] = f.bits;
-        info->value[3] = static_cast<int32_t>((source->frames() + f.rate / 2) / f.rate);
-    }
-    job.opened = std::move(source);
-    job.openedPath = src;
-    return 1;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        Job& job = J();
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.Join(true);
+        job.opened.reset();
+        if (!src) return 0;
+        auto source = std::make_unique<WaveSource>();
+        if (!source->Open(src)) return 0;
+        const WaveFormat& f = source->format();
+        if (info) {
+            info->value[0] = f.rate;
+            info->value[1] = f.channels;
+            info->value[2] = f.bits;
+            info->value[3] = static_cast<int32_t>((source->frames() + f.rate / 2) / f.rate);
+        }
+        job.opened = std::move(source);
+        job.openedPath = src;
+        return 1;
+    });
 }
 
 int32_t vbmp3_encodeStart(const char* dst) {
-    Job& job = J();
-    std::lock_guard<std::mutex> lock(job.mutex);
-    if (!dst || !job.opened || job.running) return 0;
-    const WaveFormat& f = job.opened->format();
-    EncodeSettings settings;
-    settings.inRate = f.rate;
-    settings.channels = f.channels;
-    settings.kbps = kDefaultKbps;
-    auto encoder = std::make_unique<Mp3Encoder>();
-    if (!encoder->Init(settings, job.opened->frames())) return 0;
-    auto file = std::make_unique<Mp3File>();
-    if (!file->Create(dst)) return 0;
-    job.Join(false);
-    job.stop = false;
-    job.failed = false;
-    job.done = 0;
-    job.total = job.opened->frames();
-    job.rate = f.rate;
-    job.running = true;
-    job.thread = std::thread(Run, &job, job.openedPath, settings, std::move(job.opened),
-                             std::move(encoder), std::move(file));
-    return 1;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        Job& job = J();
+        std::lock_guard<std::mutex> lock(job.mutex);
+        if (!dst || !job.opened || job.running) return 0;
+        const WaveFormat& f = job.opened->format();
+        EncodeSettings settings;
+        settings.inRate = f.rate;
+        settings.channels = f.channels;
+        settings.kbps = kDefaultKbps;
+        auto encoder = std::make_unique<Mp3Encoder>();
+        if (!encoder->Init(settings, job.opened->frames())) return 0;
+        auto file = std::make_unique<Mp3File>();
+        if (!file->Create(dst)) return 0;
+        job.Join(false);
+        job.stop = false;
+        job.failed = false;
+        job.done = 0;
+        job.total = job.opened->frames();
+        job.rate = f.rate;
+        auto task = std::make_unique<Task>();
+        task->path = job.openedPath;
+        task->settings = settings;
+        task->encoder = std::move(encoder);
+        task->file = std::move(file);
+        task->source = std::move(job.opened);
+        job.running = true;
+        try {
+            job.thread = std::thread(Run, &job, task.get());
+        } catch (...) {  // no thread: the source stays open, the new file goes
+            job.running = false;
+            job.opened = std::move(task->source);
+            return 0;
+        }
+        (void)task.release();  // the thread's now
+        return 1;
+    });
 }
 
 int32_t vbmp3_encodeStop(void) {
-    Job& job = J();
-    std::lock_guard<std::mutex> lock(job.mutex);
-    bool wasRunning = job.running;
-    job.Join(true);
-    return wasRunning ? 1 : 0;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        Job& job = J();
+        std::lock_guard<std::mutex> lock(job.mutex);
+        bool wasRunning = job.running;
+        job.Join(true);
+        return wasRunning ? 1 : 0;
+    });
 }
 
 int32_t vbmp3_getEncodeState(int32_t* pos, int32_t* other) {
-    Job& job = J();
-    std::lock_guard<std::mutex> lock(job.mutex);
-    int64_t done = job.done;
-    if (pos) *pos = static_cast<int32_t>(done / job.rate);
-    if (other)
-        *other = job.failed ? -1 : job.total > 0 ? static_cast<int32_t>(done * 100 / job.total) : 0;
-    return job.running ? 1 : 0;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        Job& job = J();
+        std::lock_guard<std::mutex> lock(job.mutex);
+        int64_t done = job.done;
+        if (pos) *pos = static_cast<int32_t>(done / job.rate);
+        if (other)
+            *other = job.failed ? -1 : job.total > 0 ? static_cast<int32_t>(done * 100 / job.total) : 0;
+        return job.running ? 1 : 0;
+    });
 }
 
 }  // extern "C"

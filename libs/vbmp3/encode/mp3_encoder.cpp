@@ -218,20 +218,21 @@ bool Mp3File::Create(const std::string& destination) {
     size_t slash = destination.rfind('/');
     std::string dir = slash == std::string::npos ? "." : destination.substr(0, slash);
     std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-    std::string tmpl = (dir.empty() ? std::string() : dir) + "/." + name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
+    // Everything that allocates comes before the file exists, so that no
+    // failure can leave it behind unnamed.
+    std::string temp = (dir.empty() ? std::string() : dir) + "/." + name + ".XXXXXX";
+    std::string dest = destination;
+    int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     fchmod(fd, 0644);
     file_ = fdopen(fd, "wb");
     if (!file_) {
         close(fd);
-        unlink(buf.data());
+        unlink(temp.c_str());
         return false;
     }
-    tempPath_ = buf.data();
-    destination_ = destination;
+    tempPath_.swap(temp);
+    destination_.swap(dest);
     failed_ = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -98,10 +99,10 @@ bool LastMainBytes(const std::vector<Frame>& frames, int64_t j, int m,
     return static_cast<int>(out->size()) == m;
 }
 
-void RunSegment(const std::string& path, const EncodeSettings& settings,
-                std::vector<Segment>* segs, size_t index, int64_t total,
-                std::atomic<int64_t>* done, const std::atomic<bool>* stop, int64_t ownStart,
-                int64_t ownEnd) {
+void EncodeSegment(const std::string& path, const EncodeSettings& settings,
+                   std::vector<Segment>* segs, size_t index, int64_t total,
+                   std::atomic<int64_t>* done, const std::atomic<bool>* stop, int64_t ownStart,
+                   int64_t ownEnd) {
     Segment* seg = &(*segs)[index];
     WaveSource source;
     seg->encoder = std::make_unique<Mp3Encoder>();
@@ -125,6 +126,19 @@ void RunSegment(const std::string& path, const EncodeSettings& settings,
     }
     if (seg->fedTo == total) seg->flushed = seg->encoder->Finish();
     if (seg->fedTo == total && !seg->flushed) seg->ok = false;
+}
+
+// A segment's thread body; nothing thrown leaves it (that would end the
+// process): the segment fails instead.
+void RunSegment(const std::string& path, const EncodeSettings& settings,
+                std::vector<Segment>* segs, size_t index, int64_t total,
+                std::atomic<int64_t>* done, const std::atomic<bool>* stop, int64_t ownStart,
+                int64_t ownEnd) noexcept {
+    try {
+        EncodeSegment(path, settings, segs, index, total, done, stop, ownStart, ownEnd);
+    } catch (...) {
+        (*segs)[index].ok = false;
+    }
 }
 
 std::vector<Frame> TakeFrames(Mp3Encoder* e) {
@@ -166,6 +180,7 @@ ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& set
         s.endSample = k + 1 < count ? std::min(total, (s.next + kLeadOut) * fs) : total;
     }
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
         Segment* s = &segs[static_cast<size_t>(k)];
         EncodeSettings own = settings;
@@ -173,8 +188,13 @@ ParallelResult EncodeParallel(const std::string& path, const EncodeSettings& set
         int64_t ownStart = k == 0 ? 0 : s->first * fs;
         int64_t ownEnd = k + 1 < count ? s->next * fs : total;
         s->ownLength = ownEnd - ownStart;
-        threads.emplace_back(RunSegment, path, own, &segs, static_cast<size_t>(k), total, done,
-                             stop, ownStart, ownEnd);
+        try {
+            threads.emplace_back(RunSegment, std::cref(path), own, &segs, static_cast<size_t>(k),
+                                 total, done, stop, ownStart, ownEnd);
+        } catch (...) {  // no thread to be had: this segment here and now
+            RunSegment(path, own, &segs, static_cast<size_t>(k), total, done, stop, ownStart,
+                       ownEnd);
+        }
     }
     for (auto& t : threads) t.join();
     for (const Segment& s : segs)

@@ -1,19 +1,9 @@
 // C entry points of the playback engine.
+#include "c_guard.h"
 #include "engine.h"
 
 using vbmp3::engine::Engine;
-
-namespace {
-// No exception (out of memory, no thread) may cross the C boundary.
-template <typename F>
-int32_t Guard(int32_t failed, F&& f) {
-    try {
-        return f();
-    } catch (...) {
-        return failed;
-    }
-}
-}  // namespace
+using vbmp3::Guard;
 
 extern "C" {
 

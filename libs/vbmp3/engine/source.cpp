@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,7 +150,7 @@ public:
         }
     }
 
-    bool open(std::unique_ptr<Fd> fd, Region region, int downSample, bool measure) {
+    bool open(std::unique_ptr<Fd> fd, Region region, bool measure) {
         InitMpg123();
         int64_t fileSize = fd->size();
         if (fileSize <= 0) return false;
@@ -161,7 +162,8 @@ public:
         int err = 0;
         mh_ = mpg123_new(nullptr, &err);
         if (!mh_) return false;
-        mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+        // ID3v2 is the tag area's: libmpg123 skips it rather than holding a copy.
+        mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
         mpg123_param(mh_, MPG123_DOWN_SAMPLE, 0, 0);
         mpg123_param(mh_, MPG123_PREFRAMES, 8, 0);  // MPEG-2.5 needs more after a seek
         mpg123_param(mh_, MPG123_RESYNC_LIMIT, 1 << 20, 0);  // junk before the first frame
@@ -176,18 +178,7 @@ public:
         int ch = 0, enc = 0;
         if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
         channels_ = ch == 1 ? 1 : 2;
-        // Half or quarter rate, but never below 8 kHz (libmpg123 has no
-        // output rates below that).
-        int ds = std::clamp(downSample, 0, 2);
-        while (ds > 0 && (rate >> ds) < 8000) --ds;
-        if (ds > 0) {
-            mpg123_close(mh_);
-            reader_.pos = 0;
-            mpg123_param(mh_, MPG123_DOWN_SAMPLE, ds, 0);
-            if (mpg123_open_handle(mh_, &reader_) != MPG123_OK) return false;
-            if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK || rate <= 0) return false;
-            channels_ = ch == 1 ? 1 : 2;
-        }
+        rate_ = static_cast<int>(rate);
         if (!plausible()) return false;
         mpg123_frameinfo2 fi{};
         mpg123_info2(mh_, &fi);
@@ -234,8 +225,12 @@ public:
         int ch = 0, enc = 0;
         if (mpg123_getformat(mh_, &rate, &ch, &enc) != MPG123_OK) return false;
         channels_ = ch == 1 ? 1 : 2;
+        rate_ = static_cast<int>(rate);
         return true;
     }
+
+    // The rate of what read() delivers now (a stream may change it).
+    int decodedRate() const { return rate_; }
 
     long read(int16_t* out, long frames) override {
         if (done_) return 0;
@@ -250,7 +245,10 @@ public:
         if (r == MPG123_NEW_FORMAT) {
             long rate = 0;
             int ch = 0, enc = 0;
-            if (mpg123_getformat(mh_, &rate, &ch, &enc) == MPG123_OK) channels_ = ch == 1 ? 1 : 2;
+            if (mpg123_getformat(mh_, &rate, &ch, &enc) == MPG123_OK) {
+                channels_ = ch == 1 ? 1 : 2;
+                if (rate > 0) rate_ = static_cast<int>(rate);
+            }
         } else if (r == MPG123_DONE) {
             done_ = true;
         } else if (r != MPG123_OK && got == 0) {
@@ -291,6 +289,98 @@ private:
     RegionReader reader_;
     bool done_ = false;
     int channels_ = 2;
+    int rate_ = 0;
+};
+
+// ---- half and quarter rate ----
+
+// libmpg123's own reduced-rate synthesis (MPG123_DOWN_SAMPLE) writes past
+// its buffers when a stream changes version, layer or rate; so the stream
+// is decoded at its full rate and reduced here with soxr.
+class ReducedSource : public Source {
+public:
+    ReducedSource(std::unique_ptr<MpegSource> full, int shift)
+        : full_(std::move(full)), factor_(1 << shift) {
+        info_ = full_->info();
+        info_.rate = full_->info().rate >> shift;
+        info_.frames = full_->info().frames >> shift;
+    }
+    ~ReducedSource() override { soxr_delete(soxr_); }
+
+    bool start() { return makeResampler(full_->decodedRate()); }
+
+    long read(int16_t* out, long frames) override {
+        frames = static_cast<long>(std::min<int64_t>(frames, info_.frames - pos_));
+        long done = 0;
+        while (done < frames) {
+            if (inPos_ == in_.size() / 2 && !inEnd_) {
+                in_.resize(2 * kChunk);
+                long n = full_->read(in_.data(), kChunk);
+                in_.resize(2 * static_cast<size_t>(std::max<long>(n, 0)));
+                inPos_ = 0;
+                inEnd_ = n <= 0;
+                failed_ = n < 0;
+                // A change of rate inside the stream: from the new one on.
+                if (n > 0 && full_->decodedRate() != inRate_ && !makeResampler(full_->decodedRate()))
+                    inEnd_ = failed_ = true;
+                if (failed_) break;
+            }
+            const size_t avail = in_.size() / 2 - inPos_;
+            size_t used = 0, made = 0;
+            // Without input left, a null input drains what soxr holds.
+            if (soxr_process(soxr_, inEnd_ ? nullptr : in_.data() + 2 * inPos_, avail, &used,
+                             out + 2 * done, static_cast<size_t>(frames - done), &made)) {
+                inEnd_ = failed_ = true;
+                break;
+            }
+            inPos_ += used;
+            done += static_cast<long>(made);
+            if (inEnd_ && made == 0) break;
+        }
+        if (failed_ && done == 0) return -1;
+        // The stated length exactly: silence for what the filter kept back.
+        if (done < frames && inEnd_ && !failed_) {
+            std::fill(out + 2 * done, out + 2 * frames, int16_t{0});
+            done = frames;
+        }
+        pos_ += done;
+        return done;
+    }
+
+    bool seek(int64_t frame) override {
+        pos_ = std::clamp<int64_t>(frame, 0, info_.frames);
+        in_.clear();
+        inPos_ = 0;
+        inEnd_ = failed_ = false;
+        if (!full_->seek(pos_ * factor_)) return false;
+        return makeResampler(full_->decodedRate());
+    }
+
+private:
+    static constexpr long kChunk = 4096;
+
+    bool makeResampler(int inRate) {
+        if (inRate <= 0) return false;
+        if (soxr_ && inRate == inRate_) return soxr_clear(soxr_) == nullptr;
+        soxr_delete(soxr_);
+        soxr_ = nullptr;
+        soxr_error_t e = nullptr;
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+        soxr_ = soxr_create(inRate, info_.rate, 2, &e, &io, &q, nullptr);
+        inRate_ = e ? 0 : inRate;
+        return soxr_ != nullptr && !e;
+    }
+
+    std::unique_ptr<MpegSource> full_;
+    int factor_;
+    soxr_t soxr_ = nullptr;
+    int inRate_ = 0;
+    std::vector<int16_t> in_;  // decoded stereo frames at inRate_
+    size_t inPos_ = 0;         // frames of in_ given to soxr
+    bool inEnd_ = false;   // no more input: soxr is drained
+    bool failed_ = false;  // the decoder failed (the stream ends)
+    int64_t pos_ = 0;
 };
 
 }  // namespace
@@ -369,9 +459,15 @@ std::unique_ptr<Source> OpenSource(const std::string& path, int downSample, Cont
     if (p.riff && p.kind == Container::None) return nullptr;  // RIFF we cannot decode
     auto m = std::make_unique<MpegSource>();
     Region r = p.riff ? p.data : Region{};
-    if (!m->open(std::move(fd), r, downSample, measure)) return nullptr;
+    if (!m->open(std::move(fd), r, measure)) return nullptr;
     if (kind) *kind = p.riff ? p.kind : Container::Mpeg;
-    return m;
+    // Half or quarter rate, but never below 8 kHz.
+    int shift = std::clamp(downSample, 0, 2);
+    while (shift > 0 && (m->info().rate >> shift) < 8000) --shift;
+    if (shift == 0) return m;
+    auto reduced = std::make_unique<ReducedSource>(std::move(m), shift);
+    if (!reduced->start()) return nullptr;
+    return reduced;
 }
 
 }  // namespace vbmp3::engine

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "c_guard.h"
 #include "internal.h"
 #include "lyrics/lyrics3_reader.h"
 #include "lyrics/lyrics_parser.h"
@@ -72,112 +73,132 @@ using namespace vbmp3::lyrics;
 extern "C" {
 
 int32_t vbmp3_setKaraokeUse(int32_t on) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().options.karaoke = on != 0;
-    return 1;
+    return vbmp3::Guard(0, [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().options.karaoke = on != 0;
+        return 1;
+    });
 }
 
 int32_t vbmp3_setNotTagLyricsLine(int32_t keep) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().options.keepUntagged = keep != 0;
-    return 1;
+    return vbmp3::Guard(0, [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().options.keepUntagged = keep != 0;
+        return 1;
+    });
 }
 
 int32_t vbmp3_useAtMarkTag(int32_t on) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().options.atMark = on != 0;
-    return 1;
+    return vbmp3::Guard(0, [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().options.atMark = on != 0;
+        return 1;
+    });
 }
 
 int32_t vbmp3_setSeekPlay(int32_t on) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().seekPlay = on != 0;
-    return 1;
+    return vbmp3::Guard(0, [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().seekPlay = on != 0;
+        return 1;
+    });
 }
 
 int32_t vbmp3_clearLyrics(void) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().held = false;
-    S().lyrics = Lyrics();
-    return 1;
+    return vbmp3::Guard(0, [] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().held = false;
+        S().lyrics = Lyrics();
+        return 1;
+    });
 }
 
 int32_t vbmp3_setLyricsFile(const char* path) {
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return 0;
-    std::string text = DecodeLegacyText(bytes);
-    return Hold(UpToNul(text), false) ? 1 : 0;
+    return vbmp3::Guard(0, [&] {
+        std::string bytes;
+        if (!ReadWholeFile(path, &bytes)) return 0;
+        std::string text = DecodeLegacyText(bytes);
+        return Hold(UpToNul(text), false) ? 1 : 0;
+    });
 }
 
 int32_t vbmp3_checkTimeTag(void) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().held && S().lyrics.timed ? 1 : 0;
+    return vbmp3::Guard(0, [] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        return S().held && S().lyrics.timed ? 1 : 0;
+    });
 }
 
 int32_t vbmp3_readLyrics3Data(void) {
-    auto tag = ReadLyrics3(vbmp3::internal::OpenPath());
-    if (!tag) return 0;
-    Hold(UpToNul(tag->lyr), true);
-    return 1;
+    return vbmp3::Guard(0, [] {
+        auto tag = ReadLyrics3(vbmp3::internal::OpenPath());
+        if (!tag) return 0;
+        Hold(UpToNul(tag->lyr), true);
+        return 1;
+    });
 }
 
 int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info, char* text, char* buf2,
                                    char* buf3) {
-    auto tag = ReadLyrics3(path ? path : "");
-    if (!tag) {
-        if (text) text[0] = '\0';
-        return 0;
-    }
-    if (info) {
-        std::memset(info, 0, sizeof *info);
-        if (tag->ind.size() > 0) info->ind1[0] = tag->ind[0];
-        if (tag->ind.size() > 1) info->ind2[0] = tag->ind[1];
-        FillField(info->inf, sizeof info->inf, tag->inf);
-        FillField(info->aut, sizeof info->aut, tag->aut);
-        FillField(info->eal, sizeof info->eal, tag->eal);
-        FillField(info->ear, sizeof info->ear, tag->ear);
-    }
-    // Buffers are NUL-terminated (one byte kept for the terminator).
-    auto put = [](char* buf, const std::string& s) {
-        if (buf) FillField(buf, kInfoBufferBytes, CutUtf8(UpToNul(s), kInfoBufferBytes - 1));
-    };
-    put(text, tag->lyr);
-    put(buf2, tag->ett);
-    put(buf3, tag->img);
-    return tag->version;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        auto tag = ReadLyrics3(path ? path : "");
+        if (!tag) {
+            if (text) text[0] = '\0';
+            return 0;
+        }
+        if (info) {
+            std::memset(info, 0, sizeof *info);
+            if (tag->ind.size() > 0) info->ind1[0] = tag->ind[0];
+            if (tag->ind.size() > 1) info->ind2[0] = tag->ind[1];
+            FillField(info->inf, sizeof info->inf, tag->inf);
+            FillField(info->aut, sizeof info->aut, tag->aut);
+            FillField(info->eal, sizeof info->eal, tag->eal);
+            FillField(info->ear, sizeof info->ear, tag->ear);
+        }
+        // Buffers are NUL-terminated (one byte kept for the terminator).
+        auto put = [](char* buf, const std::string& s) {
+            if (buf) FillField(buf, kInfoBufferBytes, CutUtf8(UpToNul(s), kInfoBufferBytes - 1));
+        };
+        put(text, tag->lyr);
+        put(buf2, tag->ett);
+        put(buf3, tag->img);
+        return tag->version;
+    });
 }
 
 int32_t vbmp3_getLyrics2(LyricsLines* lines) {
     if (!lines) return 0;
     std::memset(lines, 0, sizeof *lines);
     lines->reserved[0] = -1;
-    State& s = S();
-    int64_t ms = vbmp3::internal::AudibleMs();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    lines->reserved[1] = static_cast<int32_t>(s.held ? s.lyrics.lines.size() : 0);
-    if (!s.held || !s.lyrics.timed || ms < 0) return 0;
-    lines->reserved[2] = static_cast<int32_t>(ms);
-    const auto& all = s.lyrics.lines;
-    Moment m = At(s.lyrics, ms, s.options.karaoke);
-    lines->reserved[0] = m.current;
-    auto put = [&](int field, long index) {
-        if (index >= 0 && index < static_cast<long>(all.size()))
-            FillField(lines->line[field], sizeof lines->line[field],
-                      all[static_cast<size_t>(index)].text);
-    };
-    long c = m.current;
-    put(7, c - 2);
-    put(6, c - 1);
-    put(5, c);
-    put(1, c + 1);
-    put(0, c + 2);
-    if (c >= 0) {
-        lines->reserved[3] = static_cast<int32_t>(all[static_cast<size_t>(c)].ms);
-        // The sung part is a prefix of the line; cut it where the line is cut.
-        std::string shown = CutUtf8(all[static_cast<size_t>(c)].text, sizeof lines->line[5]);
-        FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown.size()));
-    }
-    return 1;
+    return vbmp3::Guard(0, [&]() -> int32_t {
+        State& s = S();
+        int64_t ms = vbmp3::internal::AudibleMs();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        lines->reserved[1] = static_cast<int32_t>(s.held ? s.lyrics.lines.size() : 0);
+        if (!s.held || !s.lyrics.timed || ms < 0) return 0;
+        lines->reserved[2] = static_cast<int32_t>(ms);
+        const auto& all = s.lyrics.lines;
+        Moment m = At(s.lyrics, ms, s.options.karaoke);
+        lines->reserved[0] = m.current;
+        auto put = [&](int field, long index) {
+            if (index >= 0 && index < static_cast<long>(all.size()))
+                FillField(lines->line[field], sizeof lines->line[field],
+                          all[static_cast<size_t>(index)].text());
+        };
+        long c = m.current;
+        put(7, c - 2);
+        put(6, c - 1);
+        put(5, c);
+        put(1, c + 1);
+        put(0, c + 2);
+        if (c >= 0) {
+            lines->reserved[3] = static_cast<int32_t>(all[static_cast<size_t>(c)].ms);
+            // The sung part is a prefix of the line; cut it where the line is cut.
+            std::string shown = CutUtf8(all[static_cast<size_t>(c)].text(), sizeof lines->line[5]);
+            FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown.size()));
+        }
+        return 1;
+    });
 }
 
 }  // extern "C"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace vbmp3::lyrics {
 namespace {
@@ -24,46 +23,51 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Parses a time "mm:ss", "mm:ss.f..", "mm:ss:ff" between s[b] and the closing
-// character at s[e] (exclusive). Returns -1 when it is not a time.
-int64_t ParseTime(const std::string& s, size_t b, size_t e) {
-    size_t i = b;
+// A time tag opening at s[i] with `open`/`close`: "mm:ss", "mm:ss.f..",
+// "mm:ss:ff" and the closing character, read only as far as it matches. On
+// success sets end to the index after the closing character and returns
+// its time, else -1.
+int64_t TimeTagAt(const std::string& s, size_t i, char open, char close, size_t* end) {
+    const size_t e = s.size();
+    if (i >= e || s[i] != open) return -1;
+    ++i;
+    constexpr int64_t kMaxMinutes = kMaxTimeMs / 60000 + 1;  // beyond: kMaxTimeMs
     int64_t minutes = 0;
-    size_t digits = 0;
-    while (i < e && IsDigit(s[i])) {
-        if (digits++ > 6) return -1;
-        minutes = minutes * 10 + (s[i++] - '0');
-    }
-    if (digits == 0 || i >= e || s[i] != ':') return -1;
+    size_t b = i;
+    for (; i < e && IsDigit(s[i]); ++i) minutes = std::min(kMaxMinutes, minutes * 10 + (s[i] - '0'));
+    if (i == b || i >= e || s[i] != ':') return -1;
     ++i;
     if (i + 2 > e || !IsDigit(s[i]) || !IsDigit(s[i + 1])) return -1;
     int64_t seconds = (s[i] - '0') * 10 + (s[i + 1] - '0');
     if (seconds > 59) return -1;
     i += 2;
     int64_t ms = 0;
-    if (i < e) {
-        if (s[i] != '.' && s[i] != ':') return -1;
+    if (i < e && (s[i] == '.' || s[i] == ':')) {
         ++i;
         size_t fb = i;
-        while (i < e && IsDigit(s[i])) ++i;
-        size_t n = i - fb;
-        if (n == 0 || n > 3 || i != e) return -1;
         int64_t f = 0;
-        for (size_t k = fb; k < i; ++k) f = f * 10 + (s[k] - '0');
+        for (; i < e && IsDigit(s[i]) && i - fb < 4; ++i) f = f * 10 + (s[i] - '0');
+        size_t n = i - fb;
+        if (n == 0 || n > 3) return -1;
         ms = n == 1 ? f * 100 : n == 2 ? f * 10 : f;
     }
-    return (minutes * 60 + seconds) * 1000 + ms;
+    if (i >= e || s[i] != close) return -1;
+    *end = i + 1;
+    return std::min(kMaxTimeMs, (minutes * 60 + seconds) * 1000 + ms);
 }
 
-// A tag opening at s[i] with `open`/`close`; on success sets end to the index
-// after the closing character and returns its time, else -1.
-int64_t TimeTagAt(const std::string& s, size_t i, char open, char close, size_t* end) {
-    if (i >= s.size() || s[i] != open) return -1;
-    size_t c = s.find(close, i + 1);
-    if (c == std::string::npos) return -1;
-    int64_t t = ParseTime(s, i + 1, c);
-    if (t >= 0) *end = c + 1;
-    return t;
+// The value of [offset:...]: an optional sign and digits (anything after
+// them ignored), saturating. False without digits.
+bool ParseOffset(const std::string& v, int64_t* out) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    size_t b = i;
+    int64_t n = 0;
+    for (; i < v.size() && IsDigit(v[i]); ++i) n = std::min(kMaxOffsetMs, n * 10 + (v[i] - '0'));
+    if (i == b) return false;
+    *out = negative ? -n : n;
+    return true;
 }
 
 // An ID tag "[key:value]" with an alphabetic key at s[i].
@@ -82,9 +86,14 @@ bool IdTagAt(const std::string& s, size_t i, std::string* key, std::string* valu
 
 struct RawLine {
     std::vector<int64_t> times;  // line tags, file order
-    Line line;                   // text and absolute word times
-    size_t order;                // file order
+    std::shared_ptr<const Text> text;
 };
+
+// start + span * k / count without overflow (0 <= k < count, span >= 0).
+int64_t Share(int64_t start, int64_t span, size_t k, size_t count) {
+    const int64_t n = static_cast<int64_t>(count), i = static_cast<int64_t>(k);
+    return start + span / n * i + span % n * i / n;
+}
 
 }  // namespace
 
@@ -93,7 +102,6 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
     std::vector<RawLine> raw;
     int64_t offsetMs = 0;
     size_t pos = 0;
-    size_t order = 0;
     while (pos <= utf8.size()) {
         size_t nl = utf8.find_first_of("\r\n", pos);
         size_t lineEnd = nl == std::string::npos ? utf8.size() : nl;
@@ -116,7 +124,6 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
         }
 
         RawLine r;
-        r.order = order++;
         bool hadIdTag = false;
         for (;;) {
             while (i < s.size() && IsBlank(s[i])) ++i;
@@ -130,11 +137,7 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
             std::string key, value;
             if (IdTagAt(s, i, &key, &value, &end)) {
                 out.meta[key] = value;
-                if (key == "offset") {
-                    char* stop = nullptr;
-                    long long v = std::strtoll(value.c_str(), &stop, 10);
-                    if (stop != value.c_str()) offsetMs = v;
-                }
+                if (key == "offset") ParseOffset(value, &offsetMs);
                 hadIdTag = true;
                 i = end;
                 continue;
@@ -165,64 +168,52 @@ Lyrics Parse(const std::string& utf8, const ParseOptions& options) {
         if (r.times.empty() && !words.empty()) r.times.push_back(words.front().ms);
         if (r.times.empty() && (text.empty() || hadIdTag)) continue;  // blank or metadata only
         out.hasText = true;
-        r.line.text = std::move(text);
-        r.line.words = std::move(words);
+        if (r.times.empty() && !options.keepUntagged) continue;
+        auto shared = std::make_shared<Text>();
+        shared->text = std::move(text);
+        shared->words = std::move(words);
+        r.text = std::move(shared);
         raw.push_back(std::move(r));
     }
 
-    // Expand several line tags into copies; untimed lines follow the timed
-    // line before them (-1 marks "inherit").
-    struct Entry {
-        int64_t ms;
-        size_t order;
-        size_t sub;
-        Line line;
-    };
-    std::vector<Entry> entries;
+    // One line for each line tag, sharing the text; untimed lines follow the
+    // timed line before them.
+    size_t count = 0;
+    for (const RawLine& r : raw) count += std::max<size_t>(1, r.times.size());
+    out.lines.reserve(count);
     int64_t lastTime = 0;
     for (RawLine& r : raw) {
-        if (r.times.empty()) {
-            if (!options.keepUntagged) continue;
-            entries.push_back({lastTime, r.order, 0, r.line});
+        if (r.times.empty()) {  // kept untimed
+            out.lines.push_back({std::max<int64_t>(0, lastTime - offsetMs), -offsetMs, r.text});
             continue;
         }
-        int64_t first = r.times.front();
+        const int64_t first = r.times.front();
         lastTime = first;
-        for (size_t k = 0; k < r.times.size(); ++k) {
-            Entry e{r.times[k], r.order, k, r.line};
-            for (Word& w : e.line.words) w.ms += r.times[k] - first;
-            entries.push_back(std::move(e));
-        }
+        for (int64_t t : r.times)
+            out.lines.push_back({std::max<int64_t>(0, t - offsetMs), t - first - offsetMs, r.text});
     }
-    for (Entry& e : entries) {
-        e.ms = std::max<int64_t>(0, e.ms - offsetMs);
-        for (Word& w : e.line.words) w.ms = std::max<int64_t>(0, w.ms - offsetMs);
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.ms < b.ms; });
+    raw.clear();
+    std::stable_sort(out.lines.begin(), out.lines.end(),
+                     [](const Line& a, const Line& b) { return a.ms < b.ms; });
 
     // Lines sharing a time divide the span to the next time.
-    for (size_t g = 0; g < entries.size();) {
+    auto& lines = out.lines;
+    for (size_t g = 0; g < lines.size();) {
         size_t h = g;
-        while (h < entries.size() && entries[h].ms == entries[g].ms) ++h;
-        size_t count = h - g;
-        if (count > 1) {
-            int64_t start = entries[g].ms;
-            int64_t span = h < entries.size() ? entries[h].ms - start
-                                              : kLastGroupLineMs * static_cast<int64_t>(count);
-            for (size_t k = 0; k < count; ++k)
-                entries[g + k].ms =
-                    start + span * static_cast<int64_t>(k) / static_cast<int64_t>(count);
+        while (h < lines.size() && lines[h].ms == lines[g].ms) ++h;
+        const size_t n = h - g;
+        if (n > 1) {
+            const int64_t start = lines[g].ms;
+            const int64_t span = h < lines.size() ? lines[h].ms - start
+                                                  : kLastGroupLineMs * static_cast<int64_t>(n);
+            for (size_t k = 0; k < n; ++k) lines[g + k].ms = Share(start, span, k, n);
         }
         g = h;
     }
-    out.lines.reserve(entries.size());
-    for (Entry& e : entries) {
-        e.line.ms = e.ms;
-        out.lines.push_back(std::move(e.line));
-    }
     return out;
 }
+
+int64_t Line::WordMs(size_t k) const { return std::max<int64_t>(0, shared->words[k].ms + wordShift); }
 
 Moment At(const Lyrics& lyrics, int64_t ms, bool karaoke) {
     Moment m;
@@ -232,17 +223,18 @@ Moment At(const Lyrics& lyrics, int64_t ms, bool karaoke) {
     if (it == lines.begin()) return m;
     m.current = static_cast<int>(it - lines.begin()) - 1;
     const Line& line = lines[static_cast<size_t>(m.current)];
-    if (!karaoke || line.words.empty()) return m;
+    const std::vector<Word>& words = line.words();
+    if (!karaoke || words.empty()) return m;
     // Sung: everything up to the end of the last piece whose time has come.
     size_t sungEnd = 0;
     bool any = false;
-    for (size_t k = 0; k < line.words.size(); ++k) {
-        if (line.words[k].ms > ms) break;
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (line.WordMs(k) > ms) break;
         any = true;
-        sungEnd = k + 1 < line.words.size() ? line.words[k + 1].offset : line.text.size();
+        sungEnd = k + 1 < words.size() ? words[k + 1].offset : line.text().size();
     }
-    if (!any) sungEnd = line.words.front().offset;  // text before the first word tag
-    m.sung = line.text.substr(0, sungEnd);
+    if (!any) sungEnd = words.front().offset;  // text before the first word tag
+    m.sung = line.text().substr(0, sungEnd);
     return m;
 }
 

@@ -4,7 +4,7 @@
 // Format rules (one text line at a time; CR, LF or CR LF end a line):
 //  - Line time tags at the start of a line: [mm:ss], [mm:ss.x], [mm:ss.xx],
 //    [mm:ss.xxx], [mm:ss:xx] (':' or '.' before the fraction; minutes of any
-//    length, seconds 0-59). Several tags before one line give that line at
+//    length, seconds 0-59; times beyond kMaxTimeMs are kMaxTimeMs). Several tags before one line give that line at
 //    each time. Blanks between and after the tags are ignored.
 //  - ID tags [ti:...], [ar:...], [al:...], [by:...], [length:...] and any
 //    other [letters:...] at the start of a line are metadata, not lyrics;
@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,29 @@ struct ParseOptions {
 
 struct Word {
     int64_t ms;     // when the piece starting at offset begins to be sung
-    size_t offset;  // byte offset into Line::text
+    size_t offset;  // byte offset into the text
 };
 
-struct Line {
-    int64_t ms = 0;  // start after sorting and sharing (see above)
+// A text line as written, with its word tags; shared by every copy of it.
+struct Text {
     std::string text;
     std::vector<Word> words;  // ascending offsets; empty without word tags
 };
+
+struct Line {
+    int64_t ms = 0;         // start after sorting and sharing (see above)
+    int64_t wordShift = 0;  // this copy's word times: written time + shift (at least 0)
+    std::shared_ptr<const Text> shared;
+
+    const std::string& text() const { return shared->text; }
+    const std::vector<Word>& words() const { return shared->words; }
+    int64_t WordMs(size_t k) const;
+};
+
+// Numbers are read in any length and saturate: times at kMaxTimeMs, the
+// offset at +/-kMaxOffsetMs.
+constexpr int64_t kMaxTimeMs = int64_t(1) << 50;
+constexpr int64_t kMaxOffsetMs = int64_t(1) << 52;
 
 struct Lyrics {
     std::vector<Line> lines;                  // sorted by ms
@@ -58,6 +74,8 @@ struct Lyrics {
     std::map<std::string, std::string> meta;  // ID tags and at-mark lines, lower-case keys
 };
 
+// Linear in the input's size, in time and memory (a line given several
+// times is held once).
 Lyrics Parse(const std::string& utf8, const ParseOptions& options);
 
 // The lines for a moment: index of the current line (-1 before the first)

@@ -14,8 +14,11 @@ constexpr int64_t kMaxInfoBytes = 1 << 20;
 constexpr int64_t kFirstFramesBytes = 6 << 10;
 constexpr int64_t kTailBytes = 4 << 10;
 // Tags up to this size are read whole; larger ones (big pictures) frame by
-// frame, fetching only the frames the tag record uses.
+// frame, fetching only the frames the tag record uses: each at most
+// kMaxKeptFrameBytes (a larger one is skipped), kMaxKeptBytes in all.
 constexpr int64_t kWholeTagBytes = 256 << 10;
+constexpr int64_t kMaxKeptFrameBytes = 64 << 10;
+constexpr int64_t kMaxKeptBytes = 1 << 20;
 
 // Bytes [offset, offset + n) of the file, from head where it holds them.
 std::string Bytes(const InputFile& file, const std::string& head, int64_t base, int64_t offset,
@@ -57,8 +60,10 @@ std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t 
         if (fh.size() < 10 || fh[0] == 0) break;
         const int64_t size = FrameSize(fh, version);
         const std::string id = fh.substr(0, 4);
-        if (id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" || id == "TDRC" ||
-            id == "TCON" || id == "COMM") {
+        const bool wanted = id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" ||
+                            id == "TDRC" || id == "TCON" || id == "COMM";
+        if (wanted && size <= kMaxKeptFrameBytes &&
+            static_cast<int64_t>(frames.size()) + 10 + size <= kMaxKeptBytes) {
             frames += fh + Bytes(file, head, begin, begin + pos + 10,
                                  std::min<int64_t>(size, total - pos - 10));
         }

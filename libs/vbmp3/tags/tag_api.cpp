@@ -1,6 +1,7 @@
 // The tag area's C calls and the seams the engine uses.
 #include <cstring>
 
+#include "c_guard.h"
 #include "internal.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
@@ -36,27 +37,16 @@ void FillMpegInfo(const Probe& p, MpegInfo* info) {
 
 bool HasTag(const Probe& p) { return p.hasStreamTag || p.hasContainerTag; }
 
-// No exception (an allocation failing on a huge file) crosses the C API:
-// the call fails instead.
-template <typename F>
-auto Guard(F f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (...) {
-        return {};
-    }
-}
-
 }  // namespace
 
 namespace internal {
 
 int32_t TagFlags(const std::string& path) {
-    return Guard([&] { return tags::ProbeFile(path, tags::kProbeFlags).flags; });
+    return Guard(0, [&] { return tags::ProbeFile(path, tags::kProbeFlags).flags; });
 }
 
 bool ReadTag(const std::string& path, TagInfo* tag) {
-    return Guard([&] {
+    return Guard(false, [&] {
         const Probe p = tags::ProbeFile(path, tags::kProbeTag);
         if (!HasTag(p)) return false;
         tags::FieldsToRecord(p.tag, tag);
@@ -65,7 +55,7 @@ bool ReadTag(const std::string& path, TagInfo* tag) {
 }
 
 bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
-    return Guard([&] {
+    return Guard(false, [&] {
         const Probe p = tags::ProbeFile(path, tags::kProbeStream, Measure::kExact);
         if (!p.stream.found) return false;
         FillMpegInfo(p, info);
@@ -82,7 +72,7 @@ extern "C" {
 
 VBMP3_API int32_t vbmp3_getTagInfo(TagInfo* tag) {
     if (!tag) return 0;
-    return Guard([&] {
+    return Guard(false, [&] {
         const std::string path = internal::OpenPath();
         return !path.empty() && internal::ReadTag(path, tag);
     })
@@ -92,12 +82,12 @@ VBMP3_API int32_t vbmp3_getTagInfo(TagInfo* tag) {
 
 VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t a, int32_t b) {
     if (!path || !*path || !tag) return 0;
-    return Guard([&] { return tags::WriteTag(path, *tag, a != 0, b != 0); }) ? 1 : 0;
+    return Guard(false, [&] { return tags::WriteTag(path, *tag, a != 0, b != 0); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
     if (!path || !*path) return 0;
-    return Guard([&]() -> int32_t {
+    return Guard(0, [&]() -> int32_t {
         const Probe p = tags::ProbeFile(
             path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
         if (!p.readable) return 0;
@@ -110,7 +100,7 @@ VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* in
 
 VBMP3_API int32_t vbmp3_getMpegInfo(MpegInfo* info) {
     if (!info) return 0;
-    return Guard([&] {
+    return Guard(false, [&] {
         const std::string path = internal::OpenPath();
         return !path.empty() && internal::ReadMpegInfo(path, info);
     })
@@ -120,22 +110,22 @@ VBMP3_API int32_t vbmp3_getMpegInfo(MpegInfo* info) {
 
 VBMP3_API int32_t vbmp3_getListInfoExVB(const char* path, SiInfo* si) {
     if (!path || !*path || !si) return 0;
-    return Guard([&] { return tags::ReadSiFields(path, si); }) ? 1 : 0;
+    return Guard(false, [&] { return tags::ReadSiFields(path, si); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_setListInfoExVB(const char* path, const SiInfo* si) {
     if (!path || !*path || !si) return 0;
-    return Guard([&] { return tags::WriteSiFields(path, *si); }) ? 1 : 0;
+    return Guard(false, [&] { return tags::WriteSiFields(path, *si); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_changeRmp(const char* path) {
     if (!path || !*path) return 0;
-    return Guard([&] { return tags::ConvertToRmp(path); }) ? 1 : 0;
+    return Guard(false, [&] { return tags::ConvertToRmp(path); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
     if (!path || !*path) return 0;
-    return Guard([&] { return tags::ConvertToMp3(path); }) ? 1 : 0;
+    return Guard(false, [&] { return tags::ConvertToMp3(path); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
