@@ -9,24 +9,13 @@
 #include <QVBoxLayout>
 
 #include "platform/canvas_widget.h"
-
-#ifndef QUORVEX_VERSION_MAJOR
-#define QUORVEX_VERSION_MAJOR 0
-#endif
-#ifndef QUORVEX_VERSION_MINOR
-#define QUORVEX_VERSION_MINOR 0
-#endif
+#include "player/version.h"
 
 namespace quorvex::about {
 
 const char kWebAddress[] = "https://quorvex.example.org/";
 
-QString VersionText(int major, int minor) {
-    return QStringLiteral("Quorvex  Ver ") + QString::number(major) + "." +
-           QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0'));
-}
-
-QString ProgramVersionText() { return VersionText(QUORVEX_VERSION_MAJOR, QUORVEX_VERSION_MINOR); }
+QString ProgramVersionText() { return VersionText(player::kVersionMajor, player::kVersionMinor); }
 
 FormInfo::FormInfo(const QImage& sprites, QWidget* parent)
     : QDialog(parent),

@@ -11,6 +11,7 @@
 
 #include "about/about_animation.h"
 #include "platform/canvas.h"
+#include "player/display_texts.h"
 
 class QLabel;
 class QPushButton;
@@ -21,8 +22,9 @@ class CanvasWidget;
 
 namespace quorvex::about {
 
-// "Quorvex  Ver " + major ("0") + "." + minor ("00").
-QString VersionText(int major, int minor);
+// The version text is the player's (player/display_texts.h).
+using player::VersionText;
+// "Quorvex  Ver " and the program's version.
 QString ProgramVersionText();
 extern const char kWebAddress[];
 

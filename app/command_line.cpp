@@ -61,7 +61,6 @@ int ParseCommandLine(const QStringList& arguments, player::Player& player,
         player.state().CurrentFile = start.absoluteFilePath(path);
         result = 1;
     }
-    static const char* const kModeNames[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};
     for (const QString& text : options) {
         for (int i = 0; i < text.size(); ++i) {
             const QChar c = text[i].toLower();
@@ -74,7 +73,7 @@ int ParseCommandLine(const QStringList& arguments, player::Player& player,
                 const int mode = d >= '0' && d <= '9' ? d.unicode() - '0' : 0;
                 if (mode <= 3) {
                     player.state().PlayMode = static_cast<int16_t>(mode);
-                    player.view().setMainLabel(8, QString::fromLatin1(kModeNames[mode]));
+                    player.view().setMainLabel(8, player::PlayModeName(mode));
                 }
             }
         }

@@ -23,8 +23,10 @@ QString MissingDecoderText() {
 
 namespace {
 
-// The start-up view until the skinned window is wired in: the plain window.
-void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
+// The start-up view, and the main window when QUORVEX_PLAIN_WINDOW is set:
+// the plain window.
+void AttachPlainWindow(player::Hooks& hooks, Program& program,
+                       mainwindow::PlainMainWindow& window) {
     player::Player& p = program.player();
     window.onCloseRequested = [&program] { program.RequestClose(); };
     window.onFilesDropped = [&p](const QStringList& paths) {
@@ -36,12 +38,7 @@ void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
             p.PlayTrack();
         } else {
             p.StopTrack();
-            if (p.state().PitchMode == player::kDoubleSpeed) p.decoder().setStepPitch(1, 5);
-            if (p.state().PitchMode == player::kPitchHigh ||
-                p.state().PitchMode == player::kPitchLow) {
-                p.decoder().setPitch(100);
-            }
-            p.state().PitchMode = player::kPitchNormal;
+            p.ResetSpeed();
             p.state().TrackFromList = 0;
         }
     };
@@ -52,10 +49,9 @@ void WirePlainWindow(Program& program, mainwindow::PlainMainWindow& window) {
     };
     window.onModeClick = [&p] { p.StepPlayMode(); };
     window.onSeek = [&p](int x, int width) { p.SeekToPosition(x, width); };
-    StartupHooks& h = program.hooks();
-    h.ShowMainWindow = [&window] { window.show(); };
-    h.HideMainWindow = [&window] { window.hide(); };
-    h.SetWindowOrder = [&window] { window.raise(); };
+    hooks.startup.ShowMainWindow = [&window] { window.show(); };
+    hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
+    hooks.startup.SetWindowOrder = [&window] { window.raise(); };
     // Without a tray icon yet, a tray start keeps the window hidden; the
     // user ends such a run with SIGTERM or SIGINT.
 }
@@ -94,14 +90,14 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     Program program(*decoder, mci, plain);
     std::unique_ptr<ProgramWindows> windows;
     if (qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW")) {
-        WirePlainWindow(program, plain);
+        AttachPlainWindow(program.hooks(), program, plain);
     } else {
         windows = std::make_unique<ProgramWindows>(program, shell);
     }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
                      [&program] { program.RequestClose(); });
-    program.hooks().QueryEncoderUnits = [] {
+    program.hooks().startup.QueryEncoderUnits = [] {
         QueryEncoderUnits(platform::ProgramFile(QStringLiteral("libgogo.so")));
     };
     program.Load(arguments);

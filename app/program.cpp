@@ -67,6 +67,7 @@ void Program::RequestClose() {
 
 void Program::Load(const QStringList& arguments) {
     loading_ = true;
+    const player::StartupSteps& start = hooks().startup;
     auto& st = player_.state();
     auto& sh = player_.shared();
     auto& dec = player_.decoder();
@@ -74,46 +75,48 @@ void Program::Load(const QStringList& arguments) {
     // program was started from.
     const QString startFolder = QDir::currentPath();
     Step("current folder", [] { QDir::setCurrent(ProgramFolder()); });
-    Hook("strip caption", hooks_.StripCaption);
+    Hook("strip caption", start.StripCaption);
     Step("shared flags", [&] {
         sh.MediaFilter = QString::fromUtf8(player::kMediaFilter);
         sh.AppClosing = false;
         sh.ListChanged = false;
     });
     Step("vbmp3_init", [&] { dec.init(); });
-    Step("ReadSettings",
-         [&] { settings::ReadSettings(player_, settings::SettingsPath(), hooks_.settings); });
-    Hook("LoadSkin", hooks_.LoadSkin);
-    Hook("mixer", hooks_.SetUpMixer);
-    Hook("BuildSkinMenu", hooks_.BuildSkinMenu);
+    Step("ReadSettings", [&] {
+        settings::ReadSettings(player_, settings::SettingsPath(),
+                               settings::SettingsHooks{hooks().windows.StepLyricsColors});
+    });
+    Hook("LoadSkin", start.LoadSkin);
+    Hook("mixer", start.SetUpMixer);
+    Hook("BuildSkinMenu", start.BuildSkinMenu);
     Step("decoder options", [&] {
         dec.setKaraokeUse(1);
         dec.setNotTagLyricsLine(0);
         dec.useAtMarkTag(1);
         dec.setSeekPlay(1);
     });
-    Hook("list file", hooks_.ReadListFile);
-    Hook("current list", hooks_.ShowCurrentList);
-    Hook("InitVisualization", hooks_.InitVisualization);
+    Hook("list file", start.ReadListFile);
+    Hook("current list", start.ShowCurrentList);
+    Hook("InitVisualization", start.InitVisualization);
     Step("help file", [&] { helpFile_ = ProgramFile(QStringLiteral("Quorvex.html")); });
     Step("encoder", [&] {
         if (!QFileInfo::exists(ProgramFile(QStringLiteral("libgogo.so")))) {
-            if (hooks_.DisableMp3Encoding) hooks_.DisableMp3Encoding();
-        } else if (hooks_.QueryEncoderUnits) {
-            hooks_.QueryEncoderUnits();
+            if (start.DisableMp3Encoding) start.DisableMp3Encoding();
+        } else if (start.QueryEncoderUnits) {
+            start.QueryEncoderUnits();
         }
     });
     Step("genre list", [&] {
-        if (!hooks_.FillGenreList) return;
+        if (!start.FillGenreList) return;
         QStringList names;
         for (int32_t n = 0; n <= 255; ++n) {
             char name[128] = {};
             dec.getGenre(n, name, sizeof name);
             names << CutAtNul(ReadField(name, sizeof name));
         }
-        hooks_.FillGenreList(names);
+        start.FillGenreList(names);
     });
-    Hook("CD drives", hooks_.FillCdDriveList);
+    Hook("CD drives", start.FillCdDriveList);
     Step("stopped", [&] { st.PlayState = player::kStopped; });
     bool tray = false;
     Step("command line", [&] {
@@ -133,14 +136,14 @@ void Program::Load(const QStringList& arguments) {
         }
     });
     if (!tray) {
-        Hook("show main window", hooks_.ShowMainWindow);
+        Hook("show main window", start.ShowMainWindow);
         Step("show list window", [&] {
-            if (sh.ListWindowShown && hooks_.ShowListWindow) hooks_.ShowListWindow();
+            if (sh.ListWindowShown && start.ShowListWindow) start.ShowListWindow();
         });
-        Hook("ArrangeLyrics", hooks_.ArrangeLyrics);
-        Hook("SetWindowOrder", hooks_.SetWindowOrder);
+        Hook("ArrangeLyrics", start.ArrangeLyrics);
+        Hook("SetWindowOrder", start.SetWindowOrder);
     } else {
-        Hook("tray", hooks_.StartInTray);
+        Hook("tray", start.StartInTray);
     }
     loading_ = false;
     if (closePending_) Unload();
@@ -149,10 +152,11 @@ void Program::Load(const QStringList& arguments) {
 void Program::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    const player::ShutdownSteps& stop = hooks().shutdown;
     auto& sh = player_.shared();
     auto& dec = player_.decoder();
-    Hook("hide windows", hooks_.HideSecondaryWindows);
-    Hook("hide main window", hooks_.HideMainWindow);
+    Hook("hide windows", stop.HideSecondaryWindows);
+    Hook("hide main window", stop.HideMainWindow);
     Step("current folder", [] { QDir::setCurrent(ProgramFolder()); });
     Step("close engines", [&] {
         player_.mci().sendString(QStringLiteral("stop MediaFile"));
@@ -160,17 +164,17 @@ void Program::Unload() {
         dec.close();
         dec.free();
     });
-    Hook("close help", hooks_.CloseHelp);
+    Hook("close help", stop.CloseHelp);
     Step("WriteSettings", [&] { settings::WriteSettings(player_, settings::SettingsPath()); });
     Step("list file", [&] {
-        if (sh.ListChanged && hooks_.WriteListFile) hooks_.WriteListFile();
+        if (sh.ListChanged && stop.WriteListFile) stop.WriteListFile();
     });
     Step("unload windows", [&] {
         sh.AppClosing = true;
-        if (hooks_.UnloadSecondaryWindows) hooks_.UnloadSecondaryWindows();
+        if (stop.UnloadSecondaryWindows) stop.UnloadSecondaryWindows();
     });
     Step("mixer", [&] {
-        if (sh.MixerHandle != 0 && hooks_.CloseMixer) hooks_.CloseMixer();
+        if (sh.MixerHandle != 0 && stop.CloseMixer) stop.CloseMixer();
     });
     auto& t = player_.timers();
     for (QTimer* timer :

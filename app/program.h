@@ -1,8 +1,9 @@
-// The program object: owns the shared state and the player, and runs the
-// main window's start-up and shut-down sequences in their fixed order.
-// Every step runs even when an earlier one failed. Steps that belong to
-// subsystems living elsewhere are named hooks at their places (empty: the
-// step does nothing).
+// The program object: owns the options and the player, and runs the main
+// window's start-up and shut-down sequences in their fixed order (this file
+// pair is the one place that order is written). Every step runs even when an
+// earlier one failed. Steps that belong to windows and subsystems living
+// elsewhere are the entries of player::Hooks' startup and shutdown groups
+// (empty: the step does nothing).
 #pragma once
 
 #include <QObject>
@@ -20,38 +21,6 @@ class Shell;
 
 namespace quorvex::app {
 
-struct StartupHooks {
-    // Start-up, in sequence order.
-    std::function<void()> StripCaption;  // frameless window (skin draws all)
-    std::function<void()> LoadSkin;
-    std::function<void()> SetUpMixer;  // opens the mixer, draws the volume bar
-    std::function<void()> BuildSkinMenu;
-    // Reads Quorvex.m3u (rows, ListPos) and builds the random orders.
-    std::function<void()> ReadListFile;
-    std::function<void()> ShowCurrentList;  // playlist window shows list CurrentListNo
-    std::function<void()> InitVisualization;
-    std::function<void()> DisableMp3Encoding;                     // libgogo.so missing
-    std::function<void()> QueryEncoderUnits;                      // libgogo.so present
-    std::function<void(const QStringList& names)> FillGenreList;  // genres 0..255
-    std::function<void()> FillCdDriveList;
-    // Final step: showing the windows, or going to the tray.
-    std::function<void()> ShowMainWindow;
-    std::function<void()> ShowListWindow;
-    std::function<void()> ArrangeLyrics;
-    std::function<void()> SetWindowOrder;  // main window to the top, not moved
-    std::function<void()> StartInTray;     // as the skin's tray button
-
-    // Shut-down, in sequence order.
-    std::function<void()> HideSecondaryWindows;
-    std::function<void()> HideMainWindow;
-    std::function<void()> CloseHelp;
-    std::function<void()> WriteListFile;  // only when ListChanged
-    std::function<void()> UnloadSecondaryWindows;
-    std::function<void()> CloseMixer;  // only when MixerHandle is non-zero
-
-    settings::SettingsHooks settings;
-};
-
 class Program : public QObject {
     Q_OBJECT
   public:
@@ -60,7 +29,8 @@ class Program : public QObject {
 
     player::Player& player() { return player_; }
     settings::Options& options() { return options_; }
-    StartupHooks& hooks() { return hooks_; }
+    // The player's hooks, where windows and subsystems attach.
+    player::Hooks& hooks() { return player_.hooks(); }
 
     // The main window's load with the command-line arguments (without the
     // program name).
@@ -85,7 +55,6 @@ class Program : public QObject {
 
     settings::Options options_;
     player::Player player_;
-    StartupHooks hooks_;
     QString helpFile_;
     QStringList stepLog_;
     bool unloaded_ = false;

@@ -1,4 +1,4 @@
-// The program's windows and the subsystems behind them, wired to the
+// The program's windows and the subsystems behind them, attached to the
 // player and to the start-up and shut-down hooks: the skinned main window,
 // the playlists and their window, the visualization and the about box.
 #pragma once

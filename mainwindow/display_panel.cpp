@@ -6,61 +6,8 @@
 
 namespace quorvex::mainwindow {
 
-QString VersionText(int major, int minor, bool afterError) {
-    return QString("Quorvex  Ver") + (afterError ? "" : " ") + FormatNumber(major, "0") + "." +
-           FormatNumber(minor, "00");
-}
-
-QString TimeText(int32_t seconds) {
-    return FormatNumber(seconds / 60, "00") + ":" + FormatNumber(seconds % 60, "00");
-}
-
-QString StatusText(int16_t state, int16_t pitchMode) {
-    switch (state) {
-        case 1:
-            switch (pitchMode) {
-                case 1:
-                    return QString::fromUtf8(" PLAY↑");
-                case 2:
-                    return QString::fromUtf8(" PLAY↓");
-                case 3:
-                    return QString::fromUtf8(" PLAY⇒");
-                default:
-                    return "PLAY";
-            }
-        case 2:
-            return "PAUSE";
-        case 3:
-            return "ERROR";
-        case 4:
-            return "LOAD";
-        case 5:
-            return "WAIT";
-        case 6:
-            return "Decode";
-        case 7:
-            return "Encode";
-        default:
-            return "STOP";
-    }
-}
-
-QString PlayModeText(int16_t mode) {
-    switch (mode) {
-        case 1:
-            return "REPEAT";
-        case 2:
-            return "PROGRAM";
-        case 3:
-            return "RANDOM";
-        default:
-            return "SINGLE";
-    }
-}
-
 DisplayPanel::DisplayPanel(PanelEnvironment& env, QObject* parent) : QObject(parent), env_(env) {
-    // The design-time captions are the idle texts.
-    labels_ = {"", "", "00:00", "00:00", "---", "---", "STOP", "-----", "SINGLE"};
+    for (int i = 0; i < kLabels; ++i) labels_[i] = player::IdleLabelText(i);
 }
 
 QString DisplayPanel::Label(int i) const { return i >= 0 && i < kLabels ? labels_[i] : QString(); }
@@ -81,18 +28,12 @@ void DisplayPanel::SetItalic(int i, bool italic) {
 
 void DisplayPanel::ShowStatus(int16_t state) {
     if (state == 0) state = env_.PlayState();
-    SetLabel(6, StatusText(state, env_.PitchMode()));
+    SetLabel(6, player::StatusWord(state, env_.PitchMode()));
 }
 
 void DisplayPanel::ShowTime(int32_t s) {
     const int32_t length = env_.TrackLenSec();
-    if (env_.PlayState() != 7) {
-        if (env_.TimeMode() == 0)
-            SetLabel(2, TimeText(s));
-        else
-            // A position past the length reads as no time left.
-            SetLabel(2, "-" + TimeText(std::max<int32_t>(length - s, 0)));
-    }
+    if (env_.PlayState() != 7) SetLabel(2, player::TimeLabelText(s, length, env_.TimeMode()));
     DrawSeekBar(s, length);
 }
 
@@ -109,12 +50,7 @@ void DisplayPanel::ClearDisplay() {
     SetItalic(0, false);
     SetItalic(1, false);
     env_.ClearVisualization();
-    SetLabel(0, "");
-    SetLabel(1, "");
-    SetLabel(3, "00:00");
-    SetLabel(4, "---");
-    SetLabel(5, "---");
-    SetLabel(7, "-----");
+    for (int i : {0, 1, 3, 4, 5, 7}) SetLabel(i, player::IdleLabelText(i));
     ShowTime(0);
     env_.ClearLyricsWindow();
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "player/display_texts.h"
+
 namespace quorvex::mainwindow {
 
 // What the panel reads and switches outside itself.
@@ -25,14 +27,8 @@ class PanelEnvironment {
     virtual void ClearLyricsWindow() = 0;
 };
 
-// "Quorvex  Ver 0.01"; after a playback error "Quorvex  Ver0.01".
-QString VersionText(int major, int minor, bool afterError = false);
-// "mm:ss" with at least two minute digits; negative seconds are not expected.
-QString TimeText(int32_t seconds);
-// The status word for a state (0 is not special here) and pitch mode.
-QString StatusText(int16_t state, int16_t pitchMode);
-// Caption of mainLabel(8) for a play mode 0..3.
-QString PlayModeText(int16_t mode);
+// The label texts are the player's (player/display_texts.h).
+using player::VersionText;
 
 class DisplayPanel : public QObject {
     Q_OBJECT

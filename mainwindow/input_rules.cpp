@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 namespace quorvex::mainwindow {
 
@@ -15,14 +15,14 @@ PanelGesture ClassifyPanelGesture(int32_t downX, int32_t downY, int32_t x, int32
     return y < downY ? PanelGesture::DragUp : PanelGesture::DragDown;
 }
 
-int ViewVariants(int group) { return visual::VariantCount(group); }
+int ViewVariants(int group) { return player::VariantCount(group); }
 
 int16_t NextViewGroup(int16_t viewType) {
-    return static_cast<int16_t>(visual::NextGroupViewType(viewType));
+    return static_cast<int16_t>(player::NextGroupViewType(viewType));
 }
 
 int16_t NextViewVariant(int16_t viewType) {
-    return static_cast<int16_t>(visual::NextVariantViewType(viewType));
+    return static_cast<int16_t>(player::NextVariantViewType(viewType));
 }
 
 HotKey KeyLatchRule::KeyDown(int key, int shift) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "player/hooks.h"
+
 class QWidget;
 
 namespace quorvex::mainwindow {
@@ -25,7 +27,7 @@ enum class OptionControl {
     LineOption5,
 };
 
-enum class SecondaryWindow { List, Lyrics, Options, Equalizer, Tag, Converter, About };
+using SecondaryWindow = player::SecondaryWindow;
 
 class MainWindowHost {
   public:

@@ -13,6 +13,8 @@
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/program_folder.h"
+#include "player/display_texts.h"
+#include "player/player_state.h"
 
 namespace quorvex::mainwindow {
 
@@ -28,11 +30,9 @@ bool Inside(const QWidget* w, QPoint p) {
 }  // namespace
 
 void SkinnedMainWindow::ResetSpeed() {
-    const int16_t mode = player_.PitchMode();
-    if (mode == 3)
-        player_.SetStepPitch(1, 5);
-    else if (mode == 1 || mode == 2)
-        player_.SetPitch(100);
+    player::UndoPitchModeCalls(
+        player_.PitchMode(), [this](int32_t percent) { player_.SetPitch(percent); },
+        [this](int32_t step, int32_t base) { player_.SetStepPitch(step, base); });
     player_.SetPitchMode(0);
 }
 
@@ -224,7 +224,8 @@ void SkinnedMainWindow::mainLabel_MouseUp(int i, Qt::MouseButton button) {
     } else if (i == 8) {
         const auto mode = static_cast<int16_t>((player_.PlayMode() + 1) % 4);
         player_.SetPlayMode(mode);
-        panel_.SetLabel(8, PlayModeText(mode));
+        const QString name = player::PlayModeName(mode);
+        if (!name.isEmpty()) panel_.SetLabel(8, name);
     }
 }
 

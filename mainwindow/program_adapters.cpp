@@ -26,10 +26,10 @@ void PlayerAdapter::ToggleHighPitch() { p_.ToggleHighPitch(); }
 void PlayerAdapter::ToggleLowPitch() { p_.ToggleLowPitch(); }
 void PlayerAdapter::ToggleDoubleSpeed() { p_.ToggleDoubleSpeed(); }
 void PlayerAdapter::NextTrack() {
-    if (nextTrack) nextTrack();
+    if (p_.hooks().player.NextTrack) p_.hooks().player.NextTrack();
 }
 void PlayerAdapter::PreviousTrack() {
-    if (previousTrack) previousTrack();
+    if (p_.hooks().player.PreviousTrack) p_.hooks().player.PreviousTrack();
 }
 void PlayerAdapter::SeekToPosition(int32_t x, int32_t width) { p_.SeekToPosition(x, width); }
 void PlayerAdapter::DropFile(const QString& path, bool playOnce) {
@@ -130,6 +130,32 @@ void HostAdapter::SetOptionEnabled(OptionControl c, bool enabled) {
 }
 void HostAdapter::SelectQuality(int i) { p_.options().FormOpt.hukaOption.select(i); }
 
+QWidget* HostAdapter::Window(SecondaryWindow w) const {
+    const auto& find = p_.hooks().windows.Window;
+    return find ? find(w) : nullptr;
+}
+void HostAdapter::ShowModal(SecondaryWindow w) {
+    if (p_.hooks().windows.ShowModal) p_.hooks().windows.ShowModal(w);
+}
+void HostAdapter::RefreshStreamInfo() {
+    if (p_.hooks().windows.RefreshStreamInfo) p_.hooks().windows.RefreshStreamInfo();
+}
+void HostAdapter::ArrangeLyrics(bool force) {
+    if (p_.hooks().windows.ArrangeLyrics) p_.hooks().windows.ArrangeLyrics(force);
+}
+void HostAdapter::ClearLyricsWindow() {
+    if (p_.hooks().windows.ClearLyricsWindow) p_.hooks().windows.ClearLyricsWindow();
+}
+void HostAdapter::MinimiseToTray() {
+    if (p_.hooks().windows.MinimiseToTray) p_.hooks().windows.MinimiseToTray();
+}
+void HostAdapter::RestoreFromTray() {
+    if (p_.hooks().windows.RestoreFromTray) p_.hooks().windows.RestoreFromTray();
+}
+void HostAdapter::RemoveTrayIcon() {
+    if (p_.hooks().windows.RemoveTrayIcon) p_.hooks().windows.RemoveTrayIcon();
+}
+
 void HostAdapter::CriticalMessage(const QString& text) {
     shell_.messageBox(text, "Quorvex", platform::MessageIcon::Critical);
 }
@@ -154,14 +180,33 @@ bool MainViewAdapter::isWindowShown() const { return w_.isVisible(); }
 QPoint MainViewAdapter::windowPosition() const { return w_.pos(); }
 void MainViewAdapter::moveWindow(const QPoint& topLeft) { w_.move(topLeft); }
 
-void InstallMainWindowHooks(player::Player& player, SkinnedMainWindow& window) {
-    player::PlayerHooks& h = player.hooks();
-    h.TitleAnimationTick = [&window] { window.Timer3Tick(); };
-    h.SetMenuChecked = [&window](int index, bool on) {
+void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainWindow& window,
+                      MainViewAdapter& view) {
+    player.setView(view);
+    player::StartupSteps& start = hooks.startup;
+    start.LoadSkin = [&player, &window] { window.LoadSkin(player.shared().SkinName); };
+    start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
+    start.ShowMainWindow = [&window] { window.show(); };
+    start.SetWindowOrder = [&window] { window.raise(); };
+    // The skin's tray button; nothing until the tray icon exists.
+    start.StartInTray = [&hooks] {
+        if (hooks.windows.MinimiseToTray) hooks.windows.MinimiseToTray();
+    };
+    hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
+    hooks.ticks.TitleAnimation = [&window] { window.Timer3Tick(); };
+    player::PlayerCalls& calls = hooks.player;
+    calls.SetMenuChecked = [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setChecked(on);
     };
-    h.SetMenuEnabled = [&window](int index, bool on) {
+    calls.SetMenuEnabled = [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setEnabled(on);
+    };
+    // The caption (the task bar's text) follows the track; the tray tip
+    // comes with the tray icon.
+    calls.UpdateTrayTip = [&window](const QString& title, const QString& artist) {
+        window.setWindowTitle(title.isEmpty() && artist.isEmpty()
+                                  ? QStringLiteral("Quorvex")
+                                  : title + QStringLiteral("／") + artist);
     };
     settings::OptionsWindow& fo = player.options().FormOpt;
     settings::CheckBox& check7 = fo.Check7;

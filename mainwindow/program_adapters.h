@@ -1,10 +1,10 @@
-// Connects the skinned main window to the program: the player (state and
-// playback operations), the shared state, the option controls, the timers
-// and the shell. The application creates one of each adapter, hands the
-// first two to SkinnedMainWindow and the third to the player.
+// Connects the skinned main window to the program. The window is written
+// against two interfaces (PlayerActions, MainWindowHost) so that its tests
+// run with fakes; the adapters here implement them over the player, its
+// state and option controls, its timers, the hooks' window services and the
+// shell. The application creates one of each adapter, hands the first two
+// to SkinnedMainWindow and attaches the window with AttachMainWindow.
 #pragma once
-
-#include <functional>
 
 #include "mainwindow/main_window_host.h"
 #include "mainwindow/player_actions.h"
@@ -14,6 +14,7 @@ class QTimer;
 
 namespace quorvex::player {
 class Player;
+struct Hooks;
 }
 namespace quorvex::platform {
 class Shell;
@@ -49,10 +50,6 @@ class PlayerAdapter : public PlayerActions {
     void DropFile(const QString& path, bool playOnce) override;
     void SetPitch(int32_t percent) override;
     void SetStepPitch(int32_t step, int32_t base) override;
-
-    // Track advance lives with the playlists; unset, nothing happens.
-    std::function<void()> nextTrack;
-    std::function<void()> previousTrack;
 
   private:
     player::Player& p_;
@@ -90,40 +87,17 @@ class HostAdapter : public MainWindowHost {
     void SetOptionEnabled(OptionControl c, bool enabled) override;
     void SelectQuality(int i) override;
 
-    QWidget* Window(SecondaryWindow w) const override { return windows ? windows(w) : nullptr; }
-    void ShowModal(SecondaryWindow w) override {
-        if (showModal) showModal(w);
-    }
-    void RefreshStreamInfo() override {
-        if (refreshStreamInfo) refreshStreamInfo();
-    }
-    void ArrangeLyrics(bool force) override {
-        if (arrangeLyrics) arrangeLyrics(force);
-    }
-    void ClearLyricsWindow() override {
-        if (clearLyricsWindow) clearLyricsWindow();
-    }
-    void MinimiseToTray() override {
-        if (minimiseToTray) minimiseToTray();
-    }
-    void RestoreFromTray() override {
-        if (restoreFromTray) restoreFromTray();
-    }
-    void RemoveTrayIcon() override {
-        if (removeTrayIcon) removeTrayIcon();
-    }
+    // The other windows, through the hooks' window services.
+    QWidget* Window(SecondaryWindow w) const override;
+    void ShowModal(SecondaryWindow w) override;
+    void RefreshStreamInfo() override;
+    void ArrangeLyrics(bool force) override;
+    void ClearLyricsWindow() override;
+    void MinimiseToTray() override;
+    void RestoreFromTray() override;
+    void RemoveTrayIcon() override;
     void CriticalMessage(const QString& text) override;
     void OpenHelpPage(const QString& path) override;
-
-    // The parts of the program that come with other windows.
-    std::function<QWidget*(SecondaryWindow)> windows;
-    std::function<void(SecondaryWindow)> showModal;
-    std::function<void()> refreshStreamInfo;
-    std::function<void(bool force)> arrangeLyrics;
-    std::function<void()> clearLyricsWindow;
-    std::function<void()> minimiseToTray;
-    std::function<void()> restoreFromTray;
-    std::function<void()> removeTrayIcon;
 
   private:
     QTimer* Timer(int n) const;
@@ -149,9 +123,13 @@ class MainViewAdapter : public player::MainView {
     SkinnedMainWindow& w_;
 };
 
-// The player's hooks that belong to the main window (title animation tick,
-// main-menu check marks and enabled states) and the control-panel check
+// Attaches the skinned main window: it becomes the player's view; the
+// start-up steps that load the skin, build the skin menu, show the window,
+// bring it to the top or start in the tray; the shut-down step that hides
+// it; the title animation tick; the main menu's check marks and enabled
+// states; the caption that follows the track; and the control-panel check
 // box's handler, which switches the window's buttons and panel.
-void InstallMainWindowHooks(player::Player& player, SkinnedMainWindow& window);
+void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainWindow& window,
+                      MainViewAdapter& view);
 
 }  // namespace quorvex::mainwindow

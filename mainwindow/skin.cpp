@@ -77,21 +77,27 @@ QColor SkinColour(int32_t r, int32_t g, int32_t b) {
 
 namespace {
 
-// Splits the key's list (or its default) into ValueList.
-void ReadList(const QString& path, const char* section, const QString& key, const char* def) {
-    SplitNumberList(IniReadString(path, section, key, def));
-}
+// The fields of the skin file's lists, read one list after the other into
+// one table: a list shorter than its format keeps the previous list's
+// later fields.
+class ListFields {
+  public:
+    // Splits the key's list (or its default) into the table.
+    void Read(const QString& path, const char* section, const QString& key, const char* def) {
+        SplitNumberList(IniReadString(path, section, key, def), values_);
+    }
+    int32_t V(int k) const { return values_[static_cast<size_t>(k)]; }
+    QColor Colour(int first) const { return SkinColour(V(first), V(first + 1), V(first + 2)); }
+    // A rectangle from fields k..k+3, each kept within a million so that
+    // the rectangle's arithmetic cannot overflow.
+    QRect Rect(int k) const {
+        auto f = [](int32_t v) { return std::clamp(v, -1000000, 1000000); };
+        return QRect(f(V(k)), f(V(k + 1)), f(V(k + 2)), f(V(k + 3)));
+    }
 
-int32_t V(int k) { return ValueList[k]; }
-
-QColor ListColour(int first) { return SkinColour(V(first), V(first + 1), V(first + 2)); }
-
-// A rectangle from fields k..k+3, each kept within a million so that the
-// rectangle's arithmetic cannot overflow.
-QRect ListRect(int k) {
-    auto f = [](int32_t v) { return std::clamp(v, -1000000, 1000000); };
-    return QRect(f(V(k)), f(V(k + 1)), f(V(k + 2)), f(V(k + 3)));
-}
+  private:
+    NumberList values_{};
+};
 
 QString Key(const char* section, int index) {
     return QString::fromLatin1(section) + QChar('A' + index);
@@ -100,6 +106,12 @@ QString Key(const char* section, int index) {
 }  // namespace
 
 SkinLayout ReadSkinFile(const QString& path) {
+    ListFields fields;
+    auto ReadList = [&fields](const QString& file, const char* section, const QString& key,
+                              const char* def) { fields.Read(file, section, key, def); };
+    auto V = [&fields](int k) { return fields.V(k); };
+    auto ListColour = [&fields](int first) { return fields.Colour(first); };
+    auto ListRect = [&fields](int k) { return fields.Rect(k); };
     SkinLayout s;
     s.version = IniReadInt(path, "Main", "Ver", 0);
     ReadList(path, "Main", "Size", "60,30");

@@ -98,7 +98,7 @@ struct SkinLayout {
 
 // Reads every key of the skin file in the loader's order through the
 // profile functions; a missing key gives its default. A list shorter than
-// its format keeps the previous list's fields (the shared ValueList).
+// its format keeps the previous list's later fields.
 SkinLayout ReadSkinFile(const QString& path);
 
 // Colour from three value-list components; above 255 counts as 255.

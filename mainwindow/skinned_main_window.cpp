@@ -12,12 +12,11 @@
 #include "platform/canvas_widget.h"
 #include "platform/program_folder.h"
 #include "player/number_format.h"
+#include "player/version.h"
 
 namespace quorvex::mainwindow {
 
 namespace {
-int versionMajor = QUORVEX_VERSION_MAJOR;
-int versionMinor = QUORVEX_VERSION_MINOR;
 
 // Skin sizes are bounded so that a mistaken value cannot ask for a
 // gigantic window or picture; positions stay where Qt can place them.
@@ -73,13 +72,8 @@ SkinnedMainWindow::SkinnedMainWindow(PlayerActions& player, MainWindowHost& host
 
 SkinnedMainWindow::~SkinnedMainWindow() = default;
 
-void SkinnedMainWindow::SetVersion(int major, int minor) {
-    versionMajor = major;
-    versionMinor = minor;
-}
-
 void SkinnedMainWindow::ShowVersionText(bool afterError) {
-    panel_.SetLabel(0, VersionText(versionMajor, versionMinor, afterError));
+    panel_.SetLabel(0, VersionText(player::kVersionMajor, player::kVersionMinor, afterError));
 }
 
 void SkinnedMainWindow::CreateControls() {

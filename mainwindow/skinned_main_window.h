@@ -52,7 +52,6 @@ class SkinnedMainWindow : public QWidget {
     void Timer4Tick() { panel_.Timer4Tick(); }
     // The version text in mainLabel(0), in its start-up or error form.
     void ShowVersionText(bool afterError);
-    static void SetVersion(int major, int minor);
 
     // The window part of the control-panel check box's handler.
     void ApplyPanelMode(bool on);

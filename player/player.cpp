@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "player/display_texts.h"
 #include "player/number_format.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 #include "player/version.h"
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 namespace quorvex::player {
 
@@ -57,60 +58,24 @@ int64_t ReplyNumber(const QString& reply) {
     return RoundHalfEven(value > kLimit ? kLimit : value < -kLimit ? -kLimit : value);
 }
 
-QString StatusWord(int16_t state, int16_t pitchMode) {
-    switch (state) {
-        case kPlaying:
-            switch (pitchMode) {
-                case kPitchHigh:
-                    return QStringLiteral(" PLAY↑");
-                case kPitchLow:
-                    return QStringLiteral(" PLAY↓");
-                case kDoubleSpeed:
-                    return QStringLiteral(" PLAY⇒");
-                default:
-                    return QStringLiteral("PLAY");
-            }
-        case kPaused:
-            return QStringLiteral("PAUSE");
-        case kError:
-            return QStringLiteral("ERROR");
-        case kLoading:
-            return QStringLiteral("LOAD");
-        case kWaiting:
-            return QStringLiteral("WAIT");
-        case kConvDecode:
-            return QStringLiteral("Decode");
-        case kConvEncode:
-            return QStringLiteral("Encode");
-        default:
-            return QStringLiteral("STOP");
-    }
-}
-
-QString MinutesSeconds(int32_t sec) {
-    if (sec < 0) sec = 0;
-    return FormatNumber(DivTrunc(sec, 60), QStringLiteral("00")) + ':' +
-           FormatNumber(sec % 60, QStringLiteral("00"));
-}
-
 Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView& view,
                settings::Options& options, QObject* parent)
     : QObject(parent), decoder_(decoder), mci_(mci), view_(&view), options_(options) {
     shared_.MediaFilter = QString::fromUtf8(kMediaFilter);
     connect(&timers_.Timer1, &QTimer::timeout, this, [this] { PlaybackMonitorTick(); });
     connect(&timers_.Timer2, &QTimer::timeout, this, [this] {
-        if (hooks_.VisualizationTick) hooks_.VisualizationTick();
+        if (hooks_.ticks.Visualization) hooks_.ticks.Visualization();
     });
     connect(&timers_.Timer3, &QTimer::timeout, this, [this] {
-        if (hooks_.TitleAnimationTick) hooks_.TitleAnimationTick();
+        if (hooks_.ticks.TitleAnimation) hooks_.ticks.TitleAnimation();
     });
     connect(&timers_.Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
     connect(&timers_.Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
     connect(&timers_.Timer6, &QTimer::timeout, this, [this] {
-        if (hooks_.LyricsTick) hooks_.LyricsTick();
+        if (hooks_.ticks.Lyrics) hooks_.ticks.Lyrics();
     });
     connect(&timers_.Timer7, &QTimer::timeout, this, [this] {
-        if (hooks_.EncodeProgressTick) hooks_.EncodeProgressTick();
+        if (hooks_.ticks.EncodeProgress) hooks_.ticks.EncodeProgress();
     });
 }
 
@@ -123,13 +88,7 @@ void Player::ShowStatus(int16_t state) {
 
 void Player::ShowTime(int32_t sec) {
     if (state_.PlayState != kConvEncode) {
-        if (shared_.TimeMode == 0) {
-            view_->setMainLabel(2, MinutesSeconds(sec));
-        } else {
-            const int64_t rest = int64_t{state_.TrackLenSec} - sec;
-            view_->setMainLabel(2, '-' + MinutesSeconds(static_cast<int32_t>(
-                                             std::clamp<int64_t>(rest, 0, INT32_MAX))));
-        }
+        view_->setMainLabel(2, TimeLabelText(sec, state_.TrackLenSec, shared_.TimeMode));
     }
     view_->drawSeekBar(sec, state_.TrackLenSec);
 }
@@ -143,20 +102,13 @@ void Player::ClearDisplay() {
     view_->setMainLabelItalic(0, false);
     view_->setMainLabelItalic(1, false);
     view_->clearVisualization();
-    view_->setMainLabel(0, QString());
-    view_->setMainLabel(1, QString());
-    view_->setMainLabel(3, QStringLiteral("00:00"));
-    view_->setMainLabel(4, QStringLiteral("---"));
-    view_->setMainLabel(5, QStringLiteral("---"));
-    view_->setMainLabel(7, QStringLiteral("-----"));
+    for (int i : {0, 1, 3, 4, 5, 7}) view_->setMainLabel(i, IdleLabelText(i));
     ShowTime(0);
-    if (hooks_.ClearLyricsPictures) hooks_.ClearLyricsPictures();
+    if (hooks_.player.ClearLyricsPictures) hooks_.player.ClearLyricsPictures();
 }
 
 QString Player::VersionText(bool afterError) {
-    return QStringLiteral("Quorvex  Ver") + (afterError ? "" : " ") +
-           FormatNumber(kVersionMajor, QStringLiteral("0")) + '.' +
-           FormatNumber(kVersionMinor, QStringLiteral("00"));
+    return player::VersionText(kVersionMajor, kVersionMinor, afterError);
 }
 
 void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionText(afterError)); }
@@ -164,10 +116,8 @@ void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionTe
 void Player::StepPlayMode() {
     // VB-style modulo: a negative mode stays negative and shows no name.
     state_.PlayMode = static_cast<int16_t>((state_.PlayMode + 1) % 4);
-    static const char* const kNames[] = {"SINGLE", "REPEAT", "PROGRAM", "RANDOM"};
-    if (state_.PlayMode >= 0 && state_.PlayMode <= 3) {
-        view_->setMainLabel(8, QString::fromLatin1(kNames[state_.PlayMode]));
-    }
+    const QString name = PlayModeName(state_.PlayMode);
+    if (!name.isEmpty()) view_->setMainLabel(8, name);
 }
 
 void Player::SwapTitleLines() {
@@ -194,8 +144,8 @@ void Player::setArtistSlot(const QString& text) {
 void Player::showLengthLabel() { view_->setMainLabel(3, MinutesSeconds(state_.TrackLenSec)); }
 
 void Player::letEventsRun() {
-    if (hooks_.LetEventsRun) {
-        hooks_.LetEventsRun();
+    if (hooks_.player.LetEventsRun) {
+        hooks_.player.LetEventsRun();
     } else {
         QCoreApplication::processEvents();
     }
@@ -267,7 +217,7 @@ void Player::DetectFileType() {
 bool Player::fileExists(const QString& path) const {
     if (path.isEmpty()) return false;
     if (path.right(4).compare(QLatin1String(".cda"), Qt::CaseInsensitive) == 0) {
-        if (hooks_.CdTrackExists) return hooks_.CdTrackExists(path);
+        if (hooks_.player.CdTrackExists) return hooks_.player.CdTrackExists(path);
         const QString device = FolderOf(path);  // "/dev/sr0/" or "/music/disc.cue/"
         return device.size() > 1 && QFileInfo::exists(device.chopped(1));
     }
@@ -293,8 +243,8 @@ int32_t Player::mciNumber(const QString& command, int32_t replySize) {
 void Player::finishMediaLoad() {
     showLengthLabel();
     ShowTime(0);
-    if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.RefreshTagWindow) {
-        hooks_.RefreshTagWindow();
+    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.RefreshTagWindow) {
+        hooks_.player.RefreshTagWindow();
     }
 }
 
@@ -351,14 +301,14 @@ void Player::LoadTrack() {
             view_->setMainLabel(5, FormatNumber(rate / 1000.0, QStringLiteral("00.0")));
         }
         if (options_.FormOpt.Check8.ticked()) {
-            if (hooks_.FindLyrics) hooks_.FindLyrics();
-            if (hooks_.ArrangeLyrics) hooks_.ArrangeLyrics();
+            if (hooks_.player.FindLyrics) hooks_.player.FindLyrics();
+            if (hooks_.player.ArrangeLyrics) hooks_.player.ArrangeLyrics();
         }
-        if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.RefreshTagWindow) {
-            hooks_.RefreshTagWindow();
+        if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.RefreshTagWindow) {
+            hooks_.player.RefreshTagWindow();
         }
     } else if (code == kTypeMidi) {
-        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
         if (!openMediaFile(true)) {
             HandlePlaybackError();
             return;
@@ -368,12 +318,12 @@ void Player::LoadTrack() {
         state_.TrackLenSec = static_cast<int32_t>(
             DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
         QString title, second;
-        if (hooks_.ReadMidiInfo) hooks_.ReadMidiInfo(file, &title, &second);
+        if (hooks_.player.ReadMidiInfo) hooks_.player.ReadMidiInfo(file, &title, &second);
         setTitleSlot(title.isEmpty() ? QStringLiteral("no title") : title);
         setArtistSlot(second.isEmpty() ? FileNameOf(file) : second);
         finishMediaLoad();
     } else if (code == kTypeCdAudio) {
-        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
         if (!openMediaFile(false)) {
             HandlePlaybackError();
             return;
@@ -392,7 +342,7 @@ void Player::LoadTrack() {
         setArtistSlot(FileNameOf(file));
         finishMediaLoad();
     } else if (code == kTypeWma || code == kTypeWaveMci) {
-        if (hooks_.HideLyricsWindow) hooks_.HideLyricsWindow();
+        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
         if (!openMediaFile(false)) {
             HandlePlaybackError();
             return;
@@ -438,7 +388,7 @@ void Player::startPlaybackTimers(bool decoderFile) {
         timers_.Timer2.stop();
     }
     if (options_.FormOpt.Check8.ticked() && state_.LyricsPresent == 1) timers_.Timer6.start();
-    if (hooks_.UpdateTrayTip) hooks_.UpdateTrayTip(titleSlot(), artistSlot());
+    if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(titleSlot(), artistSlot());
 }
 
 void Player::PlayTrack() {
@@ -493,7 +443,7 @@ void Player::StopTrack() {
     timers_.Timer5.stop();
     timers_.Timer6.stop();
     timers_.Timer4.start();
-    if (hooks_.ClearLyricsPictures) hooks_.ClearLyricsPictures();
+    if (hooks_.player.ClearLyricsPictures) hooks_.player.ClearLyricsPictures();
 }
 
 void Player::Timer4_Timer() {
@@ -533,7 +483,7 @@ void Player::togglePitch(int16_t mode, int32_t percent) {
     if (state_.PitchMode == mode) {
         state_.PitchMode = kPitchNormal;
         ShowStatus(0);
-        decoder_.setPitch(100);
+        UndoPitchMode(mode);
         return;
     }
     if (state_.PitchMode == kDoubleSpeed) decoder_.setStepPitch(1, 5);
@@ -547,13 +497,33 @@ void Player::ToggleDoubleSpeed() {
     if (state_.PitchMode == kDoubleSpeed) {
         state_.PitchMode = kPitchNormal;
         ShowStatus(0);
-        decoder_.setStepPitch(1, 5);
+        UndoPitchMode(kDoubleSpeed);
         return;
     }
-    if (state_.PitchMode == kPitchHigh || state_.PitchMode == kPitchLow) decoder_.setPitch(100);
+    UndoPitchMode(state_.PitchMode);
     state_.PitchMode = kDoubleSpeed;
     ShowStatus(0);
     decoder_.setStepPitch(options_.FormOpt.HScroll8.value(), 5);
+}
+
+void Player::UndoPitchMode(int16_t mode) {
+    UndoPitchModeCalls(
+        mode, [this](int32_t percent) { decoder_.setPitch(percent); },
+        [this](int32_t step, int32_t base) { decoder_.setStepPitch(step, base); });
+}
+
+void Player::ResetSpeed() {
+    UndoPitchMode(state_.PitchMode);
+    state_.PitchMode = kPitchNormal;
+}
+
+void UndoPitchModeCalls(int16_t mode, const std::function<void(int32_t percent)>& setPitch,
+                        const std::function<void(int32_t step, int32_t base)>& setStepPitch) {
+    if (mode == kDoubleSpeed) {
+        setStepPitch(1, 5);
+    } else if (mode == kPitchHigh || mode == kPitchLow) {
+        setPitch(100);
+    }
 }
 
 void Player::SeekToPosition(double x, double width) {
@@ -590,17 +560,17 @@ void Player::HandlePlaybackError() {
     ShowStatus(0);
     if (options_.FormOpt.Check6.ticked()) RemoveCurrentFromLists();
     state_.CurrentFile.clear();
-    if (hooks_.UpdateTrayTip) hooks_.UpdateTrayTip(QString(), QString());
+    if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(QString(), QString());
     ClearDisplay();
     ShowVersionText(true);
-    if (hooks_.TagWindowVisible && hooks_.TagWindowVisible() && hooks_.ClearTagWindow) {
-        hooks_.ClearTagWindow();
+    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.ClearTagWindow) {
+        hooks_.player.ClearTagWindow();
     }
     shared_.ButtonBusy = false;
 }
 
 void Player::RemoveCurrentFromLists() {
-    if (hooks_.RemoveRowsOfFile && hooks_.RemoveRowsOfFile(state_.CurrentFile)) {
+    if (hooks_.player.RemoveRowsOfFile && hooks_.player.RemoveRowsOfFile(state_.CurrentFile)) {
         shared_.ListChanged = true;
     }
 }
@@ -645,19 +615,19 @@ void Player::PlaybackMonitorTick() {
         if (state_.PlayPosSec >= t && state_.PlayPosSec <= t + 2) engine = 0;
     }
     if (engine == 0) {
-        const int count = hooks_.ListRowCount ? hooks_.ListRowCount(state_.CurrentListNo) : 0;
+        const int count = hooks_.player.ListRowCount ? hooks_.player.ListRowCount(state_.CurrentListNo) : 0;
         if (state_.TrackFromList != 0 &&
             (state_.PlayMode == kProgram || state_.PlayMode == kRandom) &&
-            state_.PlayState == kPlaying && count > 0 && hooks_.NextTrack) {
-            hooks_.NextTrack();
+            state_.PlayState == kPlaying && count > 0 && hooks_.player.NextTrack) {
+            hooks_.player.NextTrack();
         } else if (state_.PlayState == kPlaying && state_.PlayMode == kRepeat &&
                    state_.TrackFromList != 0) {
             PlayTrack();
         } else if (state_.PlayState == kConvDecode) {
             // The converter takes its source back as the current track.
             StopTrack();
-            if (hooks_.ConversionDone) hooks_.ConversionDone();
-            if (hooks_.RefreshFolderList) hooks_.RefreshFolderList();
+            if (hooks_.player.ConversionDone) hooks_.player.ConversionDone();
+            if (hooks_.player.RefreshFolderList) hooks_.player.RefreshFolderList();
             LoadTrack();
         } else {
             StopTrack();
@@ -672,8 +642,8 @@ void Player::PlaybackMonitorTick() {
         ++state_.ViewTicks;
         if (state_.ViewTicks >= 2 * step) {
             state_.ViewTicks = 0;
-            shared_.ViewType = static_cast<int16_t>(visual::RotateViewType(shared_.ViewType));
-            if (visual::ClearsPictureOnEntry(shared_.ViewType)) view_->clearVisualization();
+            shared_.ViewType = static_cast<int16_t>(RotateViewType(shared_.ViewType));
+            if (ClearsPictureOnEntry(shared_.ViewType)) view_->clearVisualization();
         }
     }
 }

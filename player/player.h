@@ -12,8 +12,9 @@
 
 #include "platform/decoder.h"
 #include "platform/media_control.h"
+#include "player/display_texts.h"
 #include "player/main_view.h"
-#include "player/player_hooks.h"
+#include "player/hooks.h"
 #include "player/player_state.h"
 #include "player/player_timers.h"
 #include "settings/options.h"
@@ -34,7 +35,7 @@ class Player : public QObject {
 
     PlayerState& state() { return state_; }
     SharedState& shared() { return shared_; }
-    PlayerHooks& hooks() { return hooks_; }
+    Hooks& hooks() { return hooks_; }
     PlayerTimers& timers() { return timers_; }
     settings::Options& options() { return options_; }
     platform::Decoder& decoder() { return decoder_; }
@@ -52,6 +53,9 @@ class Player : public QObject {
     void ToggleHighPitch();
     void ToggleLowPitch();
     void ToggleDoubleSpeed();
+    // Back to normal speed (PitchMode normal) without touching the display:
+    // the stop buttons and keys run it after stopping.
+    void ResetSpeed();
     void SeekToPosition(double x, double width);
     // A drop of files (local paths, first one used).
     void DropFiles(const QStringList& paths, DropTarget target);
@@ -98,6 +102,7 @@ class Player : public QObject {
     void startPlaybackTimers(bool decoderFile);
     void afterPlayFailure(int32_t error, int32_t busyCode);
     void togglePitch(int16_t mode, int32_t percent);
+    void UndoPitchMode(int16_t mode);
 
     platform::Decoder& decoder_;
     platform::MediaControl& mci_;
@@ -105,7 +110,7 @@ class Player : public QObject {
     settings::Options& options_;
     PlayerState state_;
     SharedState shared_;
-    PlayerHooks hooks_;
+    Hooks hooks_;
     PlayerTimers timers_;
     uint64_t loadCount_ = 0;  // LoadTrack calls so far
 };
@@ -113,9 +118,5 @@ class Player : public QObject {
 // The number at the start of a media-control reply (blanks ignored),
 // rounded to a whole number: "1234.5" gives 1234, "abc" 0.
 int64_t ReplyNumber(const QString& reply);
-// Status texts of ShowStatus.
-QString StatusWord(int16_t state, int16_t pitchMode);
-// "mm:ss" with at least two minute digits; negative input reads as 0.
-QString MinutesSeconds(int32_t sec);
 
 }  // namespace quorvex::player

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvex::player {
@@ -38,6 +39,13 @@ enum PlayStateValue : int16_t {
 
 // Values of PitchMode.
 enum PitchModeValue : int16_t { kPitchNormal = 0, kPitchHigh = 1, kPitchLow = 2, kDoubleSpeed = 3 };
+
+// The engine calls that undo a PitchMode's speed: from double speed the
+// step pitch returns to 1 of 5, from high or low pitch the pitch to 100 %;
+// normal speed needs none. The player and the main window both reset
+// through it.
+void UndoPitchModeCalls(int16_t mode, const std::function<void(int32_t percent)>& setPitch,
+                        const std::function<void(int32_t step, int32_t base)>& setStepPitch);
 
 // Values of PlayMode.
 enum PlayModeValue : int16_t { kSingle = 0, kRepeat = 1, kProgram = 2, kRandom = 3 };

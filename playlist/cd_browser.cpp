@@ -2,21 +2,15 @@
 
 #include <QGridLayout>
 
-#include "cd_drives.h"
+#include "platform/cd_drive_list.h"
 
 namespace quorvex::playlist {
 
 CdPort DefaultCdPort() {
     CdPort p;
-    p.drives = [] { return mci::cdDrives(); };
-    p.tracks = [](const QString& drive) {
-        QStringList out;
-        for (const mci::CdTrackEntry& t : mci::cdTracks(drive.toStdString())) {
-            out << QString::fromStdString(t.name);
-        }
-        return out;
-    };
-    p.eject = [](const QString& drive) { mci::cdEject(drive.toStdString()); };
+    p.drives = [] { return platform::CdDrives(); };
+    p.tracks = [](const QString& drive) { return platform::CdTrackNames(drive); };
+    p.eject = [](const QString& drive) { platform::CdEject(drive); };
     return p;
 }
 

@@ -1,6 +1,6 @@
 #include "playlist/player_binding.h"
 
-#include <cmath>
+#include <QFile>
 
 #include "platform/program_folder.h"
 #include "playlist/midi_info.h"
@@ -44,13 +44,21 @@ FileInfoReader DecoderFileInfo(platform::Decoder& decoder) {
     };
 }
 
-void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& random) {
+namespace {
+
+QString ListFilePath() { return platform::ProgramFile(QString::fromLatin1(kListFileName)); }
+
+}  // namespace
+
+void AttachPlaylists(player::Hooks& hooks, Playlists& lists, player::Player& p,
+                     platform::RandomSource& random) {
     lists.setPort(MakePlayerPort(p, random));
     lists.rowBuilder().setReader(DecoderFileInfo(p.decoder()));
     lists.rowBuilder().setOptions([&p] { return RowOptionsOf(p); });
     lists.setCurDir([&p] { return p.shared().CurDir; });
-    player::PlayerHooks& h = p.hooks();
+    player::PlayerCalls& h = hooks.player;
     h.NextTrack = [&lists] { NextTrack(lists); };
+    h.PreviousTrack = [&lists] { PreviousTrack(lists); };
     h.RefreshFolderList = [&lists] {
         if (lists.port().RefreshFolderList) lists.port().RefreshFolderList();
     };
@@ -61,6 +69,13 @@ void BindPlaylists(Playlists& lists, player::Player& p, platform::RandomSource& 
         if (title) *title = m.title;
         if (second) *second = m.copyright;
     };
+    hooks.startup.ReadListFile = [&lists] {
+        const QString path = ListFilePath();
+        if (!QFile::exists(path)) return;
+        lists.ReadListFile(path);
+        for (int k = 0; k < 3; ++k) lists.BuildRandomOrder(k);
+    };
+    hooks.shutdown.WriteListFile = [&lists] { lists.WriteListFile(ListFilePath()); };
 }
 
 void BindSaveDialog(Playlists& lists, platform::Shell& shell) {
@@ -69,32 +84,6 @@ void BindSaveDialog(Playlists& lists, platform::Shell& shell) {
         const QString start = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
         return shell.saveFileDialog(title, start, filter);
     });
-}
-
-WindowPort MakeWindowPort(player::Player& p) {
-    WindowPort w;
-    player::SharedState& sh = p.shared();
-    w.CdDriveLetter = &sh.CdDriveLetter;
-    w.CurDir = &sh.CurDir;
-    w.ListWindowShown = &sh.ListWindowShown;
-    w.AppClosing = &sh.AppClosing;
-    w.KeyUp = [&sh] { sh.KeyLatch = false; };
-    w.programFolder = platform::ProgramFolder();
-    return w;
-}
-
-void ApplyLayout(PlaylistWindow& window, player::Player& p) {
-    const auto& views = p.options().FormList.PlayView;
-    std::array<std::array<int, 5>, 3> widths{};
-    bool fileNameLayout = true;
-    for (size_t k = 0; k < 3; ++k) {
-        fileNameLayout = fileNameLayout && views[k].fileNameLayout;
-        for (size_t c = 0; c < 5; ++c) {
-            widths[k][c] = static_cast<int>(std::floor(views[k].columnWidth[c]));
-        }
-    }
-    window.ApplyColumnWidths(widths, fileNameLayout);
-    window.ShowFolder(p.options().FormList.browserFolder);
 }
 
 }  // namespace quorvex::playlist

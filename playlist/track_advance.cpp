@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "playlist/playlists.h"
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 namespace quorvex::playlist {
 
@@ -105,6 +105,6 @@ void PreviousTrack(Playlists& lists) {
     PlayFromSource(lists, source, row);
 }
 
-int16_t NextViewType(int16_t mode) { return static_cast<int16_t>(visual::RotateViewType(mode)); }
+int16_t NextViewType(int16_t mode) { return static_cast<int16_t>(player::RotateViewType(mode)); }
 
 }  // namespace quorvex::playlist

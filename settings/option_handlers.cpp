@@ -1,7 +1,7 @@
 #include "settings/option_handlers.h"
 
 #include "player/player.h"
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 namespace quorvex::settings {
 
@@ -12,7 +12,7 @@ int AnimationInterval(int position) {
     return kMs[position >= 0 && position <= 2 ? position : 0];
 }
 
-int VisualizationInterval(int position) { return visual::Timer2IntervalMs(position); }
+int VisualizationInterval(int position) { return player::Timer2IntervalMs(position); }
 
 int LyricsInterval(int position) {
     static const int kMs[] = {500, 250, 100};
@@ -31,7 +31,7 @@ bool PlayingOrPaused(Player& p) {
 }
 
 void SetMenuChecked(Player& p, int index, bool on) {
-    if (p.hooks().SetMenuChecked) p.hooks().SetMenuChecked(index, on);
+    if (p.hooks().player.SetMenuChecked) p.hooks().player.SetMenuChecked(index, on);
 }
 
 // Makes an equaliser change audible at once for MPEG files.
@@ -100,7 +100,7 @@ void InstallPlaybackPage(Player& p) {
         p.decoder().setDecodeOption(kDecode[i]);
         if (reload) p.LoadTrack();
         for (int k = 0; k < 3; ++k) SetMenuChecked(p, 8 + k, k == i);
-        if (p.hooks().SetMenuEnabled) p.hooks().SetMenuEnabled(11, i == 0);
+        if (p.hooks().player.SetMenuEnabled) p.hooks().player.SetMenuEnabled(11, i == 0);
     };
     fo.HScroll2.onChange = [&p, &fo] {
         if (p.state().PitchMode == player::kPitchHigh) p.decoder().setPitch(fo.HScroll2.value());
@@ -121,13 +121,13 @@ void InstallLyricsAndExtendedPages(Player& p) {
     fo.HScroll6.onChange = [&fo, &t] { t.Timer6.setInterval(LyricsInterval(fo.HScroll6.value())); };
     fo.LineOption.onClick = [&p](int16_t i) { p.shared().LyricsLine = i; };
     fo.Check8.onClick = [&p, &fo] {
-        if (fo.Check8.ticked() && p.hooks().FindLyrics) p.hooks().FindLyrics();
+        if (fo.Check8.ticked() && p.hooks().player.FindLyrics) p.hooks().player.FindLyrics();
         SetMenuChecked(p, 6, fo.Check8.ticked());
     };
     // Karaoke tags off: redraw the lyrics at once in the new style.
     fo.Check10.onClick = [&p, &fo, &t] {
-        if (fo.Check10.ticked() && t.Timer6.isActive() && p.hooks().LyricsTick) {
-            p.hooks().LyricsTick();
+        if (fo.Check10.ticked() && t.Timer6.isActive() && p.hooks().ticks.Lyrics) {
+            p.hooks().ticks.Lyrics();
         }
     };
     fo.Check14.onClick = [&fo] { fo.Check4.setEnabled(!fo.Check14.ticked()); };

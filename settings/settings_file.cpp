@@ -77,6 +77,7 @@ void ApplyColumnLayout(player::Player& p, const Ini& ini) {
 
 void ReadEqualizer(player::Player& p, const Ini& ini) {
     auto& opt = p.options();
+    NumberList values{};
     for (int i = 0; i <= 5; ++i) {
         const QByteArray key = QByteArray::number(i) + "Eq";
         const QString entry = ini.Str("Equalizer", key.constData(), QLatin1String(kEqDefaults[i]));
@@ -84,17 +85,17 @@ void ReadEqualizer(player::Player& p, const Ini& ini) {
         // An entry without a comma is a name only: all bands 0.
         const QString name = comma < 0 ? entry : entry.left(comma);
         if (comma < 0) {
-            ValueList.fill(0);
+            values.fill(0);
         } else {
-            SplitNumberList(entry.mid(comma + 1));
+            SplitNumberList(entry.mid(comma + 1), values);
         }
         for (int j = 0; j < 10; ++j) {
             if (i <= 4) {
                 if (i >= 1) opt.FormOpt.graText[i].setText(name.trimmed());
-                p.shared().EqPreset[i][j] = ValueList[j + 1];
+                p.shared().EqPreset[i][j] = values[j + 1];
             } else {
                 opt.FormGra.VScroll[j].setValue(
-                    -static_cast<int32_t>(DivTrunc(ValueList[j + 1], 10)));
+                    -static_cast<int32_t>(DivTrunc(values[j + 1], 10)));
             }
         }
     }

@@ -6,8 +6,6 @@
 
 namespace quorvex {
 
-std::array<int32_t, 13> ValueList{};
-
 namespace {
 
 // A field as a number: blanks anywhere are ignored, optional sign, digits
@@ -43,7 +41,7 @@ int32_t ToInt32(double value) {
 
 }  // namespace
 
-int SplitNumberList(const QString& text) {
+int SplitNumberList(const QString& text, NumberList& values) {
     int n = 0;
     QString rest = text;
     bool more = !rest.isEmpty();
@@ -59,7 +57,7 @@ int SplitNumberList(const QString& text) {
             more = !rest.isEmpty();
         }
         ++n;
-        if (n <= 12) ValueList[static_cast<size_t>(n)] = ToInt32(ReadLenientNumber(field));
+        if (n <= 12) values[static_cast<size_t>(n)] = ToInt32(ReadLenientNumber(field));
     }
     return n;
 }

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     NullView view;
     settings::Options options;
     player::Player p(*decoder, mci, view, options);
-    p.hooks().LetEventsRun = [] { QCoreApplication::processEvents(); };
+    p.hooks().player.LetEventsRun = [] { QCoreApplication::processEvents(); };
 
     std::printf("%-6s %-10s %10s %10s\n", "file", "call", "median ms", "worst ms");
     for (const QString& file : {mp3, mid, wma}) {

@@ -2,12 +2,16 @@
 
 #include "settings/split_number_list.h"
 
-using quorvex::SplitNumberList;
-using quorvex::ValueList;
+using quorvex::NumberList;
 
 namespace {
 
-void Fill(int32_t v) { ValueList.fill(v); }
+// One table for the run of lists in a test, as the readers keep it.
+NumberList values;
+
+void Fill(int32_t v) { values.fill(v); }
+
+int SplitNumberList(const QString& text) { return quorvex::SplitNumberList(text, values); }
 
 TEST(SplitNumberList, PresetEntryForms) {
     struct Case {
@@ -28,30 +32,30 @@ TEST(SplitNumberList, PresetEntryForms) {
         Fill(777);
         EXPECT_EQ(SplitNumberList(c.text), c.fields) << c.text;
         for (size_t i = 0; i < c.expect.size(); ++i) {
-            EXPECT_EQ(ValueList[i + 1], c.expect[i]) << c.text << " field " << i + 1;
+            EXPECT_EQ(values[i + 1], c.expect[i]) << c.text << " field " << i + 1;
         }
-        EXPECT_EQ(ValueList[c.expect.size() + 1], 777) << c.text << ": later entries are kept";
+        EXPECT_EQ(values[c.expect.size() + 1], 777) << c.text << ": later entries are kept";
     }
 }
 
 TEST(SplitNumberList, TrailingCommaEndsTheList) {
     Fill(9);
     EXPECT_EQ(SplitNumberList("1,2,"), 2);
-    EXPECT_EQ(ValueList[2], 2);
-    EXPECT_EQ(ValueList[3], 9);
+    EXPECT_EQ(values[2], 2);
+    EXPECT_EQ(values[3], 9);
     EXPECT_EQ(SplitNumberList(""), 0);
-    EXPECT_EQ(ValueList[1], 1);
+    EXPECT_EQ(values[1], 1);
 }
 
 TEST(SplitNumberList, ThirteenNumbersKeepTwelveAndTableIsNotCleared) {
     Fill(0);
     EXPECT_EQ(SplitNumberList("1,2,3,4,5,6,7,8,9,10,11,12,13"), 13);
-    for (int i = 1; i <= 12; ++i) EXPECT_EQ(ValueList[i], i);
-    EXPECT_EQ(ValueList[0], 0);  // index 0 is never written
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(values[i], i);
+    EXPECT_EQ(values[0], 0);  // index 0 is never written
     SplitNumberList("5,6");
-    EXPECT_EQ(ValueList[1], 5);
-    EXPECT_EQ(ValueList[3], 3);
-    EXPECT_EQ(ValueList[12], 12);
+    EXPECT_EQ(values[1], 5);
+    EXPECT_EQ(values[3], 3);
+    EXPECT_EQ(values[12], 12);
 }
 
 TEST(SplitNumberList, LongInputDoesNotHang) {

@@ -35,8 +35,7 @@ class AdapterTest : public ::testing::Test {
         settings::InstallOptionHandlers(player);
         window = std::make_unique<SkinnedMainWindow>(actions, host);
         view = std::make_unique<MainViewAdapter>(*window);
-        player.setView(*view);
-        InstallMainWindowHooks(player, *window);
+        AttachMainWindow(player.hooks(), player, *window, *view);
         window->LoadSkin(home.Path("skin/p/p.tsk"));
         window->show();
     }

@@ -33,8 +33,8 @@ protected:
         if (!qApp) new QApplication(argc, argv);
     }
     BindingTest() : player(decoder, mci, view, options) {
-        player.hooks().LetEventsRun = [] {};
-        BindPlaylists(lists, player, random);
+        player.hooks().player.LetEventsRun = [] {};
+        AttachPlaylists(player.hooks(), lists, player, random);
     }
     QString track(const QString& name) {
         const QString path = dir.path() + '/' + name;
@@ -258,7 +258,7 @@ TEST_F(BindingTest, ConversionHandBack) {
     player.PlayTrack();
     player.state().PlayState = 6;  // the converter decodes
     QStringList log;
-    player.hooks().ConversionDone = [&] {
+    player.hooks().player.ConversionDone = [&] {
         log << QString("done %1").arg(player.state().PlayState);
         player.state().CurrentFile = source;
     };

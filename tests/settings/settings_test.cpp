@@ -275,10 +275,11 @@ TEST_F(SettingsTest, EqualizerEntries) {
     EXPECT_EQ(platform::IniReadString(out, "Equalizer", "1Eq", ""),
               "LONG, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
 
-    // Thirteen numbers: the eleventh and twelfth stay in ValueList.
-    SplitNumberList("1,2,3,4,5,6,7,8,9,10,11,12,13");
-    EXPECT_EQ(ValueList[11], 11);
-    EXPECT_EQ(ValueList[12], 12);
+    // Thirteen numbers: the eleventh and twelfth stay in the table.
+    NumberList values{};
+    SplitNumberList("1,2,3,4,5,6,7,8,9,10,11,12,13", values);
+    EXPECT_EQ(values[11], 11);
+    EXPECT_EQ(values[12], 12);
 }
 
 TEST_F(SettingsTest, PresetNamesTravelThroughTheNameBoxes) {
@@ -352,7 +353,7 @@ TEST_F(SettingsTest, ReadingRunsTheChangeHandlers) {
 
 TEST_F(SettingsTest, OptionHandlersApplyAtOnce) {
     int lyricsTicks = 0;
-    player.hooks().LyricsTick = [&] { ++lyricsTicks; };
+    player.hooks().ticks.Lyrics = [&] { ++lyricsTicks; };
     auto& fo = options.FormOpt;
     fo.Check10.setValue(1);  // Timer6 not running: waits for its tick
     EXPECT_EQ(lyricsTicks, 0);
@@ -392,7 +393,7 @@ TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
     player.PlayTrack();
     ASSERT_EQ(player.state().PlayState, player::kPlaying);
     bool eqEnabled = true;
-    player.hooks().SetMenuEnabled = [&](int i, bool on) {
+    player.hooks().player.SetMenuEnabled = [&](int i, bool on) {
         if (i == 11) eqEnabled = on;
     };
     options.FormOpt.hukaOption.select(1);

@@ -18,7 +18,7 @@ class PlayerFixture : public ::testing::Test {
   protected:
     PlayerFixture() : player(decoder, mci, view, options) {
         TestApp();
-        player.hooks().LetEventsRun = [this] { ++eventRuns; };
+        player.hooks().player.LetEventsRun = [this] { ++eventRuns; };
     }
 
     // Creates an empty file in the temporary folder; returns its path.

@@ -140,7 +140,7 @@ TEST_F(PlayerFixture, LoadStartedWhileALoadLetsEventsRunWins) {
 TEST_F(PlayerFixture, MissingFileEndsInErrorWithoutOpening) {
     options.FormOpt.Check6.setValue(1);
     QString removed;
-    player.hooks().RemoveRowsOfFile = [&](const QString& p) {
+    player.hooks().player.RemoveRowsOfFile = [&](const QString& p) {
         removed = p;
         return true;
     };
@@ -161,7 +161,7 @@ TEST_F(PlayerFixture, MissingFileEndsInErrorWithoutOpening) {
 
 TEST_F(PlayerFixture, OpenFailureEndsInErrorAndKeepsListsWithoutTheOption) {
     bool asked = false;
-    player.hooks().RemoveRowsOfFile = [&](const QString&) { return asked = true; };
+    player.hooks().player.RemoveRowsOfFile = [&](const QString&) { return asked = true; };
     player.shared().ButtonBusy = true;
     fakes::FakeTrack bad;
     bad.opens = false;
@@ -175,8 +175,8 @@ TEST_F(PlayerFixture, OpenFailureEndsInErrorAndKeepsListsWithoutTheOption) {
 
 TEST_F(PlayerFixture, PlaySwitchesTheTimersByTheOptions) {
     QString tipTitle;
-    player.hooks().UpdateTrayTip = [&](const QString& t, const QString&) { tipTitle = t; };
-    player.hooks().FindLyrics = [&] { player.state().LyricsPresent = 1; };
+    player.hooks().player.UpdateTrayTip = [&](const QString& t, const QString&) { tipTitle = t; };
+    player.hooks().player.FindLyrics = [&] { player.state().LyricsPresent = 1; };
     options.FormOpt.Check1.setValue(1);
     player.shared().AnalyzerFlags = 10;
     LoadAndPlay(DecoderFile("p.mp3", {0, true, "Song", "Band"}));
@@ -206,7 +206,7 @@ TEST_F(PlayerFixture, PlaySwitchesTheTimersByTheOptions) {
 
 TEST_F(PlayerFixture, TimersStayOffWithoutTheirOptions) {
     options.FormOpt.Check8.setValue(0);
-    player.hooks().FindLyrics = [&] { player.state().LyricsPresent = 1; };
+    player.hooks().player.FindLyrics = [&] { player.state().LyricsPresent = 1; };
     view.visualizationVisible = false;
     player.shared().AnalyzerFlags = 12;
     LoadAndPlay(DecoderFile("q.mp3"));
@@ -256,12 +256,12 @@ TEST_F(PlayerFixture, OtherPlayErrorGoesToTheErrorPath) {
 TEST_F(PlayerFixture, MidiTakesTheSequencerCommands) {
     const QString path = MakeFile("a b.MID");
     mci.replies["status MediaFile length"] = "125500";
-    player.hooks().ReadMidiInfo = [](const QString&, QString* title, QString* second) {
+    player.hooks().player.ReadMidiInfo = [](const QString&, QString* title, QString* second) {
         *title = "Tune";
         second->clear();
     };
     bool hidden = false;
-    player.hooks().HideLyricsWindow = [&] { hidden = true; };
+    player.hooks().player.HideLyricsWindow = [&] { hidden = true; };
     Load(path);
     EXPECT_TRUE(hidden);
     const QStringList expected{"stop MediaFile", "close MediaFile",
@@ -290,7 +290,7 @@ TEST_F(PlayerFixture, MidiTakesTheSequencerCommands) {
 
 TEST_F(PlayerFixture, CdTrackCommandsUseTheTrackNumberAsWritten) {
     const QString path = "/dev/sr0/Track02.cda";
-    player.hooks().CdTrackExists = [&](const QString& p) { return p == path; };
+    player.hooks().player.CdTrackExists = [&](const QString& p) { return p == path; };
     mci.replies["status MediaFile position track 02"] = "183000";
     mci.replies["status MediaFile length track  2"] = "241999";
     Load(path);
@@ -467,9 +467,9 @@ TEST_F(PlayerFixture, MediaFilterLooksAtTheLastFourCharacters) {
 
 TEST_F(PlayerFixture, MonitorEndRulesByModeAndSource) {
     int nextCalls = 0;
-    player.hooks().NextTrack = [&] { ++nextCalls; };
+    player.hooks().player.NextTrack = [&] { ++nextCalls; };
     int rows = 3;
-    player.hooks().ListRowCount = [&](int) { return rows; };
+    player.hooks().player.ListRowCount = [&](int) { return rows; };
     const QString f = DecoderFile("m.mp3");
 
     struct Case {
@@ -534,7 +534,7 @@ TEST_F(PlayerFixture, MonitorOverMediaControl) {
 
 TEST_F(PlayerFixture, CdTrackEndsAtItsLength) {
     const QString cd = "/dev/sr0/Track03.cda";
-    player.hooks().CdTrackExists = [](const QString&) { return true; };
+    player.hooks().player.CdTrackExists = [](const QString&) { return true; };
     mci.replies["status MediaFile position track 03"] = "100000";
     mci.replies["status MediaFile length track  3"] = "30000";
     LoadAndPlay(cd);

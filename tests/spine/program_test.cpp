@@ -143,31 +143,31 @@ TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
     QStringList order;
     auto& h = program->hooks();
     auto log = [&order](const char* n) { return [&order, n] { order << n; }; };
-    h.StripCaption = log("caption");
-    h.LoadSkin = log("skin");
-    h.SetUpMixer = log("mixer");
-    h.BuildSkinMenu = log("skin menu");
-    h.ReadListFile = log("list file");
-    h.ShowCurrentList = log("current list");
-    h.InitVisualization = log("visualization");
-    h.DisableMp3Encoding = log("no encoder");
-    h.FillGenreList = [&order](const QStringList& names) {
+    h.startup.StripCaption = log("caption");
+    h.startup.LoadSkin = log("skin");
+    h.startup.SetUpMixer = log("mixer");
+    h.startup.BuildSkinMenu = log("skin menu");
+    h.startup.ReadListFile = log("list file");
+    h.startup.ShowCurrentList = log("current list");
+    h.startup.InitVisualization = log("visualization");
+    h.startup.DisableMp3Encoding = log("no encoder");
+    h.startup.FillGenreList = [&order](const QStringList& names) {
         order << QString("genres %1").arg(names.size());
     };
-    h.FillCdDriveList = log("cd drives");
-    h.ShowMainWindow = log("show");
-    h.ArrangeLyrics = log("lyrics");
-    h.SetWindowOrder = log("order");
-    h.StartInTray = log("tray");
-    h.HideSecondaryWindows = log("hide windows");
-    h.HideMainWindow = log("hide main");
-    h.WriteListFile = log("write list");
-    h.UnloadSecondaryWindows = [&] {
+    h.startup.FillCdDriveList = log("cd drives");
+    h.startup.ShowMainWindow = log("show");
+    h.startup.ArrangeLyrics = log("lyrics");
+    h.startup.SetWindowOrder = log("order");
+    h.startup.StartInTray = log("tray");
+    h.shutdown.HideSecondaryWindows = log("hide windows");
+    h.shutdown.HideMainWindow = log("hide main");
+    h.shutdown.WriteListFile = log("write list");
+    h.shutdown.UnloadSecondaryWindows = [&] {
         order << (program->player().shared().AppClosing ? "unload (closing)" : "unload");
     };
-    h.CloseMixer = log("close mixer");
+    h.shutdown.CloseMixer = log("close mixer");
     // A failing step does not stop the others.
-    h.LoadSkin = [&order]() {
+    h.startup.LoadSkin = [&order]() {
         order << "skin";
         throw std::runtime_error("no skin");
     };
@@ -197,8 +197,8 @@ TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
 
 TEST_F(ProgramFixture, ListFileAndMixerOnlyWhenNeeded) {
     int listWrites = 0, mixerCloses = 0;
-    program->hooks().WriteListFile = [&] { ++listWrites; };
-    program->hooks().CloseMixer = [&] { ++mixerCloses; };
+    program->hooks().shutdown.WriteListFile = [&] { ++listWrites; };
+    program->hooks().shutdown.CloseMixer = [&] { ++mixerCloses; };
     program->Load({File("x.mp3"), "/p"});
     program->player().shared().ListChanged = true;
     program->player().shared().MixerHandle = 7;
@@ -208,7 +208,7 @@ TEST_F(ProgramFixture, ListFileAndMixerOnlyWhenNeeded) {
 
     fakes::FakeDecoder d;
     app::Program second(d, mci, view);
-    second.hooks().WriteListFile = [&] { ++listWrites; };
+    second.hooks().shutdown.WriteListFile = [&] { ++listWrites; };
     second.Load({File("x.mp3"), "/p"});  // only plays
     second.Unload();
     EXPECT_EQ(listWrites, 1);
@@ -216,12 +216,12 @@ TEST_F(ProgramFixture, ListFileAndMixerOnlyWhenNeeded) {
 
 TEST_F(ProgramFixture, CloseRequestedWhileStartingWaitsForTheSequence) {
     QStringList order;
-    program->hooks().LoadSkin = [&] {
+    program->hooks().startup.LoadSkin = [&] {
         order << "skin";
         program->RequestClose();  // as SIGTERM during a skin message
     };
-    program->hooks().ShowMainWindow = [&] { order << "show"; };
-    program->hooks().HideMainWindow = [&] { order << "hide"; };
+    program->hooks().startup.ShowMainWindow = [&] { order << "show"; };
+    program->hooks().shutdown.HideMainWindow = [&] { order << "hide"; };
     program->Load({});
     EXPECT_EQ(order, QStringList({"skin", "show", "hide"}));
     EXPECT_TRUE(program->unloaded());
@@ -274,8 +274,8 @@ TEST_F(ProgramFixture, BlankPathWithRepeatPlaysOnAndOn) {
 
 TEST_F(ProgramFixture, TrayOptionSkipsTheWindows) {
     int shows = 0, trays = 0;
-    program->hooks().ShowMainWindow = [&] { ++shows; };
-    program->hooks().StartInTray = [&] { ++trays; };
+    program->hooks().startup.ShowMainWindow = [&] { ++shows; };
+    program->hooks().startup.StartInTray = [&] { ++trays; };
     program->Load({File("t.mp3"), "/t"});
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(trays, 1);

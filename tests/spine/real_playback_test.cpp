@@ -42,7 +42,7 @@ class RealPlayback : public ::testing::Test {
         if (!decoder) GTEST_SKIP() << "decoder library not usable yet: " << why.toStdString();
         decoder->init();
         player = std::make_unique<Player>(*decoder, mci, view, options);
-        player->hooks().LetEventsRun = [] {};
+        player->hooks().player.LetEventsRun = [] {};
         QFile::remove(QString::fromStdString(config_->quickCapturePath));
     }
     void TearDown() override {

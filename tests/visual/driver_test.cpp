@@ -1,6 +1,6 @@
 // The Timer2 dispatch, InitVisualization and the ViewType arithmetic.
 #include "vis_test_support.h"
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 namespace quorvex::visual::testing {
 namespace {
@@ -67,6 +67,7 @@ TEST(DriverInit, SeedsSlotsFromSixDrawsEachInOrder) {
 }
 
 TEST(ViewModes, MouseStepsRotationAndInterval) {
+    using namespace quorvex::player;
     struct Step {
         int from, group, variant, rotate;
     };

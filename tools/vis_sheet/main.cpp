@@ -17,7 +17,7 @@
 #include "about/form_info.h"
 #include "platform/canvas.h"
 #include "platform/random_source.h"
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 #include "visual/visualization.h"
 
 namespace {
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     label.setPixelSize(12);
     p.setFont(label);
     for (int group = 0; group <= 5; ++group) {
-        for (int variant = 0; variant < visual::VariantCount(group); ++variant) {
+        for (int variant = 0; variant < player::VariantCount(group); ++variant) {
             const int mode = group * 10 + variant;
             picture.Clear();
             for (int tick = 0; tick < 60; ++tick) {

@@ -2,7 +2,7 @@
 // Picture1, the monitor's automatic rotation and the Timer2 interval.
 #pragma once
 
-namespace quorvex::visual {
+namespace quorvex::player {
 
 // Variants of a group (7, 6, 5, 5, 3, 4 for groups 0-5); 0 for others.
 int VariantCount(int group);
@@ -19,4 +19,4 @@ inline bool ClearsPictureOnEntry(int viewType) { return viewType == 15; }
 // HScroll5 value 0..3 -> 80, 60, 50, 40 ms; anything else 80 ms.
 int Timer2IntervalMs(int speed);
 
-}  // namespace quorvex::visual
+}  // namespace quorvex::player

@@ -1,8 +1,8 @@
-#include "visual/view_modes.h"
+#include "player/view_modes.h"
 
 #include <climits>
 
-namespace quorvex::visual {
+namespace quorvex::player {
 
 int VariantCount(int group) {
     static const int kCounts[6] = {7, 6, 5, 5, 3, 4};
@@ -44,4 +44,4 @@ int Timer2IntervalMs(int speed) {
     }
 }
 
-}  // namespace quorvex::visual
+}  // namespace quorvex::player
