@@ -1,0 +1,3 @@
+#include <QString>
+
+QString OtherName() { return QStringLiteral("other"); }

@@ -1,0 +1,3 @@
+#include <QLabel>
+
+QLabel* OtherView() { return new QLabel(QStringLiteral("other")); }

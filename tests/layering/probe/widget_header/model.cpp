@@ -1,0 +1,3 @@
+#include <QWidget>
+
+int ProbeValue() { return 1; }

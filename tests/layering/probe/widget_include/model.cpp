@@ -1,0 +1,3 @@
+#include <QtWidgets/QWidget>
+
+int ProbeValue() { return 1; }

@@ -1,0 +1,3 @@
+#include <QObject>
+
+int ProbeValue() { return 1; }
