@@ -9,20 +9,7 @@
 namespace quorvex::playlist {
 
 PlayerPort MakePlayerPort(player::Player& p, platform::RandomSource& random) {
-    player::PlayerState& st = p.state();
-    player::SharedState& sh = p.shared();
-    PlayerPort port;
-    port.CurrentFile = &st.CurrentFile;
-    port.FileType = &st.FileType;
-    port.PlayState = &st.PlayState;
-    port.TrackFromList = &st.TrackFromList;
-    port.PlayMode = &st.PlayMode;
-    port.CurrentListNo = &st.CurrentListNo;
-    port.PlayFromCdList = &st.PlayFromCdList;
-    port.ListPos = &st.ListPos;
-    port.RandomOrder = &st.RandomOrder;
-    port.RandomCursor = &st.RandomCursor;
-    port.ListChanged = &sh.ListChanged;
+    PlayerPort port(p.state(), p.shared());
     port.LoadTrack = [&p] { p.LoadTrack(); };
     port.PlayTrack = [&p] { p.PlayTrack(); };
     port.StopTrack = [&p] { p.StopTrack(); };

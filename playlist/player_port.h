@@ -1,31 +1,27 @@
-// What the playlist code needs from the player: pointers to the player
-// state it reads and writes, and the player operations it calls. The
-// application binds these to the player's own state and methods; tests bind
-// them to a local state and a fake engine. Every pointer must be set.
+// What the playlist code needs from the player: the player's state objects
+// it reads and writes, and the player operations it calls. The application
+// binds these to the player's own state and methods (MakePlayerPort); tests
+// bind them to a state of their own and a fake engine.
 #pragma once
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "player/player_state.h"
 
 namespace quorvex::playlist {
 
 struct PlayerPort {
-    // Player state (types as the player keeps them).
-    QString* CurrentFile = nullptr;
-    int16_t* FileType = nullptr;
-    int16_t* PlayState = nullptr;
-    int16_t* TrackFromList = nullptr;
-    int16_t* PlayMode = nullptr;  // 0 SINGLE, 1 REPEAT, 2 PROGRAM, 3 RANDOM
-    int16_t* CurrentListNo = nullptr;
-    bool* PlayFromCdList = nullptr;
-    std::array<int16_t, 4>* ListPos = nullptr;  // 3: the CD track list
-    std::array<std::vector<int32_t>, 4>* RandomOrder = nullptr;
-    std::array<int32_t, 8>* RandomCursor = nullptr;  // 0..3 cursors, 4..7 last positions
-    bool* ListChanged = nullptr;
+    PlayerPort(player::PlayerState& state, player::SharedState& shared)
+        : state(state), shared(shared) {}
+
+    // CurrentFile, FileType, PlayState, TrackFromList, PlayMode,
+    // CurrentListNo, PlayFromCdList, ListPos (3: the CD track list),
+    // RandomOrder, RandomCursor (0..3 cursors, 4..7 last positions).
+    player::PlayerState& state;
+    // ListChanged.
+    player::SharedState& shared;
 
     // Player operations.
     std::function<void()> LoadTrack;

@@ -88,9 +88,9 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         PlayerPort& p = lists_.port();
         const QString path = cd_->trackPath(index);
         if (path.isEmpty()) return;
-        *p.CurrentFile = path;
-        (*p.ListPos)[3] = static_cast<int16_t>(index);
-        *p.TrackFromList = 1;
+        p.state.CurrentFile = path;
+        p.state.ListPos[3] = static_cast<int16_t>(index);
+        p.state.TrackFromList = 1;
         if (p.LoadTrack) p.LoadTrack();
         if (p.PlayTrack) p.PlayTrack();
     });
@@ -106,8 +106,8 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         PlayerPort& p = lists_.port();
         QString dir = folder_->folder();
         if (!dir.endsWith('/')) dir += '/';
-        *p.CurrentFile = dir + entry;
-        *p.TrackFromList = *p.PlayMode == 1 ? -1 : 0;
+        p.state.CurrentFile = dir + entry;
+        p.state.TrackFromList = p.state.PlayMode == 1 ? -1 : 0;
         if (p.LoadTrack) p.LoadTrack();
         if (p.PlayTrack) p.PlayTrack();
     });
@@ -198,10 +198,8 @@ void PlaylistWindow::ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& 
 
 std::array<int, 5> PlaylistWindow::columnWidths() const {
     std::array<int, 5> out{};
-    const QHeaderView* h = PlayView_[static_cast<size_t>(lists_.port().CurrentListNo
-                                                             ? *lists_.port().CurrentListNo
-                                                             : 0)]
-                               ->header();
+    const QHeaderView* h =
+        PlayView_[static_cast<size_t>(lists_.port().state.CurrentListNo)]->header();
     for (int c = 0; c < kColumnCount; ++c) {
         out[static_cast<size_t>(c)] = h->isSectionHidden(c) ? 0 : h->sectionSize(c);
     }
@@ -209,7 +207,7 @@ std::array<int, 5> PlaylistWindow::columnWidths() const {
 }
 
 void PlaylistWindow::ShowCurrentList() {
-    const int n = lists_.port().CurrentListNo ? *lists_.port().CurrentListNo : 0;
+    const int n = lists_.port().state.CurrentListNo;
     SwitchView(std::clamp(n, 0, 2) + 1);
     // Tag mode hides "ディレクトリ名", file-name mode the tag sorts.
     const bool tag = lists_.rowBuilder().options().tagMode;
@@ -249,7 +247,7 @@ void PlaylistWindow::SwitchView(int b) {
         return;
     }
     stack_->setCurrentIndex(b == 4 ? 1 : 2);
-    if (lists_.port().PlayFromCdList) *lists_.port().PlayFromCdList = b == 4;
+    lists_.port().state.PlayFromCdList = b == 4;
     setListMenusVisible(false);
     menuNone1->setVisible(b == 5);
     menuNone2->setVisible(b == 5);
@@ -320,7 +318,7 @@ void PlaylistWindow::doLoadFromFolder() {
 
 void PlaylistWindow::doEject() {
     PlayerPort& p = lists_.port();
-    if (*p.FileType % 100 == 20 && *p.PlayState == 1 && p.StopTrack) p.StopTrack();
+    if (p.state.FileType % 100 == 20 && p.state.PlayState == 1 && p.StopTrack) p.StopTrack();
     cd_->Eject();
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "player/text_functions.h"
@@ -37,25 +38,25 @@ bool IsFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 }  // namespace
 
-Playlists::Playlists(QObject* parent) : QObject(parent) {
+Playlists::Playlists(QObject* parent)
+    : QObject(parent), port_(std::make_unique<PlayerPort>(ownState_, ownShared_)) {
     for (auto& l : lists_) l = new PlaylistModel(this);
 }
 
 void Playlists::setPort(const PlayerPort& port) {
-    PlayerPort old = std::move(port_);
-    port_ = port;
-    if (!port_.CdTrackCount) port_.CdTrackCount = std::move(old.CdTrackCount);
-    if (!port_.CdTrackPath) port_.CdTrackPath = std::move(old.CdTrackPath);
-    if (!port_.RefreshFolderList) port_.RefreshFolderList = std::move(old.RefreshFolderList);
+    std::unique_ptr<PlayerPort> old = std::exchange(port_, std::make_unique<PlayerPort>(port));
+    if (!port_->CdTrackCount) port_->CdTrackCount = std::move(old->CdTrackCount);
+    if (!port_->CdTrackPath) port_->CdTrackPath = std::move(old->CdTrackPath);
+    if (!port_->RefreshFolderList) port_->RefreshFolderList = std::move(old->RefreshFolderList);
 }
 
 void Playlists::setChanged() {
-    if (port_.ListChanged) *port_.ListChanged = true;
+    port_->shared.ListChanged = true;
 }
 
 void Playlists::setListPos(int list, int value) {
-    if (port_.ListPos && list >= 0 && list <= 3) {
-        (*port_.ListPos)[static_cast<size_t>(list)] = static_cast<int16_t>(value);
+    if (list >= 0 && list <= 3) {
+        port_->state.ListPos[static_cast<size_t>(list)] = static_cast<int16_t>(value);
     }
 }
 
@@ -85,13 +86,13 @@ void Playlists::endBusy() {
 }
 
 int Playlists::sourceCount(int source) const {
-    if (source == 3) return port_.CdTrackCount ? std::max(0, port_.CdTrackCount()) : 0;
+    if (source == 3) return port_->CdTrackCount ? std::max(0, port_->CdTrackCount()) : 0;
     return validList(source) ? rowCount(source) : 0;
 }
 
 QString Playlists::sourcePath(int source, int row) const {
     if (source == 3) {
-        return port_.CdTrackPath && row >= 0 && row < sourceCount(3) ? port_.CdTrackPath(row)
+        return port_->CdTrackPath && row >= 0 && row < sourceCount(3) ? port_->CdTrackPath(row)
                                                                       : QString();
     }
     if (!validList(source) || row < 0 || row >= rowCount(source)) return {};
@@ -99,15 +100,14 @@ QString Playlists::sourcePath(int source, int row) const {
 }
 
 void Playlists::BuildRandomOrder(int source) {
-    if (!port_.RandomOrder || !port_.RandomCursor) return;
-    playlist::BuildRandomOrder(port_, source, sourceCount(source));
+    playlist::BuildRandomOrder(*port_, source, sourceCount(source));
 }
 
 // ---- the list file ----
 
 bool Playlists::ReadListFile(const QString& path) {
     if (!QFile::exists(path)) return false;
-    const QString current = port_.CurrentFile ? *port_.CurrentFile : QString();
+    const QString current = port_->state.CurrentFile;
     const RowOptions options = builder_.options();
     std::array<std::vector<PlaylistRow>, 3> rows;
     int section = 0;
@@ -175,7 +175,7 @@ bool Playlists::WriteListFile(const QString& path) const {
 }
 
 bool Playlists::WriteListFileIfChanged(const QString& path) const {
-    if (!port_.ListChanged || !*port_.ListChanged) return true;
+    if (!port_->shared.ListChanged) return true;
     return WriteListFile(path);
 }
 
@@ -381,10 +381,10 @@ void Playlists::Shuffle() {
     const int n = current();
     PlaylistModel& l = list(n);
     const int count = l.count();
-    const QString cur = port_.CurrentFile ? *port_.CurrentFile : QString();
+    const QString cur = port_->state.CurrentFile;
     for (int i = 0; i < count; ++i) {
         l.setSelected(i, false);
-        double r = port_.Random ? port_.Random() : 0.0;
+        double r = port_->Random ? port_->Random() : 0.0;
         int j = static_cast<int>(r * count);
         j = std::clamp(j, 0, count - 1);
         if (j != i) l.exchangeCells(i, j);
@@ -403,33 +403,33 @@ void Playlists::Shuffle() {
 void Playlists::LoadRow(int row) {
     const int n = current();
     if (row < 0 || row >= rowCount(n)) return;
-    *port_.CurrentFile = list(n).path(row);
+    port_->state.CurrentFile = list(n).path(row);
     setListPos(n, row);
-    *port_.TrackFromList = 0;
-    if (port_.LoadTrack) port_.LoadTrack();
+    port_->state.TrackFromList = 0;
+    if (port_->LoadTrack) port_->LoadTrack();
 }
 
 void Playlists::PlayRow(int row) {
     const int n = current();
     if (row < 0 || row >= rowCount(n)) return;
-    *port_.CurrentFile = list(n).path(row);
+    port_->state.CurrentFile = list(n).path(row);
     setListPos(n, row);
-    *port_.TrackFromList = 1;
-    if (port_.LoadTrack) port_.LoadTrack();
-    if (port_.PlayTrack) port_.PlayTrack();
+    port_->state.TrackFromList = 1;
+    if (port_->LoadTrack) port_->LoadTrack();
+    if (port_->PlayTrack) port_->PlayTrack();
 }
 
 void Playlists::LoadFromFolder(const QString& folder, const QString& entry) {
     if (entry.isEmpty() || IsPlaylistEntry(entry)) return;
-    *port_.CurrentFile = WithSlash(folder) + entry;
-    *port_.TrackFromList = 0;
-    if (port_.LoadTrack) port_.LoadTrack();
+    port_->state.CurrentFile = WithSlash(folder) + entry;
+    port_->state.TrackFromList = 0;
+    if (port_->LoadTrack) port_->LoadTrack();
 }
 
 void Playlists::SwitchList(int list) {
     if (!validList(list)) return;
-    if (port_.CurrentListNo) *port_.CurrentListNo = static_cast<int16_t>(list);
-    if (port_.PlayFromCdList) *port_.PlayFromCdList = false;
+    port_->state.CurrentListNo = static_cast<int16_t>(list);
+    port_->state.PlayFromCdList = false;
 }
 
 bool Playlists::SavePlaylistFile() {
@@ -449,7 +449,7 @@ bool Playlists::WritePlaylistFile(const QString& path, int list) const {
 }
 
 bool Playlists::RemoveCurrentFromLists() {
-    return port_.CurrentFile ? RemovePathFromLists(*port_.CurrentFile) : false;
+    return RemovePathFromLists(port_->state.CurrentFile);
 }
 
 bool Playlists::RemovePathFromLists(const QString& path) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "playlist/player_port.h"
@@ -31,9 +32,10 @@ public:
     int rowCount(int i) const { return list(i).count(); }
 
     // Replaces the port; the window's own entries (CD track list, folder
-    // refresh) stay when the new port leaves them unset.
+    // refresh) stay when the new port leaves them unset. Until a port is
+    // set the lists work on a player state of their own.
     void setPort(const PlayerPort& port);
-    PlayerPort& port() { return port_; }
+    PlayerPort& port() { return *port_; }
     RowBuilder& rowBuilder() { return builder_; }
     const RowBuilder& rowBuilder() const { return builder_; }
     // Called every few rows while a long add runs (lets pending events run
@@ -116,7 +118,7 @@ signals:
 private:
     static int clampList(int i) { return i < 0 ? 0 : (i > 2 ? 2 : i); }
     static bool validList(int i) { return i >= 0 && i <= 2; }
-    int current() const { return port_.CurrentListNo ? clampList(*port_.CurrentListNo) : 0; }
+    int current() const { return clampList(port_->state.CurrentListNo); }
     void setChanged();
     void setListPos(int list, int value);
     void tick(int done);
@@ -127,7 +129,9 @@ private:
     void endBusy();
 
     std::array<PlaylistModel*, 3> lists_{};
-    PlayerPort port_;
+    player::PlayerState ownState_;
+    player::SharedState ownShared_;
+    std::unique_ptr<PlayerPort> port_;
     RowBuilder builder_;
     std::function<void(int)> progress_;
     std::function<void()> progressFinished_;

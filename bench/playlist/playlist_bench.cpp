@@ -21,25 +21,12 @@ using namespace quorvex::playlist;
 namespace {
 
 struct State {
-    QString CurrentFile;
-    int16_t TrackFromList = 0, PlayMode = 0, CurrentListNo = 0;
-    bool PlayFromCdList = false, ListChanged = false;
-    std::array<int16_t, 4> ListPos{-1, -1, -1, -1};
-    std::array<std::vector<int32_t>, 4> RandomOrder;
-    std::array<int32_t, 8> RandomCursor{};
+    quorvex::player::PlayerState state;
+    quorvex::player::SharedState shared;
 };
 
 PlayerPort PortOf(State& s) {
-    PlayerPort p;
-    p.CurrentFile = &s.CurrentFile;
-    p.TrackFromList = &s.TrackFromList;
-    p.PlayMode = &s.PlayMode;
-    p.CurrentListNo = &s.CurrentListNo;
-    p.PlayFromCdList = &s.PlayFromCdList;
-    p.ListPos = &s.ListPos;
-    p.RandomOrder = &s.RandomOrder;
-    p.RandomCursor = &s.RandomCursor;
-    p.ListChanged = &s.ListChanged;
+    PlayerPort p(s.state, s.shared);
     p.Random = [] { return static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1); };
     return p;
 }

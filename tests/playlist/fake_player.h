@@ -13,17 +13,24 @@
 namespace quorvex::playlist::testing {
 
 struct FakePlayer {
-    QString CurrentFile;
-    int16_t FileType = 3;
-    int16_t PlayState = 0;
-    int16_t TrackFromList = 0;
-    int16_t PlayMode = 0;
-    int16_t CurrentListNo = 0;
-    bool PlayFromCdList = false;
-    std::array<int16_t, 4> ListPos{-1, -1, -1, -1};
-    std::array<std::vector<int32_t>, 4> RandomOrder;
-    std::array<int32_t, 8> RandomCursor{};
-    bool ListChanged = false;
+    FakePlayer() { state.FileType = 3; }
+    FakePlayer(const FakePlayer&) = delete;
+    FakePlayer& operator=(const FakePlayer&) = delete;
+
+    player::PlayerState state;
+    player::SharedState shared;
+    // The fields the tests read and set, by their player names.
+    QString& CurrentFile = state.CurrentFile;
+    int16_t& FileType = state.FileType;
+    int16_t& PlayState = state.PlayState;
+    int16_t& TrackFromList = state.TrackFromList;
+    int16_t& PlayMode = state.PlayMode;
+    int16_t& CurrentListNo = state.CurrentListNo;
+    bool& PlayFromCdList = state.PlayFromCdList;
+    std::array<int16_t, 4>& ListPos = state.ListPos;
+    std::array<std::vector<int32_t>, 4>& RandomOrder = state.RandomOrder;
+    std::array<int32_t, 8>& RandomCursor = state.RandomCursor;
+    bool& ListChanged = shared.ListChanged;
 
     // Script.
     std::deque<double> randoms;  // drawn first; then 0.0
@@ -35,18 +42,7 @@ struct FakePlayer {
     QStringList log;     // "load", "play", "stop", "refresh"
 
     PlayerPort port() {
-        PlayerPort p;
-        p.CurrentFile = &CurrentFile;
-        p.FileType = &FileType;
-        p.PlayState = &PlayState;
-        p.TrackFromList = &TrackFromList;
-        p.PlayMode = &PlayMode;
-        p.CurrentListNo = &CurrentListNo;
-        p.PlayFromCdList = &PlayFromCdList;
-        p.ListPos = &ListPos;
-        p.RandomOrder = &RandomOrder;
-        p.RandomCursor = &RandomCursor;
-        p.ListChanged = &ListChanged;
+        PlayerPort p(state, shared);
         p.LoadTrack = [this] {
             loaded << CurrentFile;
             log << "load";

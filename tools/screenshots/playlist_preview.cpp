@@ -20,29 +20,15 @@ using namespace quorvex::playlist;
 namespace {
 
 struct State {
-    QString CurrentFile;
-    int16_t FileType = 3, PlayState = 0, TrackFromList = 0, PlayMode = 2, CurrentListNo = 0;
-    bool PlayFromCdList = false, ListChanged = false;
-    std::array<int16_t, 4> ListPos{-1, -1, -1, -1};
-    std::array<std::vector<int32_t>, 4> RandomOrder;
-    std::array<int32_t, 8> RandomCursor{};
+    State() {
+        state.FileType = 3;
+        state.PlayMode = 2;
+    }
+    quorvex::player::PlayerState state;
+    quorvex::player::SharedState shared;
 };
 
-PlayerPort PortOf(State& s) {
-    PlayerPort p;
-    p.CurrentFile = &s.CurrentFile;
-    p.FileType = &s.FileType;
-    p.PlayState = &s.PlayState;
-    p.TrackFromList = &s.TrackFromList;
-    p.PlayMode = &s.PlayMode;
-    p.CurrentListNo = &s.CurrentListNo;
-    p.PlayFromCdList = &s.PlayFromCdList;
-    p.ListPos = &s.ListPos;
-    p.RandomOrder = &s.RandomOrder;
-    p.RandomCursor = &s.RandomCursor;
-    p.ListChanged = &s.ListChanged;
-    return p;
-}
+PlayerPort PortOf(State& s) { return PlayerPort(s.state, s.shared); }
 
 void Settle(int ms) {
     QEventLoop loop;
