@@ -14,6 +14,7 @@
 #include "platform/random_source.h"
 #include "player/player.h"
 #include "playlist/player_binding.h"
+#include "playlist/window_binding.h"
 #include "playlist/playlist_window.h"
 #include "settings/settings_file.h"
 #include "tests/fakes/fake_decoder.h"
@@ -91,7 +92,7 @@ TEST_F(BindingTest, FolderBrowserShowsTheRememberedFolder) {
         settings::Options fresh;
         player::Player p(decoder, mci, view, fresh);
         Playlists l;
-        BindPlaylists(l, p, random);
+        AttachPlaylists(p.hooks(), l, p, random);
         PlaylistWindow window(l, MakeWindowPort(p));
         const QString ini = dir.path() + "/Quorvex.ini";
         QFile f(ini);
