@@ -59,11 +59,11 @@ void AttachPlainWindow(player::Hooks& hooks, Program& program,
 }  // namespace
 
 int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringList& arguments) {
-    // 1. A second instance ends at once, silently.
+    // A second instance ends at once, silently.
     platform::SingleInstance instance(platform::ProgramFolder());
     if (!instance.tryAcquire()) return 0;
 
-    // 2. The decoder library.
+    // Without the decoder library there is nothing to play: a message, then the end.
     QString why;
     std::unique_ptr<platform::Vbmp3Decoder> decoder =
         platform::Vbmp3Decoder::Load(platform::ProgramFile(QStringLiteral("libvbmp3.so")), &why);
@@ -78,10 +78,10 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
         qWarning("quorvex: the decoder library lacks %s", qPrintable(missing.join(' ')));
     }
 
-    // 3. The program's random generator, seeded once from the clock.
+    // The program's random generator, seeded once from the clock.
     platform::ProgramRandom().SeedFromClock();
 
-    // 4. The main window and its load.
+    // The main window and its load.
     app.setQuitOnLastWindowClosed(false);
     platform::MciMediaControl mci;
     // The plain window is the player's view only until the skinned main

@@ -151,12 +151,12 @@ void SkinnedMainWindow::LoadSkin(const QString& path, SkinRequest request) {
 }
 
 void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
-    // Step 3: size and colour.
+    // Size and colour.
     if (s.width > 0 && s.height > 0)
         setFixedSize(std::min(s.width, kMaxSkinExtent), std::min(s.height, kMaxSkinExtent));
     backColour_ = s.background;
 
-    // Step 4: labels.
+    // Labels.
     for (int i = 0; i < 9; ++i) {
         const SkinLabel& l = s.labels[i];
         labels_[i]->setVisible(l.visible());
@@ -165,7 +165,7 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
         labels_[i]->SetColour(l.colour);
     }
 
-    // Step 5: the lyrics panel, or the lyrics window.
+    // The lyrics panel, or the lyrics window.
     const bool lyricsOff = !s.lyrics.present;
     for (auto c : {OptionControl::LineOption1, OptionControl::LineOption3,
                    OptionControl::LineOption5, OptionControl::Check11})
@@ -186,14 +186,14 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
         host_.ArrangeLyrics(true);
     }
 
-    // Step 6: transport buttons (hidden in control-panel mode).
+    // Transport buttons (hidden in control-panel mode).
     const bool panelMode = host_.OptionChecked(OptionControl::Check7);
     for (int i = 0; i < 7; ++i) {
         cmd_[i]->setVisible(s.buttons[i].used() && !panelMode);
         cmd_[i]->move(Bounded(s.buttons[i]));
     }
 
-    // Step 7: the control panel.
+    // The control panel.
     if (s.panel.used()) {
         picture5_->setVisible(host_.OptionChecked(OptionControl::Check7));
         host_.SetOptionEnabled(OptionControl::Check7, true);
@@ -206,13 +206,13 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     }
     picture5_->move(Bounded(s.panel));
 
-    // Step 8: window buttons.
+    // Window buttons.
     for (int i = 0; i < 7; ++i) {
         task_[i]->setVisible(s.commands[i].used());
         task_[i]->move(Bounded(s.commands[i]));
     }
 
-    // Step 9: the visualization display.
+    // The visualization display.
     if (s.display.used()) {
         picture1_->show();
         host_.SetOptionEnabled(OptionControl::Check2, true);
@@ -225,7 +225,7 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     }
     picture1_->setGeometry(QRect(Bounded(s.display), QSize(85, 30)));
 
-    // Steps 10 and 11: seek bar and volume bar.
+    // Seek bar and volume bar.
     picture6_->setVisible(s.seekBar.used());
     picture6_->setGeometry(Bounded(s.seekBar.rect));
     picture6_->SetBackground(s.seekBar.background);

@@ -37,7 +37,8 @@ class SkinnedMainWindow : public QWidget {
     SkinnedMainWindow(PlayerActions& player, MainWindowHost& host, QWidget* parent = nullptr);
     ~SkinnedMainWindow() override;
 
-    // Skin (loader steps 2-16 after the file choice of step 1).
+    // Loads the skin file at path (ChooseSkinFile picks it): the layout,
+    // pictures, region and the skin name in the settings.
     void LoadSkin(const QString& path, SkinRequest request = SkinRequest::Start);
     void BuildSkinMenu();
     void SkinNameClick(int index);

@@ -79,8 +79,6 @@ Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView
     });
 }
 
-// ---- display panel ----
-
 void Player::ShowStatus(int16_t state) {
     if (state == 0) state = state_.PlayState;
     view_->setMainLabel(6, StatusWord(state, state_.PitchMode));
@@ -155,8 +153,6 @@ bool Player::letEventsRunDuringLoad(uint64_t load) {
     letEventsRun();
     return load == loadCount_;
 }
-
-// ---- loading ----
 
 void Player::DetectFileType() {
     const QString& file = state_.CurrentFile;
@@ -252,24 +248,24 @@ void Player::LoadTrack() {
     // Events run below may start another load (a drop, a list row): the
     // newest load wins and this one ends where it finds it superseded.
     const uint64_t load = ++loadCount_;
-    // 1. Close whatever is open.
+    // Whatever was open is closed and the panel shows no track.
     decoder_.clearLyrics();
     decoder_.close();
     mci_.sendString(kStopMedia);
     mci_.sendString(kCloseMedia);
-    // 2. Reset the display panel.
     ClearDisplay();
-    // 3. The file must exist.
+    // A missing file is a playback error.
     if (!fileExists(state_.CurrentFile)) {
         HandlePlaybackError();
         return;
     }
-    // 4., 5.
+    // LOAD shows while the engine opens the file.
     state_.PlayState = kLoading;
     ShowStatus(0);
     state_.LyricsPresent = 0;
     DetectFileType();
-    // 6.
+    // Each engine opens the file and fills the length, the title slots and
+    // the stream labels.
     const int16_t code = state_.FileTypeEngine();
     const QString file = state_.CurrentFile;
     if (IsDecoderCode(code)) {
@@ -355,12 +351,10 @@ void Player::LoadTrack() {
         setArtistSlot(FileNameOf(file));
         finishMediaLoad();
     }
-    // 7.
+    // Loaded (or, for a type no engine takes, left empty): stopped.
     state_.PlayState = kStopped;
     ShowStatus(0);
 }
-
-// ---- transport ----
 
 void Player::afterPlayFailure(int32_t error, int32_t busyCode) {
     if (error == busyCode) {
@@ -574,8 +568,6 @@ void Player::RemoveCurrentFromLists() {
         shared_.ListChanged = true;
     }
 }
-
-// ---- playback monitor ----
 
 void Player::PlaybackMonitorTick() {
     const int16_t code = state_.FileTypeEngine();

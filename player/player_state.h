@@ -74,8 +74,8 @@ struct PlayerState {
     int16_t FileTypeEngine() const { return static_cast<int16_t>(FileType % 100); }
 };
 
-// The other globals shared between the subsystems. Booleans that the design
-// keeps as 16-bit flags are plain bool here.
+// The other globals shared between the subsystems. The settings file keeps
+// the booleans as 0/1 numbers; here they are plain bool.
 struct SharedState {
     // Start-up and shut-down.
     QString MediaFilter;       // playable-file pattern, set at start

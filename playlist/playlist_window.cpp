@@ -263,8 +263,6 @@ void PlaylistWindow::listPressed() {
     for (QAction* a : {menuDelete, menuUpDn[0], menuUpDn[1], menuLoad1}) a->setEnabled(true);
 }
 
-// ---- commands ----
-
 void PlaylistWindow::doClear() {
     lists_.Clear();
     for (QAction* a : {menuClear, menuDelete, menuNone0, menuUpDn[0], menuUpDn[1], menuSave,
@@ -362,8 +360,6 @@ void PlaylistWindow::progress(int done) {
         QCoreApplication::processEvents();
     }
 }
-
-// ---- window events ----
 
 void PlaylistWindow::closeEvent(QCloseEvent* e) {
     if (port_.AppClosing && *port_.AppClosing) {

@@ -103,8 +103,6 @@ void Playlists::BuildRandomOrder(int source) {
     playlist::BuildRandomOrder(*port_, source, sourceCount(source));
 }
 
-// ---- the list file ----
-
 bool Playlists::ReadListFile(const QString& path) {
     if (!QFile::exists(path)) return false;
     const QString current = port_->state.CurrentFile;
@@ -178,8 +176,6 @@ bool Playlists::WriteListFileIfChanged(const QString& path) const {
     if (!port_->shared.ListChanged) return true;
     return WriteListFile(path);
 }
-
-// ---- row sources ----
 
 void Playlists::AddRow(const QString& path, int list, const QByteArray& rawPath) {
     if (deferWhileAdding([=] { AddRow(path, list, rawPath); })) return;
@@ -313,8 +309,6 @@ bool Playlists::DropOnToolbar(int x, int buttonWidth, const QStringList& items) 
     return true;
 }
 
-// ---- edits ----
-
 void Playlists::Clear() {
     const int n = current();
     list(n).clear();
@@ -397,8 +391,6 @@ void Playlists::Shuffle() {
     l.announceSelection();
     setChanged();
 }
-
-// ---- playing rows ----
 
 void Playlists::LoadRow(int row) {
     const int n = current();

@@ -16,7 +16,7 @@ namespace quorvex::settings {
 
 class CheckBox {
   public:
-    explicit CheckBox(int16_t design = 0) : value_(design) {}
+    explicit CheckBox(int16_t initial = 0) : value_(initial) {}
     int16_t value() const { return value_; }
     bool ticked() const { return value_ == 1; }
     // False (nothing changes) unless v is 0 (off), 1 (ticked) or 2 (greyed).
@@ -41,7 +41,8 @@ class CheckBox {
 
 class ScrollBar {
   public:
-    ScrollBar(int32_t min, int32_t max, int32_t design) : min_(min), max_(max), value_(design) {}
+    ScrollBar(int32_t min, int32_t max, int32_t initial)
+        : min_(min), max_(max), value_(initial) {}
     int32_t value() const { return value_; }
     int32_t min() const { return min_; }
     int32_t max() const { return max_; }
@@ -76,8 +77,8 @@ class ScrollBar {
 // A control array of option buttons; exactly one is selected.
 class OptionGroup {
   public:
-    OptionGroup(std::initializer_list<int16_t> indexes, int16_t design)
-        : indexes_(indexes), selected_(design) {}
+    OptionGroup(std::initializer_list<int16_t> indexes, int16_t initial)
+        : indexes_(indexes), selected_(initial) {}
     int16_t selected() const { return selected_; }
     bool has(int32_t index) const {
         return std::find(indexes_.begin(), indexes_.end(), index) != indexes_.end();
@@ -110,7 +111,7 @@ class OptionGroup {
 
 class TextBox {
   public:
-    explicit TextBox(QString design = {}) : text_(std::move(design)) {}
+    explicit TextBox(QString initial = {}) : text_(std::move(initial)) {}
     const QString& text() const { return text_; }
     // A new text runs onChange.
     void setText(const QString& t) {

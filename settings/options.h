@@ -1,7 +1,7 @@
 // The option controls of the secondary windows, as plain objects (see
 // option_controls.h). The windows show these objects; ReadSettings fills
-// them at start and WriteSettings reads them back at exit. Initial values
-// are the controls' design values.
+// them at start and WriteSettings reads them back at exit. Each control
+// starts at the value the settings reader keeps when the file has no key.
 #pragma once
 
 #include <QString>

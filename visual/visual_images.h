@@ -22,7 +22,7 @@ struct VisualImages {
 };
 
 // Loads the images from the resources (RGB32). An image that cannot be
-// read is left black in its designed size.
+// read is left black at its usual size.
 VisualImages LoadVisualImages();
 
 }  // namespace quorvex::visual

@@ -71,7 +71,7 @@ TEST_F(AdapterTest, PlayButtonPlaysTheLoadedTrackAndStopsIt) {
 }
 
 TEST_F(AdapterTest, MarksStartFromTheOptions) {
-    // Design values: lyrics display on, high quality.
+    // Options as they start: lyrics display on, high quality.
     EXPECT_TRUE(window->MenuMain(6)->isChecked());
     EXPECT_TRUE(window->MenuMain(8)->isChecked());
     EXPECT_FALSE(window->MenuMain(9)->isChecked());

@@ -115,7 +115,7 @@ TEST_F(SettingsTest, DefaultsWithoutAFile) {
     EXPECT_EQ(options.FormLyrics.width, 4500);
     EXPECT_EQ(options.FormLyrics.height, 3000);
     EXPECT_EQ(sh.LyricsColor[0], 0);
-    // Nothing was applied that the design values already hold.
+    // Nothing was applied that the controls already held.
     EXPECT_EQ(decoder.count("setEqualizer"), 0);
     EXPECT_EQ(decoder.count("setVbmp3Option"), 0);
 }

@@ -463,7 +463,7 @@ TEST_F(PlayerFixture, MediaFilterLooksAtTheLastFourCharacters) {
     EXPECT_FALSE(MatchesMediaFilter(f, "/x/a.flac"));
 }
 
-// ---- playback monitor ----
+// The playback monitor.
 
 TEST_F(PlayerFixture, MonitorEndRulesByModeAndSource) {
     int nextCalls = 0;
