@@ -99,7 +99,7 @@ TEST_F(PlayerFixture, LoadStartedWhileALoadLetsEventsRunWins) {
     const QString mp3 = DecoderFile("a.mp3", songA);
     const QString midi = MakeFile("a.mid");
     mci.replies["status MediaFile length"] = "100000";
-    player.hooks().ReadMidiInfo = [](const QString&, QString* title, QString*) {
+    player.hooks().player.ReadMidiInfo = [](const QString&, QString* title, QString*) {
         *title = "Tune A";
     };
     struct Nested {
@@ -118,7 +118,7 @@ TEST_F(PlayerFixture, LoadStartedWhileALoadLetsEventsRunWins) {
             const std::string what = first.toStdString() + " / " + n.name;
             player.StopTrack();
             bool started = false;
-            player.hooks().LetEventsRun = [&] {
+            player.hooks().player.LetEventsRun = [&] {
                 if (started) return;
                 started = true;
                 n.start();
