@@ -51,7 +51,8 @@ QString TimeLabelText(int32_t sec, int32_t lengthSec, int16_t timeMode) {
 
 QString VersionText(int major, int minor, bool afterError) {
     return QStringLiteral("Quorvex  Ver") + (afterError ? "" : " ") +
-           FormatNumber(major, QStringLiteral("0")) + '.' + FormatNumber(minor, QStringLiteral("00"));
+           FormatNumber(major, QStringLiteral("0")) + '.' +
+           FormatNumber(minor, QStringLiteral("00"));
 }
 
 QString PlayModeName(int mode) {
@@ -60,8 +61,8 @@ QString PlayModeName(int mode) {
 }
 
 QString IdleLabelText(int index) {
-    static const char* const kIdle[] = {"", "", "00:00", "00:00", "---", "---", "STOP", "-----",
-                                        "SINGLE"};
+    static const char* const kIdle[] = {"",    "",     "00:00", "00:00", "---",
+                                        "---", "STOP", "-----", "SINGLE"};
     return index >= 0 && index <= 8 ? QString::fromLatin1(kIdle[index]) : QString();
 }
 

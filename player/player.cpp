@@ -239,7 +239,8 @@ int32_t Player::mciNumber(const QString& command, int32_t replySize) {
 void Player::finishMediaLoad() {
     showLengthLabel();
     ShowTime(0);
-    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.RefreshTagWindow) {
+    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
+        hooks_.player.RefreshTagWindow) {
         hooks_.player.RefreshTagWindow();
     }
 }
@@ -300,7 +301,8 @@ void Player::LoadTrack() {
             if (hooks_.player.FindLyrics) hooks_.player.FindLyrics();
             if (hooks_.player.ArrangeLyrics) hooks_.player.ArrangeLyrics();
         }
-        if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.RefreshTagWindow) {
+        if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
+            hooks_.player.RefreshTagWindow) {
             hooks_.player.RefreshTagWindow();
         }
     } else if (code == kTypeMidi) {
@@ -557,7 +559,8 @@ void Player::HandlePlaybackError() {
     if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(QString(), QString());
     ClearDisplay();
     ShowVersionText(true);
-    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() && hooks_.player.ClearTagWindow) {
+    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
+        hooks_.player.ClearTagWindow) {
         hooks_.player.ClearTagWindow();
     }
     shared_.ButtonBusy = false;
@@ -607,7 +610,8 @@ void Player::PlaybackMonitorTick() {
         if (state_.PlayPosSec >= t && state_.PlayPosSec <= t + 2) engine = 0;
     }
     if (engine == 0) {
-        const int count = hooks_.player.ListRowCount ? hooks_.player.ListRowCount(state_.CurrentListNo) : 0;
+        const int count =
+            hooks_.player.ListRowCount ? hooks_.player.ListRowCount(state_.CurrentListNo) : 0;
         if (state_.TrackFromList != 0 &&
             (state_.PlayMode == kProgram || state_.PlayMode == kRandom) &&
             state_.PlayState == kPlaying && count > 0 && hooks_.player.NextTrack) {

@@ -61,9 +61,8 @@ TEST_F(AttachTest, WindowStepsRunAtTheirPlacesAndItsTimerTicks) {
     QStringList order;
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&order] { order << "list hides"; });
     AttachFakeLyricsWindow(hooks, *lyrics);
-    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&order, this] {
-        order << (lyrics->log.isEmpty() ? "" : lyrics->log.last());
-    });
+    player::AddStep(hooks.shutdown.HideSecondaryWindows,
+                    [&order, this] { order << (lyrics->log.isEmpty() ? "" : lyrics->log.last()); });
 
     program->Load({});
     EXPECT_EQ(lyrics->log, QStringList({"arrange @ ArrangeLyrics"}));
