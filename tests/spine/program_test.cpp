@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <stdexcept>
 
 #include "app/command_line.h"
@@ -343,6 +345,72 @@ TEST(EntryProcedure, LockOfADeadInstanceIsTakenOver) {
     platform::SingleInstance next(home.path());
     ASSERT_TRUE(QFile::exists(next.lockPath()));
     EXPECT_TRUE(next.tryAcquire());
+}
+
+// Attaching a window through player::Hooks, the way every window attaches:
+// a stand-in for a secondary window that takes a start-up step, a shut-down
+// step it shares with another window and a timer tick, and keeps what
+// reached it with the step that was running at the time.
+struct FakeLyricsWindow {
+    explicit FakeLyricsWindow(const app::Program& program) : program(program) {}
+    void Note(const QString& what) {
+        const QStringList& steps = program.stepLog();
+        log << what + " @ " + (steps.isEmpty() ? QString() : steps.last());
+    }
+    const app::Program& program;
+    QWidget widget;
+    QStringList log;
+    int ticks = 0;
+};
+
+void AttachFakeLyricsWindow(player::Hooks& hooks, FakeLyricsWindow& w) {
+    player::AddWindow(hooks.windows, player::SecondaryWindow::Lyrics, &w.widget);
+    hooks.startup.ArrangeLyrics = [&w] { w.Note("arrange"); };
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w] { w.Note("lyrics hides"); });
+    hooks.ticks.Lyrics = [&w] { ++w.ticks; };
+}
+
+TEST_F(ProgramFixture, AttachedWindowStepsRunAtTheirPlacesAndItsTimerTicks) {
+    FakeLyricsWindow lyrics(*program);
+    player::Hooks& hooks = program->hooks();
+    // A window attached earlier hides first in the shared step.
+    QStringList order;
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&order] { order << "list hides"; });
+    AttachFakeLyricsWindow(hooks, lyrics);
+    player::AddStep(hooks.shutdown.HideSecondaryWindows,
+                    [&order, &lyrics] { order << (lyrics.log.isEmpty() ? "" : lyrics.log.last()); });
+
+    program->Load({});
+    EXPECT_EQ(lyrics.log, QStringList({"arrange @ ArrangeLyrics"}));
+    ASSERT_TRUE(hooks.windows.Window);
+    EXPECT_EQ(hooks.windows.Window(player::SecondaryWindow::Lyrics), &lyrics.widget);
+    EXPECT_EQ(hooks.windows.Window(player::SecondaryWindow::Tag), nullptr);
+
+    // The player's Timer6 drives the window's tick.
+    QTimer& timer6 = program->player().timers().Timer6;
+    timer6.setInterval(1);
+    timer6.start();
+    EXPECT_TRUE(QTest::qWaitFor([&lyrics] { return lyrics.ticks >= 2; }, 5000));
+
+    program->Unload();
+    EXPECT_FALSE(timer6.isActive());
+    const int ticksAtEnd = lyrics.ticks;
+    QTest::qWait(20);
+    EXPECT_EQ(lyrics.ticks, ticksAtEnd);
+    EXPECT_EQ(lyrics.log, QStringList({"arrange @ ArrangeLyrics", "lyrics hides @ hide windows"}));
+    EXPECT_EQ(order, QStringList({"list hides", "lyrics hides @ hide windows"}));
+}
+
+TEST_F(ProgramFixture, TrayStartSkipsTheAttachedWindowsStartStep) {
+    FakeLyricsWindow lyrics(*program);
+    AttachFakeLyricsWindow(program->hooks(), lyrics);
+    int trays = 0;
+    program->hooks().startup.StartInTray = [&trays] { ++trays; };
+    program->Load({"/t"});
+    EXPECT_EQ(trays, 1);
+    EXPECT_TRUE(lyrics.log.isEmpty());
+    program->Unload();
+    EXPECT_EQ(lyrics.log, QStringList({"lyrics hides @ hide windows"}));
 }
 
 }  // namespace
