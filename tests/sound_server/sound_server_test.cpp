@@ -95,7 +95,7 @@ class SoundServer : public ::testing::TestWithParam<Route> {
         ASSERT_TRUE(decoder) << reason.toStdString();
         decoder->init();
         player = std::make_unique<Player>(*decoder, mci, view, options);
-        player->hooks().LetEventsRun = [] {};
+        player->hooks().player.LetEventsRun = [] {};
     }
     void TearDown() override {
         if (!player) return;
@@ -153,8 +153,8 @@ TEST_P(SoundServer, ProgramModeAdvancesThroughThreeShortTracksInOrder) {
     for (int i = 0; i < 3; ++i) files << Write("t" + std::to_string(i) + ".wav", ToneWave(tones[i], 0.5));
     // A list of three rows standing in for list B.
     std::vector<int> rows{0};
-    player->hooks().ListRowCount = [](int) { return 3; };
-    player->hooks().NextTrack = [&] {
+    player->hooks().player.ListRowCount = [](int) { return 3; };
+    player->hooks().player.NextTrack = [&] {
         rows.push_back((rows.back() + 1) % 3);
         player->state().CurrentFile = files[rows.back()];
         player->LoadTrack();
