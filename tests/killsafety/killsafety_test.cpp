@@ -5,9 +5,8 @@
 // never truncated or mixed; a file left beside it must be one the program
 // ignores. Both the original and the new content must read back through the
 // program's readers.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -33,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -59,12 +58,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKills = 300;  // per kind, spread over the workers
-constexpr int kWorkers = 4;  // helpers killed side by side, each in its own folder
+constexpr int kKills = 300;        // per kind, spread over the workers
+constexpr int kCreateKills = 100;  // more for a kind that may also create its file
+constexpr int kWorkers = 4;        // helpers killed side by side, each in its own folder
 
-std::string ReadFile(const std::string& path) {
+std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) return "<missing>";
+    if (!f) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
@@ -114,7 +114,7 @@ std::string LameMp3(const std::string& folder, double seconds, double hz) {
     const std::string cmd = "lame --quiet -b 192 --tt 'Old title' --ta 'Old artist' --add-id3v2 '" +
                             wav + "' '" + mp3 + "'";
     if (std::system(cmd.c_str()) != 0) return {};
-    std::string bytes = ReadFile(mp3);
+    std::string bytes = ReadFile(mp3).value_or("");
     fs::remove(wav);
     fs::remove(mp3);
     return bytes;
@@ -179,6 +179,9 @@ struct Kind {
     // kill during the write leaves it behind); QSaveFile writes an unnamed
     // file and names it only once it is complete.
     bool namedWhileWritten;
+    // Whether the write also makes a new file where none was (the first
+    // settings or list file, a new playlist or output file).
+    bool mayCreate;
     ReadCheck check;
 };
 
@@ -213,9 +216,7 @@ class KillSafety : public ::testing::TestWithParam<Kind> {
         fs::create_directories(sources);
         for (int w = 0; w < kWorkers; ++w) fs::create_directories(Folder(w));
     }
-    std::string Folder(int w) const {
-        return dir.path().toStdString() + "/w" + std::to_string(w);
-    }
+    std::string Folder(int w) const { return dir.path().toStdString() + "/w" + std::to_string(w); }
     std::vector<std::string> Args(const Kind& k, int w) const {
         std::vector<std::string> a = {k.helper, k.name, Folder(w) + "/" + k.file};
         if (*k.source) a.push_back(sources + "/" + k.source);
@@ -233,21 +234,30 @@ class KillSafety : public ::testing::TestWithParam<Kind> {
         return names;
     }
 
+    // The file as a run starts from: the original, or none.
+    static void Restore(const std::string& path, const std::optional<std::string>& bytes) {
+        if (bytes) {
+            WriteFile(path, *bytes);
+        } else {
+            fs::remove(path);
+        }
+    }
+    void Exercise(const Kind& k, const std::optional<std::string>& original, int kills);
+
     QTemporaryDir dir;
     std::string sources;
 };
 
-TEST_P(KillSafety, LeavesTheOriginalOrTheWholeNewFile) {
-    const Kind& k = GetParam();
-    const std::string original = k.prepare(sources);
-    ASSERT_FALSE(original.empty());
+// Runs the write unkilled three times from the original (no file when
+// absent) and expects the same new content each time; then kills it `kills`
+// times and checks what is left after each kill: the file as it was
+// (or still no file) or wholly the new content.
+void KillSafety::Exercise(const Kind& k, const std::optional<std::string>& original, int kills) {
     const std::string target0 = Folder(0) + "/" + k.file;
-
-    // The new content: three unkilled runs agree on it.
-    std::string written;
+    std::optional<std::string> written;
     std::vector<long long> times;
     for (int i = 0; i < 3; ++i) {
-        WriteFile(target0, original);
+        Restore(target0, original);
         Helper h;
         ASSERT_TRUE(h.Start(Args(k, 0)));
         const std::string ready = h.Line(), done = h.Line();
@@ -258,37 +268,35 @@ TEST_P(KillSafety, LeavesTheOriginalOrTheWholeNewFile) {
         int ok = 0;
         ASSERT_EQ(std::sscanf(done.c_str(), "D %lld %d", &us, &ok), 2) << done;
         times.push_back(us);
-        const std::string now = ReadFile(target0);
+        const std::optional<std::string> now = ReadFile(target0);
+        ASSERT_TRUE(now.has_value());
         if (i == 0) written = now;
-        ASSERT_EQ(now.size(), written.size());
-        ASSERT_TRUE(now == written) << "an unkilled write is not repeatable";
+        ASSERT_EQ(now->size(), written->size());
+        ASSERT_TRUE(*now == *written) << "an unkilled write is not repeatable";
         EXPECT_TRUE(TakeLeftovers(k, 0).empty());
     }
     ASSERT_NE(written, original);
+    if (original) {
+        for (const bool isNew : {false, true}) {
+            SCOPED_TRACE(isNew ? "reading the new file" : "reading the original");
+            Restore(target0, isNew ? written : original);
+            k.check(target0, isNew);
+        }
+    }
     std::sort(times.begin(), times.end());
     const long long writeUs = times[1];  // the median: the first run may be a cold one
-    {
-        SCOPED_TRACE("reading the original");
-        WriteFile(target0, original);
-        k.check(target0, false);
-    }
-    {
-        SCOPED_TRACE("reading the new file");
-        WriteFile(target0, written);
-        k.check(target0, true);
-    }
 
-    // The kills. Per worker: every 20th run is killed as soon as it is
-    // started, the next as soon as its write begins, the next when the
-    // write should just be ending; the rest at a random moment up to half
-    // as long again as the write takes.
+    // Per worker: every 20th run is killed as soon as it is started, the
+    // next as soon as its write begins, the next when the write should just
+    // be ending; the rest at a random moment up to half as long again as
+    // the write takes.
     Tally t;
     auto worker = [&](int w) {
         std::mt19937 random(0x5eed + w);
         std::uniform_int_distribution<long long> spread(0, writeUs * 3 / 2);
         const std::string target = Folder(w) + "/" + k.file;
-        for (int i = 0; i < kKills / kWorkers; ++i) {
-            WriteFile(target, original);
+        for (int i = 0; i < kills / kWorkers; ++i) {
+            Restore(target, original);
             Helper h;
             if (!h.Start(Args(k, w))) {
                 t.Fault("cannot start the helper");
@@ -314,20 +322,20 @@ TEST_P(KillSafety, LeavesTheOriginalOrTheWholeNewFile) {
             } else {
                 t.Fault("the write failed, status " + std::to_string(status));
             }
-            const std::string now = ReadFile(target);
-            const std::string at = " (worker " + std::to_string(w) + ", run " +
-                                   std::to_string(i) + ", kill after " + std::to_string(delay) +
-                                   " us)";
+            const std::optional<std::string> now = ReadFile(target);
+            const std::string at = " (worker " + std::to_string(w) + ", run " + std::to_string(i) +
+                                   ", kill after " + std::to_string(delay) + " us)";
             if (now == original) {
                 ++t.original;
             } else if (now == written) {
                 ++t.replaced;
-            } else if (now == "<missing>") {
+            } else if (!now) {
                 t.Fault("the file is gone" + at);
             } else {
-                t.Fault("the file holds " + std::to_string(now.size()) + " bytes, neither the " +
-                        std::to_string(original.size()) + " of the original nor the " +
-                        std::to_string(written.size()) + " written" + at);
+                t.Fault("the file holds " + std::to_string(now->size()) + " bytes, neither the " +
+                        (original ? std::to_string(original->size()) : "none") +
+                        " of the original nor the " + std::to_string(written->size()) + " written" +
+                        at);
             }
             const std::vector<std::string> left = TakeLeftovers(k, w);
             if (!left.empty()) ++t.leftBeside;
@@ -347,16 +355,31 @@ TEST_P(KillSafety, LeavesTheOriginalOrTheWholeNewFile) {
     std::string names;
     for (const std::string& n : t.leftNames) names += " " + n;
     std::printf(
-        "[ %s ] write %lld us; %d runs: %d killed, %d finished first; original kept %d, "
+        "[ %s%s ] write %lld us; %d runs: %d killed, %d finished first; as before %d, "
         "replaced %d; a new file left beside it %d times%s%s\n",
-        k.name, writeUs, t.runs.load(), t.killed.load(), t.finished.load(), t.original.load(),
-        t.replaced.load(), t.leftBeside.load(), names.empty() ? "" : ", e.g.", names.c_str());
+        k.name, original ? "" : ", no file before", writeUs, t.runs.load(), t.killed.load(),
+        t.finished.load(), t.original.load(), t.replaced.load(), t.leftBeside.load(),
+        names.empty() ? "" : ", e.g.", names.c_str());
     for (size_t i = 0; i < t.faults.size() && i < 10; ++i) ADD_FAILURE() << t.faults[i];
     EXPECT_TRUE(t.faults.empty()) << t.faults.size() << " faults";
-    EXPECT_EQ(t.runs.load(), kKills / kWorkers * kWorkers);
+    EXPECT_EQ(t.runs.load(), kills / kWorkers * kWorkers);
     // The kills reached into the writes, not only before or after them.
     if (k.namedWhileWritten) {
         EXPECT_GT(t.leftBeside.load(), 0);
+    }
+}
+
+TEST_P(KillSafety, LeavesTheOriginalOrTheWholeNewFile) {
+    const Kind& k = GetParam();
+    const std::string original = k.prepare(sources);
+    ASSERT_FALSE(original.empty());
+    {
+        SCOPED_TRACE("replacing a file");
+        Exercise(k, original, kKills);
+    }
+    if (k.mayCreate && !HasFatalFailure()) {
+        SCOPED_TRACE("creating the file");
+        Exercise(k, std::nullopt, kCreateKills);
     }
 }
 
@@ -373,7 +396,7 @@ std::string RmpFixture(const std::string& sources) {
     SiInfo si{};
     std::strcpy(si.field[0], "RMP title");
     if (vbmp3_setListInfoExVB(path.c_str(), &si) == 0) return {};
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadFile(path).value_or("");
     fs::remove(path);
     return bytes;
 }
@@ -414,7 +437,7 @@ void CheckWave(const std::string& path, bool isNew) {
     ASSERT_GE(type, 0);
     EXPECT_NE(type & VBMP3_FT_PCM, 0);
     // The old file is 2 s long; the decoded one the MP3's 20 s.
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFile(path).value_or("");
     EXPECT_NEAR(static_cast<double>(bytes.size()) / (44100 * 4), isNew ? 20 : 2, 0.2);
 }
 
@@ -444,15 +467,16 @@ std::string IniFixture(const std::string&) {
         "[Option]\r\nCurDir=/music/old/\r\nVolume=3\r\n";
     // Keys of no section the program knows stay as they are.
     ini += "[Kept]\r\n";
-    for (int i = 0; i < 1000; ++i) ini += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 1000; ++i)
+        ini += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
     return ini;
 }
 
 void CheckIni(const std::string& path, bool isNew) {
     SettingsRead r(path);
     EXPECT_EQ(r.player.state().PlayMode, isNew ? 2 : 1);
-    EXPECT_EQ(r.player.state().CurrentFile, isNew ? QString::fromUtf8("/music/新しい曲.mp3")
-                                                  : QStringLiteral("/music/old.mp3"));
+    EXPECT_EQ(r.player.state().CurrentFile,
+              isNew ? QString::fromUtf8("/music/新しい曲.mp3") : QStringLiteral("/music/old.mp3"));
     EXPECT_EQ(r.player.shared().CurDir, isNew ? "/music/new/" : "/music/old/");
     EXPECT_EQ(r.view.position, isNew ? QPoint(120, 340) : QPoint(100, 200));
     EXPECT_EQ(platform::IniReadString(QString::fromStdString(path), "Kept", "Key999", "-"),
@@ -502,32 +526,32 @@ void CheckPlaylist(const std::string& path, bool isNew) {
 }
 
 const Kind kKinds[] = {
-    {"tag", KILLSAFETY_MEDIA_HELPER, "song.mp3", "", Mp3Fixture, true, true, CheckTag},
-    {"si", KILLSAFETY_MEDIA_HELPER, "song.rmp", "", RmpFixture, true, true, CheckSi},
-    {"rmp", KILLSAFETY_MEDIA_HELPER, "song.mp3", "", Mp3Fixture, true, true, CheckRmp},
-    {"mp3", KILLSAFETY_MEDIA_HELPER, "song.rmp", "", RmpFixture, true, true, CheckMp3},
-    {"ini", KILLSAFETY_QT_HELPER, "Quorvex.ini", "", IniFixture, false, false, CheckIni},
-    {"list", KILLSAFETY_QT_HELPER, "Quorvex.m3u", "", ListFixture, false, false, CheckList},
-    {"playlist", KILLSAFETY_QT_HELPER, "saved.m3u", "", PlaylistFixture, true, false,
+    {"tag", KILLSAFETY_MEDIA_HELPER, "song.mp3", "", Mp3Fixture, true, true, false, CheckTag},
+    {"si", KILLSAFETY_MEDIA_HELPER, "song.rmp", "", RmpFixture, true, true, false, CheckSi},
+    {"rmp", KILLSAFETY_MEDIA_HELPER, "song.mp3", "", Mp3Fixture, true, true, false, CheckRmp},
+    {"mp3", KILLSAFETY_MEDIA_HELPER, "song.rmp", "", RmpFixture, true, true, false, CheckMp3},
+    {"ini", KILLSAFETY_QT_HELPER, "Quorvex.ini", "", IniFixture, false, false, true, CheckIni},
+    {"list", KILLSAFETY_QT_HELPER, "Quorvex.m3u", "", ListFixture, false, false, true, CheckList},
+    {"playlist", KILLSAFETY_QT_HELPER, "saved.m3u", "", PlaylistFixture, true, false, true,
      CheckPlaylist},
     {"wave", KILLSAFETY_MEDIA_HELPER, "decoded.wav", "song.mp3",
      [](const std::string& sources) {
          WriteFile(sources + "/song.mp3", Mp3Fixture(sources));
          return ToneWave(2, 330);
      },
-     true, true, CheckWave},
+     true, true, true, CheckWave},
     {"encode", KILLSAFETY_MEDIA_HELPER, "encoded.mp3", "source.wav",
      [](const std::string& sources) {
          WriteFile(sources + "/source.wav", ToneWave(3, 440));
          return LameMp3(sources, 1, 330);
      },
-     true, true, CheckEncode},
+     true, true, true, CheckEncode},
     {"gogo", KILLSAFETY_MEDIA_HELPER, "encoded.mp3", "source.wav",
      [](const std::string& sources) {
          WriteFile(sources + "/source.wav", ToneWave(3, 440));
          return LameMp3(sources, 1, 330);
      },
-     true, true, CheckEncode},
+     true, true, true, CheckEncode},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writes, KillSafety, ::testing::ValuesIn(kKinds),
