@@ -139,6 +139,7 @@ struct Helper {
         ::close(p[1]);
         out = p[0];
         if (r != 0) {
+            ::close(out);
             pid = -1;
             return false;
         }
