@@ -24,7 +24,11 @@ bool WaveWriter::open(const std::string& dst, int rate, int channels) {
     finish();
     if (dst.empty() || rate <= 0) return false;
     dst_ = dst;
-    tmp_ = dst + ".partXXXXXX";
+    // A hidden name beside the destination, as the tag writers use, so a
+    // file left by a killed run does not show in folder lists.
+    const size_t slash = dst.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    tmp_ = dst.substr(0, base) + "." + dst.substr(base) + ".XXXXXX";
     std::vector<char> name(tmp_.begin(), tmp_.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
