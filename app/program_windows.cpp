@@ -2,6 +2,7 @@
 
 #include "about/about_binding.h"
 #include "app/program.h"
+#include "lyrics/lyrics_binding.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/random_source.h"
@@ -24,7 +25,8 @@ struct ProgramWindows::Parts {
           listWindow(lists, playlist::MakeWindowPort(player)),
           visualData(player.decoder()),
           images(visual::LoadVisualImages()),
-          visualization(window.Picture1Canvas(), visualData, platform::ProgramRandom(), images) {}
+          visualization(window.Picture1Canvas(), visualData, platform::ProgramRandom(), images),
+          lyricsWindow(player, lyrics::MainWindowOf(window)) {}
 
     player::Player& player;
     mainwindow::PlayerAdapter playerAdapter;
@@ -36,6 +38,7 @@ struct ProgramWindows::Parts {
     visual::DecoderVisualData visualData;
     visual::VisualImages images;
     visual::Visualization visualization;
+    lyrics::FormLyrics lyricsWindow;
 };
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
@@ -51,6 +54,8 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     playlist::AttachPlaylistWindow(hooks, s.listWindow, p);
     s.window.ForwardKeysFrom(&s.listWindow);
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
+    lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
+    s.window.ForwardKeysFrom(&s.lyricsWindow);
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
 
