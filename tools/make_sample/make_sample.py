@@ -4,11 +4,12 @@
 Writes sample/sample.mid (a standard MIDI file written here, byte by byte),
 renders it with FluidSynth and Debian's General MIDI soundfont, encodes it
 with LAME into sample/sample.mp3 with title and artist tags, and writes the
-timed lyrics sample/sample.lrc beside it.
+timed lyrics sample/sample.lrc beside it (line tags, and karaoke word tags
+on the lines whose text is split into pieces).
 
-    /usr/bin/python3 tools/make_sample/make_sample.py [output folder]
+    /usr/bin/python3 tools/make_sample/make_sample.py [--lyrics-only] [output folder]
 
-Needs the `fluidsynth` and `lame` commands (tools/packages.txt).
+--lyrics-only writes sample.lrc alone. Needs the `fluidsynth` and `lame` commands (tools/packages.txt).
 """
 import os
 import struct
@@ -48,16 +49,18 @@ MELODY = [
     [(77, 3), (76, 1), (74, 2), (71, 2)],
     [(72, 8)],
 ]
-# Lyrics lines: (bar where the line starts, text).
+# Lyrics lines: (bar where the line starts, text). A "|" splits a line into
+# the pieces of its karaoke word timing: piece k starts with note k of the
+# melody from that bar on (the bars up to the next line).
 LYRICS = [
-    (0, "夜明けの窓に ひかりがひとつ"),
-    (2, "しずかな街を 音がめぐる"),
-    (4, "Light on the window, one small song"),
-    (6, "ここから始まる ぼくらのうた"),
-    (8, "風のリズムに こころをのせて"),
-    (10, "遠くの空まで とどけたい"),
-    (12, "Every morning starts with a tune"),
-    (14, "ひかりの中で もういちど"),
+    (0, "夜|明け|の|窓に |ひか|りが|ひと|つ"),
+    (2, "しず|かな|街|を |音|が|めぐ|る"),
+    (4, "Light |on |the |window, |one |small |song"),
+    (6, "ここ|から|始|まる |ぼく|らの|う|た"),
+    (8, "風の|リズ|ムに |ここ|ろを|のせ|て"),
+    (10, "遠|く|の|空|まで |とど|け|たい"),
+    (12, "Every |mor|ning |starts |with |a |tune"),
+    (14, "ひか|りの|中|で |もう|いち|ど"),
     (16, "Quorvex"),
 ]
 
@@ -103,7 +106,7 @@ def build_midi():
         (0, b"\xff\x58\x04\x04\x02\x18\x08"),
     ]
     for bar, text in LYRICS:
-        conductor.append((bar * BAR, meta(0x05, text)))
+        conductor.append((bar * BAR, meta(0x05, text.replace("|", ""))))
 
     melody = [(0, meta(0x03, "Melody")), (0, bytes([0xC0, 73]))]  # flute
     tick = 0
@@ -142,19 +145,57 @@ def build_midi():
     return header + b"".join(track_chunk(t) for t in tracks)
 
 
+def note_onsets(first_bar, end_bar):
+    """Start times in seconds of the melody notes in bars first_bar..end_bar-1."""
+    eighth = 60 / TEMPO_BPM / 2
+    onsets = []
+    for b in range(first_bar, min(end_bar, len(MELODY))):
+        pos = b * 8
+        for pitch, eighths in MELODY[b]:
+            if pitch is not None:
+                onsets.append(pos * eighth)
+            pos += eighths
+    return onsets
+
+
+def time_tag(t, open_, close):
+    cs = round(t * 100)
+    return f"{open_}{cs // 6000:02d}:{cs // 100 % 60:02d}.{cs % 100:02d}{close}"
+
+
 def lrc_text():
+    """Line tags [mm:ss.xx]; lines split by "|" get word tags <mm:ss.xx>."""
     sec_per_bar = 4 * 60 / TEMPO_BPM
     lines = [f"[ti:{TITLE}]", f"[ar:{ARTIST}]"]
-    for bar, text in LYRICS:
-        t = bar * sec_per_bar
-        lines.append(f"[{int(t // 60):02d}:{t % 60:05.2f}]{text}")
+    for n, (bar, text) in enumerate(LYRICS):
+        line = time_tag(bar * sec_per_bar, "[", "]")
+        pieces = text.split("|")
+        if len(pieces) > 1:
+            end_bar = LYRICS[n + 1][0] if n + 1 < len(LYRICS) else len(MELODY)
+            onsets = note_onsets(bar, end_bar)
+            assert len(pieces) <= len(onsets), f"more pieces than notes: {text}"
+            line += "".join(time_tag(t, "<", ">") + p for t, p in zip(onsets, pieces))
+        else:
+            line += text
+        lines.append(line)
     return "\n".join(lines) + "\n"
 
 
+def write_lrc(out):
+    with open(os.path.join(out, "sample.lrc"), "w", encoding="utf-8") as f:
+        f.write(lrc_text())
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    args = sys.argv[1:]
+    lyrics_only = "--lyrics-only" in args
+    args = [a for a in args if a != "--lyrics-only"]
+    out = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "sample")
     os.makedirs(out, exist_ok=True)
+    if lyrics_only:
+        write_lrc(out)
+        return
     soundfont = next((s for s in SOUNDFONTS if os.path.exists(s)), None)
     if soundfont is None:
         sys.exit("make_sample: no General MIDI soundfont in /usr/share/sounds/sf2")
@@ -169,8 +210,7 @@ def main():
                         "--tt", TITLE, "--ta", ARTIST, "--tl", "Quorvex Samples",
                         "--ty", "2026", "--tc", "Bundled sample of the Quorvex player",
                         wav, os.path.join(out, "sample.mp3")], check=True)
-    with open(os.path.join(out, "sample.lrc"), "w", encoding="utf-8") as f:
-        f.write(lrc_text())
+    write_lrc(out)
 
 
 if __name__ == "__main__":
