@@ -177,37 +177,51 @@ struct LyricsPainter::Cache {
         return entries.front();
     }
 
-    // Lays the text out, smaller until it fits its box.
-    static void Fit(Layout& l, QFont font) {
+    // Lays the text out at `px` pixels; true when it fits its box.
+    static bool LayOut(Layout& l, QFont font, int px) {
         font.setBold(l.bold);
-        int px = l.basePixels;
-        for (;;) {
-            font.setPixelSize(px);
-            auto layout = std::make_unique<QTextLayout>(l.text, font);
-            QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-            option.setWrapMode(l.wordBreak ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                           : QTextOption::NoWrap);
-            layout->setTextOption(option);
-            layout->setCacheEnabled(true);
-            layout->beginLayout();
-            double y = 0;
-            double widest = 0;
-            for (QTextLine line = layout->createLine(); line.isValid();
-                 line = layout->createLine()) {
-                if (l.wordBreak) line.setLineWidth(std::max(1, l.box.width()));
-                line.setPosition(QPointF(0, y));
-                y += line.height();
-                widest = std::max(widest, line.naturalTextWidth());
-            }
-            layout->endLayout();
-            const bool fits = y <= l.box.height() + 0.01 && widest <= l.box.width() + 0.01;
-            if (fits || px <= kMinPixelSize) {
-                l.pixels = px;
-                l.layout = std::move(layout);
-                return;
-            }
-            px = std::max(kMinPixelSize, std::min(px - 1, static_cast<int>(px * 0.92)));
+        font.setPixelSize(px);
+        auto layout = std::make_unique<QTextLayout>(l.text, font);
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(l.wordBreak ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        double y = 0;
+        double widest = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            if (l.wordBreak) line.setLineWidth(std::max(1, l.box.width()));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
         }
+        layout->endLayout();
+        l.pixels = px;
+        l.layout = std::move(layout);
+        return y <= l.box.height() + 0.01 && widest <= l.box.width() + 0.01;
+    }
+
+    // The given size when the text fits, else the largest size that does
+    // (found by halving), else the smallest.
+    static void Fit(Layout& l, const QFont& font) {
+        const int base = std::max(kMinPixelSize, l.basePixels);
+        if (LayOut(l, font, base) || base == kMinPixelSize) return;
+        int lo = kMinPixelSize, hi = base - 1;  // the answer lies in lo..hi
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            Layout probe;
+            probe.text = l.text;
+            probe.bold = l.bold;
+            probe.wordBreak = l.wordBreak;
+            probe.box = l.box;
+            if (LayOut(probe, font, mid)) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        LayOut(l, font, lo);
     }
 };
 
