@@ -279,6 +279,20 @@ def main():
     put("fuzz_lyrics", "utf16", b"\x01" + "\ufeff[00:01]utf16 line\n".encode("utf-16-le"))
     put("fuzz_lyrics", "bom_nul", b"\x01\xef\xbb\xbf[00:01]a\n\0[00:02]after nul")
 
+    # The program's lyrics text and lines record (1040 bytes: 16, then 8 x 128).
+    def record(fields):
+        out = b"\0" * 16
+        for k in range(8):
+            out += fields.get(k, b"").ljust(128, b"\0")[:128]
+        return out
+    put("fuzz_lyrics_text", "untimed", "一行目\n二行目\r\n  三行目  ".encode("utf-8"))
+    put("fuzz_lyrics_text", "untimed_cp932", "歌詞\n".encode("cp932") + b"\0binary\xff")
+    put("fuzz_lyrics_text", "untimed_utf16", "\ufeff歌\n詞".encode("utf-16-le"))
+    put("fuzz_lyrics_text", "record", record({7: "前の前".encode(), 6: b"before",
+                                              5: "夜明けの窓に".encode(), 4: "夜明け".encode(),
+                                              1: b"after", 0: b"x" * 128}))
+    put("fuzz_lyrics_text", "record_cut_utf8", record({5: "あ".encode() * 43, 4: b"\xe3\x81"}))
+
     # Profile functions: "section<TAB>key<TAB>value" then the file.
     ini_files = {
         "plain": "[Main]\r\nVer=4\r\nSize=320,128\r\n[Option]\r\nSkinName=/x/y.tsk\r\n",

@@ -8,7 +8,8 @@
 # quorvex_window_preview (tools/screenshots) builds the same window over a
 # still player in a temporary program folder; real_program.sh adds shots of
 # the quorvex binary itself playing a generated track, as soon as its
-# start-up shows the skinned window (until then it says so and skips).
+# start-up shows the skinned window (until then it says so and skips);
+# lyrics_shots.sh the lyrics window and panel while the sample plays.
 #
 # Usage: tools/screenshots/screenshots.sh [OUT_DIR]   (default: <build>/screenshots)
 set -euo pipefail
@@ -59,4 +60,7 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
 # The real program with a generated track, once it shows the skinned window.
 . "$(dirname "$0")/real_program.sh"
 real_program_shots
+# The lyrics window and the slate skin's lyrics panel, playing the sample.
+. "$(dirname "$0")/lyrics_shots.sh"
+lyrics_shots
 echo "screenshots in $out"
