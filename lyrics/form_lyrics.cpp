@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mainwindow/skin_widgets.h"
+#include "platform/canvas.h"
 #include "settings/option_controls.h"
 
 namespace quorvex::lyrics {
@@ -24,6 +25,7 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
       picture7_(new mainwindow::PicturePanel(this)),
       text2_(new QPlainTextEdit(this)),
       family_(QStringLiteral("ＭＳ Ｐゴシック")) {
+    platform::EnsureJapaneseFontSubstitutes();
     setWindowTitle(QStringLiteral("Quorvex - Lyrics"));
     windowFont_ = QFont(family_);
     windowFont_.setPointSize(9);

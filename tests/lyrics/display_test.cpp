@@ -2,6 +2,8 @@
 // schemes, the window's sizes, and the painter's overlay and fitting.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <cstring>
 
@@ -206,6 +208,39 @@ TEST_F(Painting, WrappedLineShrinksToFitItsRow) {
     std::strcpy(r.line[5], "短い");
     const auto fits = WindowDrawList(r, 3, false, kText, kHigh, img.size());
     EXPECT_EQ(painter.FittedPixelSize(fits[1], font), 40);
+}
+
+TEST_F(Painting, JapaneseRowsAreWholeInEveryLayout) {
+    // The substituted face has the glyphs.
+    EXPECT_TRUE(QFontMetrics(font).inFontUcs4(U'夜')) << QFontInfo(font).family().toStdString();
+    const char* lines[] = {"夜明けの窓に ひかりがひとつ", "しずかな街を 音がめぐる",
+                           "Light on the window, one small song", "ここから始まる ぼくらのうた",
+                           "風のリズムに こころをのせて"};
+    LyricsLines r{};
+    const int fields[] = {7, 6, 5, 1, 0};
+    for (int n = 0; n < 5; ++n) std::strcpy(r.line[fields[n]], lines[n]);
+    const QSize inner(292, 173);  // the default window
+    for (int count : {1, 3, 5}) {
+        QFont f = font;
+        f.setPointSize(FontPointSize(inner.height(), count));
+        QImage img = Blank(inner);
+        const auto items = WindowDrawList(r, count, true, kText, kHigh, inner);
+        painter.Paint(img, f, items);
+        for (const TextItem& i : items) {
+            EXPECT_FALSE(Ink(img.copy(i.rect)).isEmpty()) << count << " lines, field " << i.field;
+            // The whole text at the size it is drawn in, in a box with room
+            // to spare, stays inside the row: nothing was cut off.
+            QFont drawn = f;
+            drawn.setPixelSize(painter.FittedPixelSize(i, f));
+            TextItem roomy = i;
+            roomy.rect = QRect(0, 0, i.rect.width(), 1000);
+            QImage tall = Blank(QSize(i.rect.width(), 1000));
+            LyricsPainter().Paint(tall, drawn, {roomy});
+            const QRect ink = Ink(tall);
+            EXPECT_LT(ink.bottom(), i.rect.height()) << count << " lines, field " << i.field;
+            EXPECT_LT(ink.right(), i.rect.width()) << count << " lines, field " << i.field;
+        }
+    }
 }
 
 }  // namespace
