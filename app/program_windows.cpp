@@ -11,6 +11,8 @@
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
+#include "tags/tag_binding.h"
+#include "tags/tag_port.h"
 #include "visual/visual_binding.h"
 
 namespace quorvex::app {
@@ -23,6 +25,7 @@ struct ProgramWindows::Parts {
           window(playerAdapter, host),
           view(window),
           listWindow(lists, playlist::MakeWindowPort(player)),
+          tagWindow(tags::MakeTagEditorPort(player, lists, shell), player.shared().AppClosing),
           visualData(player.decoder()),
           images(visual::LoadVisualImages()),
           visualization(window.Picture1Canvas(), visualData, platform::ProgramRandom(), images),
@@ -35,6 +38,7 @@ struct ProgramWindows::Parts {
     mainwindow::MainViewAdapter view;
     playlist::Playlists lists;
     playlist::PlaylistWindow listWindow;
+    tags::FormTag tagWindow;
     visual::DecoderVisualData visualData;
     visual::VisualImages images;
     visual::Visualization visualization;
@@ -53,6 +57,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     playlist::BindSaveDialog(s.lists, shell);
     playlist::AttachPlaylistWindow(hooks, s.listWindow, p);
     s.window.ForwardKeysFrom(&s.listWindow);
+    tags::AttachTagEditor(hooks, s.tagWindow, p, [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
     s.window.ForwardKeysFrom(&s.lyricsWindow);

@@ -4,37 +4,65 @@
 
 namespace quorvex::playlist {
 
-bool FormatHasTagCodes(const QString& format) {
+std::vector<TemplatePiece> ParseNameTemplate(const QString& format) {
+    std::vector<TemplatePiece> pieces;
     const QString t = format.trimmed();
-    for (int i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] != '*') continue;
-        const QChar c = t[i + 1].toUpper();
-        if (c == 'T' || c == 'N' || c == 'B') return true;
-        ++i;  // "**" is a literal star followed by whatever comes next
+    auto literal = [&pieces](QChar c) {
+        if (pieces.empty() || pieces.back().code != 0) pieces.push_back({});
+        pieces.back().text += c;
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] != '*' || i + 1 == t.size()) {
+            literal(t[i]);
+            continue;
+        }
+        const QChar next = t[++i];
+        const char c = next.toUpper().toLatin1();
+        if (c == 'T' || c == 'N' || c == 'B' || c == 'G') {
+            pieces.push_back({c, QString()});
+        } else {
+            literal(next);  // "**T" is a star, then the T copied
+        }
+    }
+    return pieces;
+}
+
+QString BuildFileName(const QString& format, const QString& title, const QString& artist,
+                      const QString& album, const QString& genre) {
+    QString out;
+    for (const TemplatePiece& p : ParseNameTemplate(format)) {
+        switch (p.code) {
+            case 'T': out += title; break;
+            case 'N': out += artist; break;
+            case 'B': out += album; break;
+            case 'G': out += genre; break;
+            default: out += p.text; break;
+        }
+    }
+    return out;
+}
+
+bool FormatHasTagCodes(const QString& format) {
+    for (const TemplatePiece& p : ParseNameTemplate(format)) {
+        if (p.code == 'T' || p.code == 'N' || p.code == 'B') return true;
     }
     return false;
 }
 
 NameFields MatchNameTemplate(const QString& format, const QString& baseName) {
     NameFields out;
-    const QString t = format.trimmed();
-    if (t.isEmpty()) return out;
-    // Build an anchored pattern: literal text escaped, each field a lazy group.
+    const std::vector<TemplatePiece> pieces = ParseNameTemplate(format);
+    if (pieces.empty()) return out;
+    // An anchored pattern: literal text escaped, each field a lazy group.
     QString pattern = QStringLiteral("^");
     QString roles;  // one letter per capture group: T, N, B or G
-    for (int i = 0; i < t.size(); ++i) {
-        if (t[i] == '*' && i + 1 < t.size()) {
-            const QChar c = t[i + 1].toUpper();
-            ++i;
-            if (c == 'T' || c == 'N' || c == 'B' || c == 'G') {
-                pattern += QStringLiteral("(.*?)");
-                roles += c;
-                continue;
-            }
-            pattern += QRegularExpression::escape(QString(t[i]));
-            continue;
+    for (const TemplatePiece& p : pieces) {
+        if (p.code == 0) {
+            pattern += QRegularExpression::escape(p.text);
+        } else {
+            pattern += QStringLiteral("(.*?)");
+            roles += QLatin1Char(p.code);
         }
-        pattern += QRegularExpression::escape(QString(t[i]));
     }
     pattern += '$';
     const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);

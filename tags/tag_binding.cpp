@@ -1,0 +1,28 @@
+#include "tags/tag_binding.h"
+
+namespace quorvex::tags {
+
+void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
+                     const std::function<void(QWidget*)>& forwardKeys) {
+    player::AddWindow(hooks.windows, player::SecondaryWindow::Tag, &w);
+    if (forwardKeys) forwardKeys(&w);
+    hooks.startup.FillGenreList = [&w, &p](const QStringList& names) {
+        w.SetGenres(names);
+        // The settings reader has run: the window takes its place.
+        const settings::WindowModel& g = p.options().FormTag;
+        w.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
+    };
+    hooks.player.TagWindowVisible = [&w] { return w.isVisible(); };
+    hooks.player.RefreshTagWindow = [&w] { w.Refresh(); };
+    hooks.player.ClearTagWindow = [&w] { w.Clear(); };
+    hooks.windows.RefreshStreamInfo = [&w] { w.Refresh(); };
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &p] {
+        settings::WindowModel& g = p.options().FormTag;
+        g.left = w.x() * settings::kTwipsPerPixel;
+        g.top = w.y() * settings::kTwipsPerPixel;
+        w.hide();
+    });
+    player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });
+}
+
+}  // namespace quorvex::tags
