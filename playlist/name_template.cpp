@@ -4,6 +4,22 @@
 
 namespace quorvex::playlist {
 
+namespace {
+
+// QRegularExpression::escape writes a NUL as \0, which runs into a digit
+// after it (\06 is the character 6): NULs go in as \x{0}.
+QString EscapeLiteral(const QString& text) {
+    QString out;
+    const QStringList runs = text.split(QChar(0));
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (i > 0) out += QStringLiteral("\\x{0}");
+        out += QRegularExpression::escape(runs[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<TemplatePiece> ParseNameTemplate(const QString& format) {
     std::vector<TemplatePiece> pieces;
     const QString t = format.trimmed();
@@ -58,7 +74,7 @@ NameFields MatchNameTemplate(const QString& format, const QString& baseName) {
     QString roles;  // one letter per capture group: T, N, B or G
     for (const TemplatePiece& p : pieces) {
         if (p.code == 0) {
-            pattern += QRegularExpression::escape(p.text);
+            pattern += EscapeLiteral(p.text);
         } else {
             pattern += QStringLiteral("(.*?)");
             roles += QLatin1Char(p.code);

@@ -312,6 +312,12 @@ def main():
                               "+12abc,-,.5,1e5", "2147483648,-2147483649,99999999999", ","]):
         put("fuzz_split_number_list", "list%d" % i, text)
 
+    # File-name templates: template, title, artist, album, genre.
+    for i, text in enumerate(["(*N) *T\tTitle\tArtist\tAlbum\tRock", "*t - *n\t曲\t歌手",
+                              "**T*\tT\tA", "  *X*b*g*\t\t\tLP\tJazz", "(*N) *T\tT\t",
+                              "*T\t../x\t", "*T\t" + "あ" * 100 + "\tA"]):
+        put("fuzz_file_name", "template%d" % i, text)
+
     # Skins and regions: the shipped ones and a few made here.
     for root, _, names in os.walk(os.path.join(TOP, "skin")):
         for n in names:

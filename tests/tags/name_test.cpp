@@ -47,6 +47,19 @@ TEST(BuildFileName, FieldsGoInUnchanged) {
     EXPECT_EQ(BuildFileName("(*N) *T", "T", "", "", ""), "() T");
 }
 
+TEST(NameTemplate, BuiltNamesReadBack) {
+    // Literal text before a field, a NUL followed by a digit among it.
+    const std::pair<QString, QString> cases[] = {
+        {"(*N) *T", "Ti"}, {"*T - *N [*B]", "Ti"}, {QString("x") + QChar(0) + "6 *T", "Ti"},
+        {"**T*", ""}};
+    for (const auto& [format, title] : cases) {
+        const QString built = BuildFileName(format, "Ti", "Ar", "Al", "Ge");
+        const playlist::NameFields back = playlist::MatchNameTemplate(format, built);
+        EXPECT_TRUE(back.matched) << format.toStdString();
+        EXPECT_EQ(back.title, title);
+    }
+}
+
 TEST(CheckNewName, RefusedNames) {
     const QString refused[] = {"",           "   ",      "() Title.mp3", "  () T.mp3",
                                "a/b.mp3",    "../x.mp3", "/etc/x",       ".",
