@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "platform/profile.h"
 #include "playlist/cd_browser.h"
+#include "tags/form_tag.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
@@ -113,6 +114,41 @@ TEST_F(ProgramWindowsTest, ListFileAtStartAndAfterARemovedRow) {
     EXPECT_TRUE(second.player().shared().ListChanged);
     second.Unload();
     EXPECT_EQ(ReadFile(listFile), ("#ListB\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
+}
+
+TEST_F(ProgramWindowsTest, TagEditorFollowsTheLoadsWhileShown) {
+    const QString a = Track("a.mp3");
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "FileName", a);
+    platform::IniWriteString(ini, "Tag", "X", "1500");
+    platform::IniWriteString(ini, "Tag", "Y", "750");
+    app::Program program(decoder, mci, startView);
+    app::ProgramWindows windows(program, shell);
+    program.Load({});
+    player::Hooks& hooks = program.player().hooks();
+    auto* tag = qobject_cast<tags::FormTag*>(hooks.windows.Window(player::SecondaryWindow::Tag));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FALSE(tag->isVisible());
+    EXPECT_EQ(tag->pos(), QPoint(100, 50));
+    EXPECT_EQ(tag->editor().genres().size(), 256);
+    // Shown from the main window: refreshed for the MP3 without a tag.
+    tag->show();
+    hooks.windows.RefreshStreamInfo();
+    EXPECT_TRUE(tag->editor().form().addEnabled);
+    // A failed load clears it; a load while hidden leaves it.
+    program.player().state().CurrentFile = home.path() + "/gone.mp3";
+    program.player().LoadTrack();
+    EXPECT_FALSE(tag->editor().form().addEnabled);
+    tag->hide();
+    program.player().state().CurrentFile = a;
+    program.player().LoadTrack();
+    EXPECT_FALSE(tag->editor().form().addEnabled);
+    tag->show();
+    tag->move(200, 100);
+    program.Unload();
+    EXPECT_FALSE(tag->isVisible());
+    EXPECT_EQ(platform::IniReadInt(ini, "Tag", "X", 0), 3000);
+    EXPECT_EQ(platform::IniReadInt(ini, "Tag", "Y", 0), 1500);
 }
 
 }  // namespace
