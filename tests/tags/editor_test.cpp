@@ -227,6 +227,12 @@ TEST_F(Editor, Id3ViewMapsTheTagRecordBothWays) {
     EXPECT_EQ(w.genre, 3);
     EXPECT_EQ(QByteArray(w.extra, sizeof w.extra), QByteArray(sizeof w.extra, '\0'));
     EXPECT_EQ(titles, QStringList({U("題名"), U("歌手")}));
+    // Full fields are cut on a character boundary: a year keeps five bytes.
+    editor->EditText(3, "2024-01-02");
+    editor->EditText(0, QString(60, QChar(0x3042)) + "x");
+    editor->Update();
+    EXPECT_EQ(CutAtNul(ReadField(w.year, sizeof w.year)), "2024-");
+    EXPECT_EQ(CutAtNul(ReadField(w.title, sizeof w.title)), QString(42, QChar(0x3042)));
     // A typed genre that names no item selects nothing: genre -1.
     editor->EditGenreText("Nothing like it");
     editor->Update();
