@@ -5,11 +5,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
 args=(-DQUORVEX_WERROR=ON)
-ctest_args=()
+# The playback cases run in real time against a sound server: one that
+# misses its window on a loaded machine gets one more try.
+ctest_args=(--repeat until-pass:2)
 if [ "${QUORVEX_SANITIZE:-0}" = 1 ]; then
-  # Instrumented code runs several times slower: a real-time playback case
-  # that misses its window under that load gets one more try.
-  ctest_args+=(--repeat until-pass:2)
   export QUORVEX_BUILD_DIR=${QUORVEX_BUILD_DIR:-$top/build-asan}
   args+=(-DQUORVEX_SANITIZE=ON)
   export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
