@@ -11,6 +11,7 @@
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
+#include "sound/sound_binding.h"
 #include "visual/visual_binding.h"
 
 namespace quorvex::app {
@@ -39,6 +40,7 @@ struct ProgramWindows::Parts {
     visual::VisualImages images;
     visual::Visualization visualization;
     lyrics::FormLyrics lyricsWindow;
+    std::unique_ptr<sound::Sound> sound;
 };
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
@@ -56,6 +58,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
     s.window.ForwardKeysFrom(&s.lyricsWindow);
+    s.sound = sound::AttachSound(hooks, p, s.window);
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
 
