@@ -214,5 +214,28 @@ TEST_F(VolumeBarTest, CloseMixerClosesItAndClearsTheHandle) {
     EXPECT_EQ(player.shared().VolumePercent, 50);
 }
 
+TEST_F(VolumeBarTest, TheEqualizerWindowIsPlacedShownFromTheMenuHiddenAndUnloaded) {
+    auto& g = options.FormGra.window;
+    g.left = 1500;
+    g.top = 3000;
+    Start();
+    QWidget* eqWindow = player.hooks().windows.Window(player::SecondaryWindow::Equalizer);
+    ASSERT_EQ(eqWindow, &sound->window);
+    EXPECT_EQ(eqWindow->pos(), QPoint(100, 200));
+    EXPECT_FALSE(eqWindow->isVisible());
+    window.MenuMainClick(11);  // "グライコ(&G)"
+    EXPECT_TRUE(eqWindow->isVisible());
+    eqWindow->move(30, 45);
+    player.hooks().shutdown.HideSecondaryWindows();
+    EXPECT_FALSE(eqWindow->isVisible());
+    EXPECT_EQ(g.left, 450);
+    EXPECT_EQ(g.top, 675);
+    EXPECT_TRUE(g.visible);
+    player.shared().AppClosing = true;
+    eqWindow->show();
+    player.hooks().shutdown.UnloadSecondaryWindows();
+    EXPECT_FALSE(eqWindow->isVisible());
+}
+
 }  // namespace
 }  // namespace quorvex::testing
