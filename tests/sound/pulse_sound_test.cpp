@@ -158,6 +158,7 @@ TEST_F(PulseSound, ProgramVolumeBarDrivesAndFollowsTheSink) {
         EXPECT_TRUE(WaitFor([] { return SinkPercent() == 30; }, 5000)) << SinkPercent();
 
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "80%"});
+        ASSERT_TRUE(WaitFor([] { return SinkPercent() == 80; }, 5000)) << SinkPercent();
         EXPECT_TRUE(WaitFor([&] { return sh.VolumePercent == 80; }, 5000)) << sh.VolumePercent;
         int rows = 0;
         for (int y = 0; y < bar->Surface().height(); ++y) rows += qAlpha(bar->Surface().pixel(0, y)) != 0;
@@ -232,14 +233,15 @@ TEST_F(PulseSound, SliderMoveWhilePlayingIsHeardAtOnceWithoutAClickOrRestart) {
     const double heardAfter = (louder - 200) / 100.0 - movedAt;  // seconds after the move
     EXPECT_LT(heardAfter, 0.4) << "heard " << heardAfter << " s after the move";
     EXPECT_NEAR(rms[louder + 30] / plain, 3.98, 0.5);
-    // No gap anywhere up to the stop, no sample jump beyond the boosted
-    // tone's own steepest step (2 pi f / rate x its amplitude).
+    // No gap anywhere up to the stop; from half a second before the move
+    // on (the track's own start is abrupt), no sample jump beyond the
+    // boosted tone's own steepest step (2 pi f / rate x its amplitude).
     const size_t end = std::min(rms.size(), size_t{330});
     for (size_t i = 1; i < end; ++i) EXPECT_GT(rms[i], 0.7 * plain) << "gap at window " << i;
     const double peak = rms[louder + 30] * std::sqrt(2.0);
     const double steepest = peak * 2 * fixtures::kPi * 1000 / kRate;
     double worst = 0;
-    for (size_t f = start + 1; f < start + end * win; ++f)
+    for (size_t f = start + 150 * win; f < start + end * win; ++f)
         worst = std::max(worst, std::abs(static_cast<double>(heard[2 * f]) - heard[2 * (f - 1)]));
     EXPECT_LT(worst, 1.3 * steepest);
 }

@@ -225,6 +225,14 @@ TEST_F(VolumeBarTest, TheEqualizerWindowIsPlacedShownFromTheMenuHiddenAndUnloade
     EXPECT_FALSE(eqWindow->isVisible());
     window.MenuMainClick(11);  // "グライコ(&G)"
     EXPECT_TRUE(eqWindow->isVisible());
+    // Its keys reach the main window's hot keys: Alt+Right is the next track.
+    int next = 0;
+    player.hooks().player.NextTrack = [&next] { ++next; };
+    QTest::keyPress(eqWindow, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(next, 1);
+    EXPECT_TRUE(player.shared().KeyLatch);
+    QTest::keyRelease(eqWindow, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_FALSE(player.shared().KeyLatch);
     eqWindow->move(30, 45);
     player.hooks().shutdown.HideSecondaryWindows();
     EXPECT_FALSE(eqWindow->isVisible());
