@@ -13,6 +13,7 @@
 #include "playlist/window_binding.h"
 #include "tags/tag_binding.h"
 #include "tags/tag_port.h"
+#include "sound/sound_binding.h"
 #include "visual/visual_binding.h"
 
 namespace quorvex::app {
@@ -43,6 +44,7 @@ struct ProgramWindows::Parts {
     visual::VisualImages images;
     visual::Visualization visualization;
     lyrics::FormLyrics lyricsWindow;
+    std::unique_ptr<sound::Sound> sound;
 };
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
@@ -61,6 +63,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
     s.window.ForwardKeysFrom(&s.lyricsWindow);
+    s.sound = sound::AttachSound(hooks, p, s.window);
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
 

@@ -1,0 +1,89 @@
+#include "sound/sound_binding.h"
+
+#include <QPainter>
+
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/alsa_mixer.h"
+#include "platform/random_source.h"
+#include "player/player.h"
+
+namespace quorvex::sound {
+
+namespace {
+std::unique_ptr<platform::Mixer> OrSystemMixer(std::unique_ptr<platform::Mixer> mixer) {
+    if (mixer) return mixer;
+    return std::make_unique<platform::AlsaMixer>("default");
+}
+}  // namespace
+
+Sound::Sound(player::Player& p, std::unique_ptr<platform::Mixer> m)
+    : mixer(OrSystemMixer(std::move(m))),
+      equalizer(p, platform::ProgramRandom()),
+      volume(*mixer, p.shared(), p.options().FormOpt.VolOption),
+      window(equalizer, p.options().FormGra, p.shared().AppClosing) {}
+
+void DrawVolumeBar(mainwindow::PicturePanel& bar, const QImage& picture, BarFill fill) {
+    bar.ClearSurface();
+    if (fill.rows > 0 && !picture.isNull()) {
+        QPainter p(&bar.Surface());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, fill.top), picture, QRect(0, 0, bar.width(), fill.rows));
+    }
+    bar.Refresh();
+}
+
+std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
+                                   mainwindow::SkinnedMainWindow& mainWindow,
+                                   std::unique_ptr<platform::Mixer> mixer) {
+    auto sound = std::make_unique<Sound>(p, std::move(mixer));
+    Sound& s = *sound;
+    FormGra& w = s.window;
+    player::AddWindow(hooks.windows, player::SecondaryWindow::Equalizer, &w);
+    mainWindow.ForwardKeysFrom(&w);
+
+    mainwindow::PicturePanel* bar = mainWindow.Picture10();
+    hooks.startup.SetUpMixer = [&s, &p, &mainWindow, bar] {
+        // The settings reader has run: the window goes where it was.
+        const settings::WindowModel& g = p.options().FormGra.window;
+        s.window.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
+        if (s.volume.SetUp()) {
+            mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+        } else {
+            bar->setEnabled(false);
+        }
+    };
+    s.volume.onVolumeChanged = [&p, &mainWindow] {
+        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+    };
+    auto drag = [&s, &mainWindow, bar](QPoint pos) {
+        if (!s.volume.Live()) return;
+        DrawVolumeBar(*bar, mainWindow.Picture11(), s.volume.Drag(pos.y(), bar->height()));
+    };
+    QObject::connect(bar, &mainwindow::PicturePanel::mousePressed, &w,
+                     [drag](Qt::MouseButton b, QPoint pos) {
+                         if (b == Qt::LeftButton) drag(pos);
+                     });
+    QObject::connect(bar, &mainwindow::PicturePanel::mouseMoved, &w,
+                     [drag](Qt::MouseButtons b, QPoint pos) {
+                         if (b & Qt::LeftButton) drag(pos);
+                     });
+    QObject::connect(bar, &mainwindow::PicturePanel::mouseReleased, &w,
+                     [&s](Qt::MouseButton b, QPoint) {
+                         if (b == Qt::LeftButton) s.volume.EndDrag();
+                     });
+
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &p] {
+        settings::WindowModel& g = p.options().FormGra.window;
+        const QPoint at = s.window.pos();
+        g.left = at.x() * settings::kTwipsPerPixel;
+        g.top = at.y() * settings::kTwipsPerPixel;
+        g.visible = s.window.isVisible();
+        s.window.hide();
+    });
+    player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s] { s.window.close(); });
+    hooks.shutdown.CloseMixer = [&s] { s.volume.Close(); };
+    return sound;
+}
+
+}  // namespace quorvex::sound

@@ -1,0 +1,174 @@
+// The equaliser window over the rules: the preset labels and buttons, the
+// names flowing from the options model into the labels and back into the
+// settings file, the curve through the thumbs, the slider gestures, the
+// register pop-up, and closing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "eq_fixture.h"
+#include "platform/profile.h"
+#include "settings/settings_file.h"
+#include "sound/form_gra.h"
+
+namespace quorvex::testing {
+namespace {
+
+using sound::FormGra;
+
+class EqualizerWindowTest : public ::testing::Test, public EqFixture {
+  protected:
+    EqualizerWindowTest() : window(*eq, options.FormGra, player.shared().AppClosing) {
+        player.state().FileType = 3;
+    }
+    // The thumb centre of slider k in window pixels.
+    QPoint Thumb(int k) {
+        sound::BandSlider* s = window.VScroll(k);
+        return s->mapTo(&window,
+                        QPoint(s->width() / 2, s->ThumbCentre(gra().VScroll[k].value())));
+    }
+    FormGra window;
+};
+
+TEST_F(EqualizerWindowTest, PressOnANameSelectsThePresetAsItsButtonDoes) {
+    gra().Check4.setValue(1);
+    decoder.Forget();
+    QTest::mousePress(window.geLabel(1), Qt::LeftButton);
+    EXPECT_TRUE(window.geOption(1)->isChecked());
+    EXPECT_EQ(eq->SelectedPreset(), 1);
+    ASSERT_EQ(decoder.tables.size(), 1u);
+    EXPECT_EQ(decoder.tables[0], (Bands{20, 50, 0, -20, 30, 10, -20, 50, 30, 10}));
+
+    QTest::mouseClick(window.geOption(4), Qt::LeftButton);
+    EXPECT_EQ(eq->SelectedPreset(), 4);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(window.geOption(i)->isChecked(), i == 4) << i;
+    // Clicking the selected button keeps it selected.
+    QTest::mouseClick(window.geOption(4), Qt::LeftButton);
+    EXPECT_TRUE(window.geOption(4)->isChecked());
+    // A slider moved by the user clears every button.
+    gra().VScroll[0].setValue(0);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(window.geOption(i)->isChecked()) << i;
+}
+
+TEST_F(EqualizerWindowTest, PresetNamesFromTheSettingsToTheLabelsAndBack) {
+    QTemporaryDir dir;
+    const QString ini = dir.path() + "/Quorvex.ini";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Equalizer]\n2Eq=JAZZ,1,2,3,4,5,6,7,8,9,10\n5Eq=Custom,-30,0,0,0,0,0,0,0,0,120\n"
+                "EqMode=1\n");
+    }
+    settings::ReadSettings(player, ini);
+    EXPECT_EQ(window.geLabel(0)->text(), "FLAT");
+    EXPECT_EQ(window.geLabel(1)->text(), "ROCK");
+    EXPECT_EQ(window.geLabel(2)->text(), "JAZZ");
+    EXPECT_TRUE(window.Check4()->isChecked());
+    EXPECT_EQ(gra().VScroll[0].value(), 3);
+    EXPECT_EQ(gra().VScroll[9].value(), -12);
+    // The stored bands reach the decoder once, when Check4 is set.
+    ASSERT_EQ(decoder.tables.size(), 1u);
+    EXPECT_EQ(decoder.tables[0], (Bands{-30, 0, 0, 0, 0, 0, 0, 0, 0, 120}));
+    // A name typed into the options window shows at once and is written.
+    options.FormOpt.graText[3].setText(QStringLiteral("夜"));
+    EXPECT_EQ(window.geLabel(3)->text(), QStringLiteral("夜"));
+    EXPECT_EQ(eq->RegisterMenuNames(),
+              QStringList({"ROCK", "JAZZ", QStringLiteral("夜"), "BGM"}));
+    const QString out = dir.path() + "/out.ini";
+    settings::WriteSettings(player, out);
+    EXPECT_EQ(platform::IniReadString(out, "Equalizer", "3Eq", ""),
+              QStringLiteral("夜,-20,-40, 0, 0,-20, 40, 50, 10, 40, 20"));
+    EXPECT_EQ(platform::IniReadString(out, "Equalizer", "2Eq", ""),
+              "JAZZ, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+}
+
+TEST_F(EqualizerWindowTest, TheCurveRunsFromEachThumbToTheNextSlidersThumbHeight) {
+    eq->SelectPreset(4);
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const QLine line = window.geLine(k);
+        EXPECT_EQ(line.p1(), Thumb(k));
+        EXPECT_EQ(line.y2(), Thumb(k + 1).y());
+        EXPECT_EQ(line.x2(), window.VScroll(k + 1)->x());
+    }
+}
+
+TEST_F(EqualizerWindowTest, SliderGesturesStepScrollAndSetOnRelease) {
+    window.show();
+    gra().Check4.setValue(1);
+    decoder.Forget();
+    sound::BandSlider* s = window.VScroll(2);
+    const int centre = s->ThumbCentre(0);
+    // A click below the thumb is one step down: 1 dB less.
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(11, centre + 30));
+    EXPECT_EQ(gra().VScroll[2].value(), 1);
+    EXPECT_EQ(decoder.tables.size(), 1u);
+    // Dragging the thumb up scrolls (the curve follows, nothing is sent);
+    // the release sets the value once.
+    decoder.Forget();
+    const int from = s->ThumbCentre(1);
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(11, from));
+    QMouseEvent move(QEvent::MouseMove, QPointF(11, s->ThumbCentre(-6)),
+                     s->mapToGlobal(QPointF(11, s->ThumbCentre(-6))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    EXPECT_EQ(gra().VScroll[2].value(), -6);
+    EXPECT_EQ(window.geLine(2).y1(), Thumb(2).y());
+    EXPECT_TRUE(decoder.tables.empty());
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(11, s->ThumbCentre(-6)));
+    ASSERT_EQ(decoder.tables.size(), 1u);
+    EXPECT_EQ((*decoder.tables[0])[2], 60);
+}
+
+TEST_F(EqualizerWindowTest, RegisterPopUpCarriesTheNamesAndChangesNothing) {
+    window.show();
+    eq->SelectPreset(1);
+    decoder.Forget();
+    const Bands before = Sliders();
+    QTest::mouseClick(window.Command2(), Qt::LeftButton);
+    const QList<QAction*> items = window.menuPat()->actions();
+    ASSERT_EQ(items.size(), 4);
+    QStringList texts;
+    for (QAction* a : items) texts << a->text();
+    EXPECT_EQ(texts, QStringList({"ROCK", "POPS", "LIGHT", "BGM"}));
+    items[2]->trigger();
+    window.menuPat()->close();
+    EXPECT_EQ(Sliders(), before);
+    EXPECT_EQ(eq->SelectedPreset(), 1);
+    EXPECT_TRUE(decoder.calls.isEmpty());
+}
+
+TEST_F(EqualizerWindowTest, ClosingHidesUntilTheProgramShutsDown) {
+    window.show();
+    gra().VScroll[4].setValue(5);
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(gra().VScroll[4].value(), 5);
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    player.shared().AppClosing = true;
+    window.show();
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(EqualizerWindowTest, TheOnOffBoxFollowsTheModelAndClicksThroughIt) {
+    QTest::mouseClick(window.Check4(), Qt::LeftButton);
+    EXPECT_TRUE(gra().Check4.ticked());
+    EXPECT_TRUE(window.Check4()->isChecked());
+    ASSERT_EQ(decoder.tables.size(), 1u);
+    gra().Check4.setValue(0);  // by code (the settings reader)
+    EXPECT_FALSE(window.Check4()->isChecked());
+    EXPECT_EQ(window.Check4()->text(), QStringLiteral("ｲｺﾗｲｻﾞを有効にする"));
+    EXPECT_EQ(window.windowTitle(), "GraphicEqualizer");
+}
+
+}  // namespace
+}  // namespace quorvex::testing
