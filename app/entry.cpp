@@ -97,9 +97,12 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
                      [&program] { program.RequestClose(); });
-    program.hooks().startup.QueryEncoderUnits = [] {
-        QueryEncoderUnits(platform::ProgramFile(QStringLiteral("libgogo.so")));
-    };
+    // The converter's attachment sets the step; the plain window has none.
+    if (!program.hooks().startup.QueryEncoderUnits) {
+        program.hooks().startup.QueryEncoderUnits = [] {
+            QueryEncoderUnits(platform::ProgramFile(QStringLiteral("libgogo.so")));
+        };
+    }
     program.Load(arguments);
     if (program.unloaded()) return 0;  // asked to end while starting
     const int status = app.exec();

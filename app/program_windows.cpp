@@ -1,7 +1,9 @@
 #include "app/program_windows.h"
 
 #include "about/about_binding.h"
+#include "app/encoder_check.h"
 #include "app/program.h"
+#include "convert/converter_binding.h"
 #include "lyrics/lyrics_binding.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skinned_main_window.h"
@@ -66,6 +68,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     s.sound = sound::AttachSound(hooks, p, s.window);
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
+    convert::AttachConverter(hooks, p, shell, s.window, [] { return LoadEncoder(); });
 
     QObject::connect(&s.window, &mainwindow::SkinnedMainWindow::closed, &program,
                      [&program] { program.RequestClose(); });

@@ -86,7 +86,7 @@ struct PlayerCalls {
     std::function<void()> NextTrack;
     std::function<void()> PreviousTrack;
     // The converter's hand-back when its decoding ended (monitor rule):
-    // CurrentFile becomes the converter's source. Then the playlist
+    // CurrentFile becomes the converter's destination. Then the playlist
     // window's folder file list is refreshed.
     std::function<void()> ConversionDone;
     std::function<void()> RefreshFolderList;
