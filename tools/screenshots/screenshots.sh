@@ -2,7 +2,8 @@
 # Writes PNG screenshots of the skinned main window with every bundled skin,
 # stopped and playing (and in control-panel mode where the skin has a
 # panel), plus its main menu, of the playlist window in each view, of the
-# tag editor in its views and of the equaliser window on ROCK.
+# tag editor in its views, of the equaliser window on ROCK and of the
+# converter idle, ready and mid-encoding.
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
@@ -21,7 +22,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins \
-  quorvex_tag_preview quorvex_equalizer_preview vbmp3 quorvex_screen_grab >/dev/null
+  quorvex_tag_preview quorvex_equalizer_preview quorvex_convert_preview vbmp3 gogo \
+  quorvex_screen_grab >/dev/null
 cmake --build "$build" --target quorvex >/dev/null 2>&1 || true
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
@@ -62,6 +64,8 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_tag_preview" "$out"
 DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_equalizer_preview" "$out"
+DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
+  "$build/bin/quorvex_convert_preview" "$out"
 # The real program with a generated track, once it shows the skinned window.
 . "$(dirname "$0")/real_program.sh"
 real_program_shots
