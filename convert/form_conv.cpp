@@ -147,6 +147,8 @@ void FormConv::Refresh() {
     command3_->setEnabled(idle);
     label3_->setText(c.source);
     label4_->setText(c.destination);
+    label3_->setToolTip(c.source);  // a long path shows whole here
+    label4_->setToolTip(c.destination);
     for (QComboBox* box : {combo3_, combo4_, combo5_}) box->setEnabled(c.listsEnabled && idle);
     combo3_->setCurrentIndex(c.bitRate);
     combo4_->setCurrentIndex(c.sampleRate);
