@@ -603,9 +603,9 @@ void Player::PlaybackMonitorTick() {
             }
         }
     }
-    // Intro play.
+    // Intro play; a decoding of the converter runs to its end.
     const auto& opt = options_.FormOpt;
-    if (opt.Check5.ticked()) {
+    if (opt.Check5.ticked() && state_.PlayState != kConvDecode) {
         const int32_t t = opt.HScroll4.value();
         if (state_.PlayPosSec >= t && state_.PlayPosSec <= t + 2) engine = 0;
     }

@@ -5,6 +5,7 @@
 
 #include "tests/convert/convert_fixture.h"
 #include "tests/convert/fake_encoder.h"
+#include "tests/spine/player_fixture.h"
 
 namespace quorvex::testing {
 namespace {
@@ -359,6 +360,30 @@ TEST_F(ConverterRules, DestinationEqualToTheSourceIsRefusedBeforeAnythingIsDelet
     EXPECT_EQ(shell.messages[0], "Quorvex|" + FailureText(Failure::EncodeSource) + "|1");
     EXPECT_EQ(Bytes(wav), before);
     EXPECT_TRUE(encoder.calls.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// Intro play ends tracks a few seconds in; a decoding passing that second
+// goes on to its end.
+TEST_F(PlayerFixture, IntroPlayLeavesADecodingAlone) {
+    Load(DecoderFile("i.mp3", {0, true, "t", "a", 128, 44100, 100}));
+    int handBacks = 0;
+    player.hooks().player.ConversionDone = [&] { ++handBacks; };
+    options.FormOpt.Check5.setValue(1);
+    player.state().PlayState = player::kConvDecode;
+    decoder.stateResult = 1;
+    decoder.statePos = options.FormOpt.HScroll4.value() + 1;
+    player.PlaybackMonitorTick();
+    EXPECT_EQ(handBacks, 0);
+    EXPECT_EQ(State(), player::kConvDecode);
+    decoder.stateResult = 0;
+    player.PlaybackMonitorTick();
+    EXPECT_EQ(handBacks, 1);
 }
 
 }  // namespace
