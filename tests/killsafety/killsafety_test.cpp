@@ -44,6 +44,7 @@
 #include "playlist/playlists.h"
 #include "settings/option_handlers.h"
 #include "settings/settings_file.h"
+#include "tags/rename.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
@@ -554,6 +555,51 @@ const Kind kKinds[] = {
      },
      true, true, true, CheckEncode},
 };
+
+// The tag editor's rename, killed at random moments: the file is whole
+// under its old name or its new one (both names of one file between the
+// link and the unlink of the fallback), never lost, never another file.
+TEST(KillSafetyRename, LeavesTheFileWholeUnderOneOfItsNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string from = dir.path().toStdString() + "/曲.mp3";
+    const std::string to = dir.path().toStdString() + "/アーティスト - タイトル.mp3";
+    const std::string bytes = LameMp3(dir.path().toStdString(), 1, 440);
+    ASSERT_FALSE(bytes.empty());
+    std::mt19937 random(20261218);
+    int renamed = 0, kept = 0;
+    for (int i = 0; i < kKills; ++i) {
+        fs::remove(to);
+        WriteFile(from, bytes);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            usleep(static_cast<useconds_t>(i % 3 == 0 ? 0 : 50));
+            _exit(quorvex::tags::RenameNoReplace(from.c_str(), to.c_str()) == 0 ? 0 : 1);
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 400)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::optional<std::string> atFrom = ReadFile(from), atTo = ReadFile(to);
+        ASSERT_TRUE(atFrom || atTo) << "kill " << i << ": the file is gone";
+        if (atFrom) {
+            EXPECT_EQ(*atFrom, bytes) << "kill " << i;
+        }
+        if (atTo) {
+            EXPECT_EQ(*atTo, bytes) << "kill " << i;
+        }
+        (atTo ? renamed : kept) += 1;
+        size_t entries = 0;
+        for (const auto& e : fs::directory_iterator(dir.path().toStdString())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "曲.mp3" || name == "アーティスト - タイトル.mp3") << name;
+            ++entries;
+        }
+        EXPECT_LE(entries, 2u);
+    }
+    std::printf("rename: %d kills, %d left under the old name, %d renamed\n", kKills, kept, renamed);
+}
 
 INSTANTIATE_TEST_SUITE_P(Writes, KillSafety, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<Kind>& info) {
