@@ -82,7 +82,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     lists_.port().RefreshFolderList = [this] { folder_->RefreshFiles(); };
 
     connect(cd_, &CdBrowser::driveChosen, this, [this](const QString& drive) {
-        if (port_.CdDriveLetter) *port_.CdDriveLetter = drive;
+        port_.shared.CdDriveLetter = drive;
     });
     connect(cd_, &CdBrowser::trackActivated, this, [this](int index) {
         PlayerPort& p = lists_.port();
@@ -121,14 +121,14 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
 
     // Made before the settings are read: start-up shows the remembered
     // folder again with the layout.
-    ShowFolder(port_.CurDir ? *port_.CurDir : QString());
+    ShowFolder(port_.shared.CurDir);
 }
 
 void PlaylistWindow::ShowFolder(const QString& folder) {
     if (folder_->SetFolder(folder)) return;
-    const QString stored = port_.CurDir ? *port_.CurDir : QString();
+    const QString stored = port_.shared.CurDir;
     folder_->SetFolder(port_.programFolder);
-    if (port_.CurDir) *port_.CurDir = stored;
+    port_.shared.CurDir = stored;
 }
 
 void PlaylistWindow::buildToolbar() {
@@ -344,7 +344,7 @@ void PlaylistWindow::dropOnToolbar(int x, const QStringList& paths) {
 }
 
 void PlaylistWindow::folderChanged() {
-    if (port_.CurDir) *port_.CurDir = folder_->folder();
+    port_.shared.CurDir = folder_->folder();
     menuNone2->setEnabled(false);
     menuLoad2->setEnabled(false);
     menuNone1->setEnabled(view_ == 5 && folder_->File1->count() > 0);
@@ -362,12 +362,12 @@ void PlaylistWindow::progress(int done) {
 }
 
 void PlaylistWindow::closeEvent(QCloseEvent* e) {
-    if (port_.AppClosing && *port_.AppClosing) {
+    if (port_.shared.AppClosing) {
         e->accept();
         return;
     }
     e->ignore();
-    if (port_.ListWindowShown) *port_.ListWindowShown = false;
+    port_.shared.ListWindowShown = false;
     hide();
 }
 

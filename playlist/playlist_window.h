@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+#include "player/player_state.h"
 #include "playlist/cd_browser.h"
 #include "playlist/folder_browser.h"
 #include "playlist/list_view.h"
@@ -23,13 +24,13 @@
 
 namespace quorvex::playlist {
 
-// Window state shared with the rest of the program (pointers must be set)
-// and the main window's key handler.
+// The player's shared state the window reads and writes, and the main
+// window's key handler.
 struct WindowPort {
-    QString* CdDriveLetter = nullptr;
-    QString* CurDir = nullptr;
-    bool* ListWindowShown = nullptr;
-    bool* AppClosing = nullptr;
+    explicit WindowPort(player::SharedState& shared) : shared(shared) {}
+
+    // CdDriveLetter, CurDir, ListWindowShown, AppClosing.
+    player::SharedState& shared;
     std::function<void(int key, Qt::KeyboardModifiers mods)> KeyDown;  // main window keys
     std::function<void()> KeyUp;                                       // clears KeyLatch
     QString programFolder;

@@ -7,12 +7,8 @@
 namespace quorvex::playlist {
 
 WindowPort MakeWindowPort(player::Player& p) {
-    WindowPort w;
     player::SharedState& sh = p.shared();
-    w.CdDriveLetter = &sh.CdDriveLetter;
-    w.CurDir = &sh.CurDir;
-    w.ListWindowShown = &sh.ListWindowShown;
-    w.AppClosing = &sh.AppClosing;
+    WindowPort w(sh);
     w.KeyUp = [&sh] { sh.KeyLatch = false; };
     w.programFolder = platform::ProgramFolder();
     return w;

@@ -34,11 +34,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         lists.setPort(player.port());
         curDir = dir.path();
-        WindowPort wp;
-        wp.CdDriveLetter = &cdDrive;
-        wp.CurDir = &curDir;
-        wp.ListWindowShown = &shown;
-        wp.AppClosing = &closing;
+        shown = true;
+        WindowPort wp(player.shared);
         wp.KeyDown = [this](int key, Qt::KeyboardModifiers) { keys << key; };
         wp.KeyUp = [this] { ++keyUps; };
         wp.programFolder = dir.path();
@@ -70,8 +67,10 @@ protected:
     QTemporaryDir dir;
     testing::FakePlayer player;
     Playlists lists;
-    QString cdDrive, curDir;
-    bool shown = true, closing = false;
+    QString& cdDrive = player.shared.CdDriveLetter;
+    QString& curDir = player.shared.CurDir;
+    bool& shown = player.shared.ListWindowShown;
+    bool& closing = player.shared.AppClosing;
     QList<int> keys;
     int keyUps = 0;
     std::unique_ptr<PlaylistWindow> window;

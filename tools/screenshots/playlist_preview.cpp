@@ -105,13 +105,9 @@ int main(int argc, char** argv) {
     lists.list(0).appendRows(a);
     lists.list(1).appendRows({a[1], a[4]});
 
-    QString cdDrive, curDir = music;
-    bool shown = true, closing = false;
-    WindowPort wp;
-    wp.CdDriveLetter = &cdDrive;
-    wp.CurDir = &curDir;
-    wp.ListWindowShown = &shown;
-    wp.AppClosing = &closing;
+    s.shared.CurDir = music;
+    s.shared.ListWindowShown = true;
+    WindowPort wp(s.shared);
     wp.programFolder = tmp.path();
     CdPort cd = DefaultCdPort();
     cd.drives = [] { return std::vector<std::string>{}; };
