@@ -159,7 +159,14 @@ void HostAdapter::RemoveTrayIcon() {
 void HostAdapter::CriticalMessage(const QString& text) {
     shell_.messageBox(text, "Quorvex", platform::MessageIcon::Critical);
 }
-void HostAdapter::OpenHelpPage(const QString& path) { shell_.openUrl(path); }
+void HostAdapter::OpenHelpPage(const QString& path) {
+    if (shell_.openUrl(path)) return;
+    shell_.messageBox(HelpBrowserMissingText(path), "Quorvex", platform::MessageIcon::Information);
+}
+
+QString HelpBrowserMissingText(const QString& path) {
+    return QString::fromUtf8("ヘルプを表示するブラウザを起動できません") + '\n' + path;
+}
 
 void MainViewAdapter::setMainLabel(int index, const QString& text) {
     w_.Panel().SetLabel(index, text);
