@@ -5,6 +5,7 @@
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
+#include "platform/window_placement.h"
 #include "player/player.h"
 
 namespace quorvex::mainwindow {
@@ -185,7 +186,12 @@ void MainViewAdapter::clearVisualization() {
 }
 bool MainViewAdapter::isWindowShown() const { return w_.isVisible(); }
 QPoint MainViewAdapter::windowPosition() const { return w_.pos(); }
-void MainViewAdapter::moveWindow(const QPoint& topLeft) { w_.move(topLeft); }
+void MainViewAdapter::moveWindow(const QPoint& topLeft) {
+    // A position on a monitor that is gone comes back onto a screen.
+    const platform::Rect placed = platform::BringOntoScreens(
+        {topLeft.x(), topLeft.y(), w_.width(), w_.height()}, platform::AvailableScreens());
+    w_.move(placed.x, placed.y);
+}
 
 void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainWindow& window,
                       MainViewAdapter& view) {

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -67,6 +68,43 @@ void ListView::applyModelSelection() {
     }
     selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
+}
+
+void ListView::setNowPlayingRow(int row) {
+    if (row == nowPlaying_) return;
+    nowPlaying_ = row;
+    viewport()->update();
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (currentIndex().isValid()) emit rowEntered(currentIndex().row());
+                e->accept();
+                return;
+            case Qt::Key_Delete:
+                emit deletePressed();
+                e->accept();
+                return;
+            default:
+                break;
+        }
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+    if (index.row() != nowPlaying_) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem marked = option;
+    marked.font.setBold(true);
+    QTreeView::drawRow(painter, marked, index);
 }
 
 void ListView::dragEnterEvent(QDragEnterEvent* e) {

@@ -51,7 +51,26 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         v->setVisible(false);
         connect(v, &QTreeView::doubleClicked, this,
                 [this](const QModelIndex& idx) { lists_.PlayRow(idx.row()); });
+        connect(v, &ListView::rowEntered, this, [this](int row) { lists_.PlayRow(row); });
+        connect(v, &ListView::deletePressed, this, [this] {
+            if (menuDelete->isEnabled()) doDelete();
+        });
         connect(v, &ListView::mousePressed, this, [this] { listPressed(); });
+        // A row reached with the keys counts as pressed, like a click.
+        connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now) {
+                    if (now.isValid()) listPressed();
+                });
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& at) {
+            listMenu_->popup(v->viewport()->mapToGlobal(at));
+        });
+        PlaylistModel* m = &lists_.list(i);
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { MarkNowPlaying(); });
         connect(v, &ListView::filesDropped, this,
                 [this, i](const QStringList& paths) { dropOnList(i, paths); });
         connect(v->header(), &QHeaderView::sectionClicked, this,
@@ -113,6 +132,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     });
     connect(&lists_, &Playlists::listChanged, this, [this](int list) {
         if (view_ >= 1 && view_ <= 3 && list == view_ - 1) updateListMenus(list);
+        MarkNowPlaying();
     });
 
     // Keys go on to the main window's key handler.
@@ -180,6 +200,19 @@ void PlaylistWindow::buildMenus() {
             add2->addAction(QString::fromLatin1(kLists[k]), this, [this, k] { doAdd(false, k); });
     }
     menuLoad2 = bar->addAction(U("読込"), this, [this] { doLoadFromFolder(); });
+
+    // The list views' pop-up menu shares the actions, so their rules hold.
+    listMenu_ = new QMenu(this);
+    for (QAction* a : {menuClear, menuDelete, menuNone0, menuUpDn[0], menuUpDn[1], menuSave,
+                       menuLoad1}) {
+        listMenu_->addAction(a);
+    }
+}
+
+void PlaylistWindow::MarkNowPlaying() {
+    for (int i = 0; i < 3; ++i) {
+        PlayView_[static_cast<size_t>(i)]->setNowPlayingRow(lists_.NowPlayingRow(i));
+    }
 }
 
 void PlaylistWindow::ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& widths,
@@ -280,13 +313,17 @@ void PlaylistWindow::doDelete() {
     updateListMenus(view_ - 1);
 }
 
-void PlaylistWindow::doSort(int k) { lists_.SortMenu(k); }
+void PlaylistWindow::doSort(int k) {
+    lists_.SortMenu(k);
+    MarkNowPlaying();
+}
 
 void PlaylistWindow::doMove(int k) {
     ListView* v = PlayView_[static_cast<size_t>(view_ - 1)];
     v->setUpdatesEnabled(false);
     k == 0 ? lists_.MoveUp() : lists_.MoveDown();
     v->setUpdatesEnabled(true);
+    MarkNowPlaying();
 }
 
 void PlaylistWindow::doSave() { lists_.SavePlaylistFile(); }

@@ -69,6 +69,10 @@ public:
     void dropOnToolbar(int x, const QStringList& paths);
     // Menu state after a row was pressed in the shown list.
     void listPressed();
+    // Bold on the row of each list that holds the loaded track.
+    void MarkNowPlaying();
+    // The pop-up menu of a list: the list menu's items with their rules.
+    QMenu* listContextMenu() const { return listMenu_; }
 
     Playlists& lists() { return lists_; }
     ListView* PlayView(int i) { return PlayView_[static_cast<size_t>(i)]; }
@@ -109,6 +113,7 @@ private:
     CdBrowser* cd_;
     FolderBrowser* folder_;
     QProgressBar* progressBar_;
+    QMenu* listMenu_ = nullptr;
     QActionGroup* group_;
     int view_ = 1;
     qint64 lastEvents_ = 0;
