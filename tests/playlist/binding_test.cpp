@@ -124,6 +124,41 @@ TEST_F(BindingTest, PlayersMonitorAdvancesThroughTheList) {
     EXPECT_EQ(player.state().PlayState, 1);
 }
 
+// The row that plays is marked in its list and the mark follows PROGRAM
+// advance, a change of list and a failed file; each list keeps its own.
+TEST_F(BindingTest, NowPlayingMarkFollowsTheTrack) {
+    PlaylistWindow window(lists, MakeWindowPort(player));
+    AttachPlaylistWindow(player.hooks(), window, player);
+    const QStringList files = fill(3);
+    const QString other = track("other.mp3");
+    lists.AddRow(other, 1);
+    auto marks = [&] {
+        return QString("%1 %2 %3")
+            .arg(window.PlayView(0)->nowPlayingRow())
+            .arg(window.PlayView(1)->nowPlayingRow())
+            .arg(window.PlayView(2)->nowPlayingRow());
+    };
+    EXPECT_EQ(marks(), "-1 -1 -1");
+    player.state().PlayMode = 2;
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "0 -1 -1");
+    endTrack();
+    EXPECT_EQ(player.state().CurrentFile, files[1]);
+    EXPECT_EQ(marks(), "1 -1 -1");
+    endTrack();
+    EXPECT_EQ(marks(), "2 -1 -1");
+
+    window.SwitchView(2);
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "-1 0 -1");  // list A's position no longer holds the track
+
+    // A failed file leaves the lists and its mark with it.
+    window.SwitchView(1);
+    decoder.tracks[files[0]].opens = false;
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "-1 -1 -1");
+}
+
 TEST_F(BindingTest, MonitorEndRulesByModeAndSource) {
     const QStringList files = fill(3);  // list 0; list 1 stays empty
     struct Case {
