@@ -6,6 +6,7 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 namespace quorvex::playlist {
@@ -74,6 +75,12 @@ void ListView::setNowPlayingRow(int row) {
     if (row == nowPlaying_) return;
     nowPlaying_ = row;
     viewport()->update();
+}
+
+int ListView::minimumTimeWidth() const {
+    // The style keeps this margin on each side of an item's text.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(QStringLiteral("100:00")) + 2 * margin + 2;
 }
 
 void ListView::keyPressEvent(QKeyEvent* e) {

@@ -20,6 +20,8 @@ public:
     // The row drawn in bold as the one playing (-1: none).
     void setNowPlayingRow(int row);
     int nowPlayingRow() const { return nowPlaying_; }
+    // The narrowest time column that shows "100:00" whole in the view's font.
+    int minimumTimeWidth() const;
 
 signals:
     void filesDropped(const QStringList& paths);

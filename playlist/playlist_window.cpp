@@ -218,10 +218,13 @@ void PlaylistWindow::MarkNowPlaying() {
 void PlaylistWindow::ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& widths,
                                        bool fileNameLayout) {
     for (int k = 0; k < 3; ++k) {
-        QHeaderView* h = PlayView_[static_cast<size_t>(k)]->header();
+        ListView* v = PlayView_[static_cast<size_t>(k)];
+        QHeaderView* h = v->header();
         for (int c = 0; c < kColumnCount; ++c) {
-            const int w = fileNameLayout ? (c == kColPath ? 9000 : 0)
-                                         : widths[static_cast<size_t>(k)][static_cast<size_t>(c)];
+            int w = fileNameLayout ? (c == kColPath ? 9000 : 0)
+                                   : widths[static_cast<size_t>(k)][static_cast<size_t>(c)];
+            // A shown time column is wide enough for the longest time.
+            if (c == kColTime && w > 0) w = std::max(w, v->minimumTimeWidth());
             h->setSectionHidden(c, w <= 0);
             if (w > 0) h->resizeSection(c, w);
         }

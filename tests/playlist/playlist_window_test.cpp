@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QHeaderView>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -247,6 +248,26 @@ TEST_F(WindowTest, ListKeysDoubleClickAndPopUpMenu) {
     menu->actions()[0]->trigger();  // 初期化: the shared actions follow the rules
     EXPECT_EQ(lists.rowCount(0), 0);
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+// In the tag layout the time column shows the longest times whole, however
+// narrow it was stored; a wider stored column keeps its width.
+TEST_F(WindowTest, TimeColumnFitsTheLongestTime) {
+    ListView* v = window->PlayView(0);
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    for (int stored : {40, 20, 300}) {
+        SCOPED_TRACE(stored);
+        window->ApplyColumnWidths({{{162, 113, 162, stored, 300}, {162, 113, 162, stored, 300},
+                                    {162, 113, 162, stored, 300}}},
+                                  false);
+        const int width = v->header()->sectionSize(kColTime);
+        for (const QString t : {"00:00", "100:00"}) {
+            EXPECT_EQ(v->fontMetrics().elidedText(t, Qt::ElideRight, width - 2 * margin), t);
+        }
+        if (stored == 300) {
+            EXPECT_EQ(width, 300);
+        }
+    }
 }
 
 // A drag that enters and drops, as the desktop's drag-and-drop delivers it.
