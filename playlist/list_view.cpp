@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -78,9 +79,12 @@ void ListView::setNowPlayingRow(int row) {
 }
 
 int ListView::minimumTimeWidth() const {
-    // The style keeps this margin on each side of an item's text.
+    // The style keeps this margin on each side of an item's text; the
+    // playing row is bold.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(QStringLiteral("100:00")) + 2 * margin + 2;
+    QFont bold = font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(QStringLiteral("100:00")) + 2 * margin + 2;
 }
 
 void ListView::keyPressEvent(QKeyEvent* e) {

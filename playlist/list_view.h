@@ -20,7 +20,8 @@ public:
     // The row drawn in bold as the one playing (-1: none).
     void setNowPlayingRow(int row);
     int nowPlayingRow() const { return nowPlaying_; }
-    // The narrowest time column that shows "100:00" whole in the view's font.
+    // The narrowest time column that shows "100:00" whole in the view's
+    // font, bold included.
     int minimumTimeWidth() const;
 
 signals:

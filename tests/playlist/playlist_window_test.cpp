@@ -250,8 +250,9 @@ TEST_F(WindowTest, ListKeysDoubleClickAndPopUpMenu) {
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
-// In the tag layout the time column shows the longest times whole, however
-// narrow it was stored; a wider stored column keeps its width.
+// In the tag layout the time column shows the longest times whole (in the
+// playing row's bold too), however narrow it was stored; a wider stored
+// column keeps its width.
 TEST_F(WindowTest, TimeColumnFitsTheLongestTime) {
     ListView* v = window->PlayView(0);
     const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
@@ -261,8 +262,12 @@ TEST_F(WindowTest, TimeColumnFitsTheLongestTime) {
                                     {162, 113, 162, stored, 300}}},
                                   false);
         const int width = v->header()->sectionSize(kColTime);
-        for (const QString t : {"00:00", "100:00"}) {
-            EXPECT_EQ(v->fontMetrics().elidedText(t, Qt::ElideRight, width - 2 * margin), t);
+        QFont bold = v->font();  // the playing row
+        bold.setBold(true);
+        for (const QFont& f : {v->font(), bold}) {
+            for (const QString t : {"00:00", "100:00", "101:07"}) {
+                EXPECT_EQ(QFontMetrics(f).elidedText(t, Qt::ElideRight, width - 2 * margin), t);
+            }
         }
         if (stored == 300) {
             EXPECT_EQ(width, 300);
