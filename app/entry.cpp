@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/program.h"
 #include "app/encoder_check.h"
@@ -19,6 +22,24 @@ namespace quorvex::app {
 
 QString MissingDecoderText() {
     return QStringLiteral("VBMP3.DLLが見つかりません") + '\n' + QStringLiteral("終了します");
+}
+
+QString QtDialogLanguage(const QLocale& system) {
+    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage) {
+        return QStringLiteral("ja");
+    }
+    return QLocale::languageToCode(system.language());
+}
+
+bool InstallQtTranslation(QCoreApplication& app, const QLocale& system) {
+    const QString language = QtDialogLanguage(system);
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_") + language,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return app.installTranslator(translator);
 }
 
 namespace {

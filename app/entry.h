@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QApplication;
+class QCoreApplication;
+class QLocale;
 
 namespace quorvex::platform {
 class Shell;
@@ -16,6 +18,13 @@ namespace quorvex::app {
 
 // The message shown when libvbmp3.so is missing.
 QString MissingDecoderText();
+
+// The language of Qt's own dialogs and buttons: the system's language when
+// it is one other than Japanese or the C locale's, else Japanese.
+QString QtDialogLanguage(const QLocale& system);
+// Installs Qt's translation for QtDialogLanguage(system) from the Qt
+// translations folder; false when there is none (the dialogs stay English).
+bool InstallQtTranslation(QCoreApplication& app, const QLocale& system);
 
 // arguments: the command line without the program name. Returns the exit
 // status (0 for a normal end and for a second instance).

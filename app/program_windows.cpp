@@ -59,7 +59,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     mainwindow::AttachMainWindow(hooks, p, s.window, s.view);
     playlist::AttachPlaylists(hooks, s.lists, p, platform::ProgramRandom());
     playlist::BindSaveDialog(s.lists, shell);
-    playlist::AttachPlaylistWindow(hooks, s.listWindow, p);
+    playlist::AttachPlaylistWindow(hooks, s.listWindow, p, &s.window);
     s.window.ForwardKeysFrom(&s.listWindow);
     tags::AttachTagEditor(hooks, s.tagWindow, p, [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);

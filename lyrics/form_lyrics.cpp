@@ -6,6 +6,7 @@
 
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas.h"
+#include "platform/window_placement.h"
 #include "settings/option_controls.h"
 
 namespace quorvex::lyrics {
@@ -236,6 +237,7 @@ void FormLyrics::ApplyGeometry(const settings::WindowModel& g) {
     move(g.left / kTwips, g.top / kTwips);
     resize(std::clamp(g.width / kTwips - kFrameWidthPx, 1, 4096),
            std::clamp(g.height / kTwips - kFrameHeightPx, 1, 4096));
+    platform::KeepOnScreens(*this);  // its monitor may be gone
 }
 
 settings::WindowModel FormLyrics::Geometry() const {

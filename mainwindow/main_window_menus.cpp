@@ -1,6 +1,7 @@
 // FormTop's menus: the main pop-up menu(0) with menuMain(0..18) and the
 // skin submenu, and the tray menu(1) with menuTray(0..7).
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 #include "mainwindow/skinned_main_window.h"
@@ -38,6 +39,9 @@ bool Checkable(int i) { return i == 0 || i == 1 || (i >= 4 && i <= 6) || (i >= 8
 
 void SkinnedMainWindow::CreateMenus() {
     menu0_ = new QMenu("Main", this);
+    // The quality items and the skins are one of several: radio marks.
+    auto* quality = new QActionGroup(menu0_);
+    quality->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int i = 0; i < 19; ++i) {
         const QString caption = QString::fromUtf8(kMainCaptions[i]);
         if (caption == "-") {
@@ -47,13 +51,18 @@ void SkinnedMainWindow::CreateMenus() {
         if (i == 2) {
             skinMenu_ = menu0_->addMenu(caption);
             menuMain_[i] = skinMenu_->menuAction();
+            skinGroup_ = new QActionGroup(skinMenu_);
+            skinGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
             QAction* def = skinMenu_->addAction("Default");
+            def->setCheckable(true);
+            skinGroup_->addAction(def);
             connect(def, &QAction::triggered, this, [this] { SkinNameClick(0); });
             skinName_.push_back(def);
             continue;
         }
         QAction* a = menu0_->addAction(caption);
         a->setCheckable(Checkable(i));
+        if (i >= 8 && i <= 10) quality->addAction(a);
         connect(a, &QAction::triggered, this, [this, a, i] {
             // Qt has toggled a checkable item already; the click handler
             // decides the mark itself.

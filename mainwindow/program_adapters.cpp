@@ -5,6 +5,7 @@
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
+#include "platform/window_placement.h"
 #include "player/player.h"
 
 namespace quorvex::mainwindow {
@@ -159,7 +160,14 @@ void HostAdapter::RemoveTrayIcon() {
 void HostAdapter::CriticalMessage(const QString& text) {
     shell_.messageBox(text, "Quorvex", platform::MessageIcon::Critical);
 }
-void HostAdapter::OpenHelpPage(const QString& path) { shell_.openUrl(path); }
+void HostAdapter::OpenHelpPage(const QString& path) {
+    if (shell_.openUrl(path)) return;
+    shell_.messageBox(HelpBrowserMissingText(path), "Quorvex", platform::MessageIcon::Information);
+}
+
+QString HelpBrowserMissingText(const QString& path) {
+    return QString::fromUtf8("ヘルプを表示するブラウザを起動できません") + '\n' + path;
+}
 
 void MainViewAdapter::setMainLabel(int index, const QString& text) {
     w_.Panel().SetLabel(index, text);
@@ -178,7 +186,12 @@ void MainViewAdapter::clearVisualization() {
 }
 bool MainViewAdapter::isWindowShown() const { return w_.isVisible(); }
 QPoint MainViewAdapter::windowPosition() const { return w_.pos(); }
-void MainViewAdapter::moveWindow(const QPoint& topLeft) { w_.move(topLeft); }
+void MainViewAdapter::moveWindow(const QPoint& topLeft) {
+    // A position on a monitor that is gone comes back onto a screen.
+    const platform::Rect placed = platform::BringOntoScreens(
+        {topLeft.x(), topLeft.y(), w_.width(), w_.height()}, platform::AvailableScreens());
+    w_.move(placed.x, placed.y);
+}
 
 void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainWindow& window,
                       MainViewAdapter& view) {

@@ -24,6 +24,9 @@ namespace quorvex::mainwindow {
 
 class SkinnedMainWindow;
 
+// The message shown when no browser can be started for the help page.
+QString HelpBrowserMissingText(const QString& path);
+
 class PlayerAdapter : public PlayerActions {
   public:
     explicit PlayerAdapter(player::Player& player) : p_(player) {}

@@ -1,8 +1,10 @@
 #include "mainwindow/skinned_main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
@@ -147,6 +149,8 @@ void SkinnedMainWindow::LoadSkin(const QString& path, SkinRequest request) {
     if (layout_.volumeBar.used()) DrawVolumeBar(host_.VolumePercent());
     ShapeWindow(choice);
     RedrawSeekBar();
+    skinFolder_ = QDir(choice.folder).dirName();
+    MarkSkinInUse();
     update();
 }
 
@@ -329,8 +333,18 @@ void SkinnedMainWindow::BuildSkinMenu() {
     for (const QString& name : names) {
         const int index = skinName_.size();
         QAction* a = skinMenu_->addAction(name);
+        a->setCheckable(true);
+        skinGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, index] { SkinNameClick(index); });
         skinName_.push_back(a);
+    }
+    MarkSkinInUse();
+}
+
+void SkinnedMainWindow::MarkSkinInUse() {
+    for (int i = 0; i < skinName_.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("default") : skinName_[i]->text();
+        skinName_[i]->setChecked(name.compare(skinFolder_, Qt::CaseInsensitive) == 0);
     }
 }
 
@@ -343,7 +357,10 @@ void SkinnedMainWindow::SkinNameClick(int index) {
     // Item 0 is the "Default" entry for the folder "default".
     const QString name = index == 0 ? QString("default") : skinName_[index]->text();
     const QString file = FirstSkinFile(platform::ProgramFile("skin/" + name + "/"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty()) {
+        MarkSkinInUse();
+        return;
+    }
     LoadSkin(file, SkinRequest::Choice);
     show();
     update();

@@ -19,6 +19,7 @@
 #include "platform/canvas.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 
 namespace quorvex::platform {
@@ -41,6 +42,8 @@ class SkinnedMainWindow : public QWidget {
     // pictures, region and the skin name in the settings.
     void LoadSkin(const QString& path, SkinRequest request = SkinRequest::Start);
     void BuildSkinMenu();
+    // The skin submenu's radio mark on the skin in use (its folder's name).
+    void MarkSkinInUse();
     void SkinNameClick(int index);
     const SkinLayout& Layout() const { return layout_; }
 
@@ -172,6 +175,8 @@ class SkinnedMainWindow : public QWidget {
     QMenu* menu0_ = nullptr;
     QMenu* menu1_ = nullptr;
     QMenu* skinMenu_ = nullptr;
+    QActionGroup* skinGroup_ = nullptr;
+    QString skinFolder_;  // the loaded skin's folder name
     std::array<QAction*, 19> menuMain_{};
     std::array<QAction*, 8> menuTray_{};
     QVector<QAction*> skinName_;

@@ -2,9 +2,12 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 namespace quorvex::playlist {
@@ -67,6 +70,52 @@ void ListView::applyModelSelection() {
     }
     selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
+}
+
+void ListView::setNowPlayingRow(int row) {
+    if (row == nowPlaying_) return;
+    nowPlaying_ = row;
+    viewport()->update();
+}
+
+int ListView::minimumTimeWidth() const {
+    // The style keeps this margin on each side of an item's text; the
+    // playing row is bold.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    QFont bold = font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(QStringLiteral("100:00")) + 2 * margin + 2;
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (currentIndex().isValid()) emit rowEntered(currentIndex().row());
+                e->accept();
+                return;
+            case Qt::Key_Delete:
+                emit deletePressed();
+                e->accept();
+                return;
+            default:
+                break;
+        }
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+    if (index.row() != nowPlaying_) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem marked = option;
+    marked.font.setBold(true);
+    QTreeView::drawRow(painter, marked, index);
 }
 
 void ListView::dragEnterEvent(QDragEnterEvent* e) {

@@ -17,22 +17,35 @@ public:
     PlaylistModel& playlist() { return model_; }
     // Copies the model's selection flags into the view's selection.
     void applyModelSelection();
+    // The row drawn in bold as the one playing (-1: none).
+    void setNowPlayingRow(int row);
+    int nowPlayingRow() const { return nowPlaying_; }
+    // The narrowest time column that shows "100:00" whole in the view's
+    // font, bold included.
+    int minimumTimeWidth() const;
 
 signals:
     void filesDropped(const QStringList& paths);
     // A mouse button went down on the view (the row commands may apply).
     void mousePressed();
+    // Enter or Return on the current row; Delete.
+    void rowEntered(int row);
+    void deletePressed();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
 
 private:
     void copySelectionToModel();
     PlaylistModel& model_;
     bool syncing_ = false;
+    int nowPlaying_ = -1;
 };
 
 // Local paths of a drop that carries a file list; empty otherwise.

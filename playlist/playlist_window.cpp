@@ -51,7 +51,26 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         v->setVisible(false);
         connect(v, &QTreeView::doubleClicked, this,
                 [this](const QModelIndex& idx) { lists_.PlayRow(idx.row()); });
+        connect(v, &ListView::rowEntered, this, [this](int row) { lists_.PlayRow(row); });
+        connect(v, &ListView::deletePressed, this, [this] {
+            if (menuDelete->isEnabled()) doDelete();
+        });
         connect(v, &ListView::mousePressed, this, [this] { listPressed(); });
+        // A row reached with the keys counts as pressed, like a click.
+        connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now) {
+                    if (now.isValid()) listPressed();
+                });
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& at) {
+            listMenu_->popup(v->viewport()->mapToGlobal(at));
+        });
+        PlaylistModel* m = &lists_.list(i);
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { MarkNowPlaying(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { MarkNowPlaying(); });
         connect(v, &ListView::filesDropped, this,
                 [this, i](const QStringList& paths) { dropOnList(i, paths); });
         connect(v->header(), &QHeaderView::sectionClicked, this,
@@ -82,7 +101,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     lists_.port().RefreshFolderList = [this] { folder_->RefreshFiles(); };
 
     connect(cd_, &CdBrowser::driveChosen, this, [this](const QString& drive) {
-        if (port_.CdDriveLetter) *port_.CdDriveLetter = drive;
+        port_.shared.CdDriveLetter = drive;
     });
     connect(cd_, &CdBrowser::trackActivated, this, [this](int index) {
         PlayerPort& p = lists_.port();
@@ -113,6 +132,7 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
     });
     connect(&lists_, &Playlists::listChanged, this, [this](int list) {
         if (view_ >= 1 && view_ <= 3 && list == view_ - 1) updateListMenus(list);
+        MarkNowPlaying();
     });
 
     // Keys go on to the main window's key handler.
@@ -121,14 +141,14 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
 
     // Made before the settings are read: start-up shows the remembered
     // folder again with the layout.
-    ShowFolder(port_.CurDir ? *port_.CurDir : QString());
+    ShowFolder(port_.shared.CurDir);
 }
 
 void PlaylistWindow::ShowFolder(const QString& folder) {
     if (folder_->SetFolder(folder)) return;
-    const QString stored = port_.CurDir ? *port_.CurDir : QString();
+    const QString stored = port_.shared.CurDir;
     folder_->SetFolder(port_.programFolder);
-    if (port_.CurDir) *port_.CurDir = stored;
+    port_.shared.CurDir = stored;
 }
 
 void PlaylistWindow::buildToolbar() {
@@ -180,15 +200,31 @@ void PlaylistWindow::buildMenus() {
             add2->addAction(QString::fromLatin1(kLists[k]), this, [this, k] { doAdd(false, k); });
     }
     menuLoad2 = bar->addAction(U("読込"), this, [this] { doLoadFromFolder(); });
+
+    // The list views' pop-up menu shares the actions, so their rules hold.
+    listMenu_ = new QMenu(this);
+    for (QAction* a : {menuClear, menuDelete, menuNone0, menuUpDn[0], menuUpDn[1], menuSave,
+                       menuLoad1}) {
+        listMenu_->addAction(a);
+    }
+}
+
+void PlaylistWindow::MarkNowPlaying() {
+    for (int i = 0; i < 3; ++i) {
+        PlayView_[static_cast<size_t>(i)]->setNowPlayingRow(lists_.NowPlayingRow(i));
+    }
 }
 
 void PlaylistWindow::ApplyColumnWidths(const std::array<std::array<int, 5>, 3>& widths,
                                        bool fileNameLayout) {
     for (int k = 0; k < 3; ++k) {
-        QHeaderView* h = PlayView_[static_cast<size_t>(k)]->header();
+        ListView* v = PlayView_[static_cast<size_t>(k)];
+        QHeaderView* h = v->header();
         for (int c = 0; c < kColumnCount; ++c) {
-            const int w = fileNameLayout ? (c == kColPath ? 9000 : 0)
-                                         : widths[static_cast<size_t>(k)][static_cast<size_t>(c)];
+            int w = fileNameLayout ? (c == kColPath ? 9000 : 0)
+                                   : widths[static_cast<size_t>(k)][static_cast<size_t>(c)];
+            // A shown time column is wide enough for the longest time.
+            if (c == kColTime && w > 0) w = std::max(w, v->minimumTimeWidth());
             h->setSectionHidden(c, w <= 0);
             if (w > 0) h->resizeSection(c, w);
         }
@@ -280,13 +316,17 @@ void PlaylistWindow::doDelete() {
     updateListMenus(view_ - 1);
 }
 
-void PlaylistWindow::doSort(int k) { lists_.SortMenu(k); }
+void PlaylistWindow::doSort(int k) {
+    lists_.SortMenu(k);
+    MarkNowPlaying();
+}
 
 void PlaylistWindow::doMove(int k) {
     ListView* v = PlayView_[static_cast<size_t>(view_ - 1)];
     v->setUpdatesEnabled(false);
     k == 0 ? lists_.MoveUp() : lists_.MoveDown();
     v->setUpdatesEnabled(true);
+    MarkNowPlaying();
 }
 
 void PlaylistWindow::doSave() { lists_.SavePlaylistFile(); }
@@ -344,7 +384,7 @@ void PlaylistWindow::dropOnToolbar(int x, const QStringList& paths) {
 }
 
 void PlaylistWindow::folderChanged() {
-    if (port_.CurDir) *port_.CurDir = folder_->folder();
+    port_.shared.CurDir = folder_->folder();
     menuNone2->setEnabled(false);
     menuLoad2->setEnabled(false);
     menuNone1->setEnabled(view_ == 5 && folder_->File1->count() > 0);
@@ -362,12 +402,12 @@ void PlaylistWindow::progress(int done) {
 }
 
 void PlaylistWindow::closeEvent(QCloseEvent* e) {
-    if (port_.AppClosing && *port_.AppClosing) {
+    if (port_.shared.AppClosing) {
         e->accept();
         return;
     }
     e->ignore();
-    if (port_.ListWindowShown) *port_.ListWindowShown = false;
+    port_.shared.ListWindowShown = false;
     hide();
 }
 

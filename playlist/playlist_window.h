@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+#include "player/player_state.h"
 #include "playlist/cd_browser.h"
 #include "playlist/folder_browser.h"
 #include "playlist/list_view.h"
@@ -23,13 +24,13 @@
 
 namespace quorvex::playlist {
 
-// Window state shared with the rest of the program (pointers must be set)
-// and the main window's key handler.
+// The player's shared state the window reads and writes, and the main
+// window's key handler.
 struct WindowPort {
-    QString* CdDriveLetter = nullptr;
-    QString* CurDir = nullptr;
-    bool* ListWindowShown = nullptr;
-    bool* AppClosing = nullptr;
+    explicit WindowPort(player::SharedState& shared) : shared(shared) {}
+
+    // CdDriveLetter, CurDir, ListWindowShown, AppClosing.
+    player::SharedState& shared;
     std::function<void(int key, Qt::KeyboardModifiers mods)> KeyDown;  // main window keys
     std::function<void()> KeyUp;                                       // clears KeyLatch
     QString programFolder;
@@ -68,6 +69,10 @@ public:
     void dropOnToolbar(int x, const QStringList& paths);
     // Menu state after a row was pressed in the shown list.
     void listPressed();
+    // Bold on the row of each list that holds the loaded track.
+    void MarkNowPlaying();
+    // The pop-up menu of a list: the list menu's items with their rules.
+    QMenu* listContextMenu() const { return listMenu_; }
 
     Playlists& lists() { return lists_; }
     ListView* PlayView(int i) { return PlayView_[static_cast<size_t>(i)]; }
@@ -108,6 +113,7 @@ private:
     CdBrowser* cd_;
     FolderBrowser* folder_;
     QProgressBar* progressBar_;
+    QMenu* listMenu_ = nullptr;
     QActionGroup* group_;
     int view_ = 1;
     qint64 lastEvents_ = 0;

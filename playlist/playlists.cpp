@@ -424,6 +424,14 @@ void Playlists::SwitchList(int list) {
     port_->state.PlayFromCdList = false;
 }
 
+int Playlists::NowPlayingRow(int n) const {
+    if (!validList(n) || !port_) return -1;
+    const player::PlayerState& s = port_->state;
+    const int pos = s.ListPos[static_cast<size_t>(n)];
+    if (s.CurrentFile.isEmpty() || pos < 0 || pos >= rowCount(n)) return -1;
+    return list(n).path(pos) == s.CurrentFile ? pos : -1;
+}
+
 bool Playlists::SavePlaylistFile() {
     if (!saveDialog_) return false;
     const QString folder = curDir_ ? curDir_() : QString();

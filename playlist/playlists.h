@@ -94,6 +94,9 @@ public:
     void PlayRow(int row);
     void LoadFromFolder(const QString& folder, const QString& entry);
     void SwitchList(int list);
+    // The row of list 0..2 that holds the loaded track: the list's position
+    // when its path cell is CurrentFile; -1 otherwise.
+    int NowPlayingRow(int list) const;
 
     bool SavePlaylistFile();
     bool WritePlaylistFile(const QString& path, int list) const;

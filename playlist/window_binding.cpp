@@ -3,16 +3,13 @@
 #include <cmath>
 
 #include "platform/program_folder.h"
+#include "platform/window_placement.h"
 
 namespace quorvex::playlist {
 
 WindowPort MakeWindowPort(player::Player& p) {
-    WindowPort w;
     player::SharedState& sh = p.shared();
-    w.CdDriveLetter = &sh.CdDriveLetter;
-    w.CurDir = &sh.CurDir;
-    w.ListWindowShown = &sh.ListWindowShown;
-    w.AppClosing = &sh.AppClosing;
+    WindowPort w(sh);
     w.KeyUp = [&sh] { sh.KeyLatch = false; };
     w.programFolder = platform::ProgramFolder();
     return w;
@@ -32,16 +29,45 @@ void ApplyLayout(PlaylistWindow& window, player::Player& p) {
     window.ShowFolder(p.options().FormList.browserFolder);
 }
 
-void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::Player& p) {
+void PlaceListWindow(PlaylistWindow& window, const settings::WindowModel& g,
+                     const QWidget* beside, const std::vector<platform::Rect>& screens) {
+    const int t = settings::kTwipsPerPixel;
+    platform::Rect r{g.left / t, g.top / t, g.width / t, g.height / t};
+    if (r.w <= 0 || r.h <= 0) {
+        r.w = window.width();
+        r.h = window.height();
+    }
+    if (g.left == 0 && g.top == 0 && beside != nullptr) {
+        // No remembered position: beside the main window, room left for
+        // the window manager's frame (not known before the first show).
+        const platform::Rect anchor = platform::FrameOf(*beside);
+        const platform::Rect placed =
+            platform::PlaceBeside(anchor, r.w + kFrameAllowance.w, r.h + kFrameAllowance.h, screens);
+        window.resize(r.w, r.h);
+        window.move(placed.x, placed.y);
+        return;
+    }
+    r = platform::BringOntoScreens(r, screens);
+    window.setGeometry(r.x, r.y, r.w, r.h);
+}
+
+void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::Player& p,
+                          const QWidget* beside) {
     player::AddWindow(hooks.windows, player::SecondaryWindow::List, &window);
-    hooks.startup.ShowCurrentList = [&window, &p] {
-        const settings::WindowModel& g = p.options().FormList.window;
-        window.setGeometry(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel,
-                           g.width / settings::kTwipsPerPixel, g.height / settings::kTwipsPerPixel);
+    hooks.startup.ShowCurrentList = [&window, &p, beside] {
+        PlaceListWindow(window, p.options().FormList.window, beside, platform::AvailableScreens());
         ApplyLayout(window, p);
         window.ShowCurrentList();
+        window.MarkNowPlaying();
     };
     hooks.startup.ShowListWindow = [&window] { window.show(); };
+    // The player names the track it plays (or none after an error) through
+    // the tray tip; the lists' now-playing mark follows it.
+    hooks.player.UpdateTrayTip = [&window, before = std::move(hooks.player.UpdateTrayTip)](
+                                     const QString& title, const QString& artist) {
+        if (before) before(title, artist);
+        window.MarkNowPlaying();
+    };
     hooks.startup.FillCdDriveList = [&window, &p] {
         if (CdBrowser* cd = window.cdBrowser()) cd->FillDrives(p.shared().CdDriveLetter);
     };

@@ -6,6 +6,7 @@
 #include "mainwindow/skinned_main_window.h"
 #include "platform/alsa_mixer.h"
 #include "platform/random_source.h"
+#include "platform/window_placement.h"
 #include "player/player.h"
 
 namespace quorvex::sound {
@@ -47,6 +48,7 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
         // The settings reader has run: the window goes where it was.
         const settings::WindowModel& g = p.options().FormGra.window;
         s.window.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
+        platform::KeepOnScreens(s.window);  // its monitor may be gone
         if (s.volume.SetUp()) {
             mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         } else {

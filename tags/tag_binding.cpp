@@ -1,5 +1,7 @@
 #include "tags/tag_binding.h"
 
+#include "platform/window_placement.h"
+
 namespace quorvex::tags {
 
 void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
@@ -11,6 +13,7 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
         // The settings reader has run: the window takes its place.
         const settings::WindowModel& g = p.options().FormTag;
         w.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
+        platform::KeepOnScreens(w);  // its monitor may be gone
     };
     hooks.player.TagWindowVisible = [&w] { return w.isVisible(); };
     hooks.player.RefreshTagWindow = [&w] { w.Refresh(); };

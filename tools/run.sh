@@ -4,7 +4,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
-"$top/tools/build.sh"
+# Only the program and what it loads (libraries, skins, help, sample); the
+# tests and benchmarks are built by tools/test.sh.
+QUORVEX_BUILD_TARGETS=quorvex "$top/tools/build.sh"
 build=${QUORVEX_BUILD_DIR:-$top/build}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

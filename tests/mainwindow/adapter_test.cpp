@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QTest>
 
 #include "fakes.h"
@@ -123,6 +124,38 @@ TEST_F(AdapterTest, SkinMessagesAreCriticalMessageBoxes) {
               QString::fromUtf8("Quorvex|指定のSkinが見つかりません\nDefaultSkinをロードします|") +
                   QString::number(int(platform::MessageIcon::Critical)));
     EXPECT_EQ(player.shared().SkinName, home.Path("skin/default/default.tsk"));
+}
+
+// The quality items are one of three (radio marks); the skin menu marks the
+// skin in use; help opens the page through the shell, or says why not.
+TEST_F(AdapterTest, RadioMarksAndHelpThroughTheShell) {
+    for (int i = 8; i <= 10; ++i) {
+        ASSERT_NE(window->MenuMain(i)->actionGroup(), nullptr);
+        EXPECT_TRUE(window->MenuMain(i)->actionGroup()->isExclusive());
+    }
+    window->MenuMain(10)->trigger();
+    window->MenuMain(10)->trigger();  // a second click keeps the choice
+    EXPECT_EQ(options.FormOpt.hukaOption.selected(), 2);
+    EXPECT_EQ(window->MenuMain(10)->actionGroup()->checkedAction(), window->MenuMain(10));
+
+    home.Write("skin/default/default.tsk", "[Main]\nVer=4\nBox=1\n");
+    window->BuildSkinMenu();
+    ASSERT_EQ(window->SkinNameCount(), 2);  // Default, p
+    EXPECT_TRUE(window->SkinNameItem(1)->isChecked());
+    EXPECT_FALSE(window->SkinNameItem(0)->isChecked());
+    window->SkinNameItem(0)->trigger();
+    EXPECT_TRUE(window->SkinNameItem(0)->isChecked());
+    EXPECT_FALSE(window->SkinNameItem(1)->isChecked());
+    EXPECT_TRUE(window->SkinNameItem(0)->actionGroup()->isExclusive());
+
+    host.OpenHelpPage(home.Path("Quorvex.html"));
+    EXPECT_TRUE(shell.messages.isEmpty());
+    shell.openUrlResult = false;
+    host.OpenHelpPage(home.Path("Quorvex.html"));
+    EXPECT_EQ(shell.openedUrls, QStringList(2, home.Path("Quorvex.html")));
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_EQ(shell.messages[0], "Quorvex|" + HelpBrowserMissingText(home.Path("Quorvex.html")) +
+                                     '|' + QString::number(int(platform::MessageIcon::Information)));
 }
 
 }  // namespace

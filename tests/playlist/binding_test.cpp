@@ -124,6 +124,73 @@ TEST_F(BindingTest, PlayersMonitorAdvancesThroughTheList) {
     EXPECT_EQ(player.state().PlayState, 1);
 }
 
+// Start-up placement: with no remembered position beside the main window
+// (below it, else right of it); a remembered one on a monitor that is gone
+// comes back onto the screen; one on screen stays.
+TEST_F(BindingTest, ListWindowPlacementAtStart) {
+    PlaylistWindow window(lists, MakeWindowPort(player));
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 50, 320, 128);
+    const std::vector<platform::Rect> screens = {{0, 0, 1920, 1080}};
+    const int t = settings::kTwipsPerPixel;
+    const struct {
+        const char* name;
+        settings::WindowModel stored;
+        QPoint expected;
+    } cases[] = {
+        {"first opening", {}, {100, 178}},
+        {"first opening of a stored size", {0, 0, 300 * t, 400 * t, false}, {100, 178}},
+        {"off every screen", {5000 * t, 100 * t, 345 * t, 401 * t, true}, {1920 - 345, 100}},
+        {"on screen", {700 * t, 300 * t, 345 * t, 401 * t, true}, {700, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceListWindow(window, c.stored, &mainWindow, screens);
+        EXPECT_EQ(window.pos(), c.expected);
+        if (c.stored.width > 0) {
+            EXPECT_EQ(window.width(), c.stored.width / t);
+        }
+    }
+    mainWindow.setGeometry(100, 900, 320, 128);  // no room below
+    PlaceListWindow(window, {}, &mainWindow, screens);
+    EXPECT_EQ(window.pos(), QPoint(420, 1080 - window.height() - kFrameAllowance.h));
+}
+
+// The row that plays is marked in its list and the mark follows PROGRAM
+// advance, a change of list and a failed file; each list keeps its own.
+TEST_F(BindingTest, NowPlayingMarkFollowsTheTrack) {
+    PlaylistWindow window(lists, MakeWindowPort(player));
+    AttachPlaylistWindow(player.hooks(), window, player);
+    const QStringList files = fill(3);
+    const QString other = track("other.mp3");
+    lists.AddRow(other, 1);
+    auto marks = [&] {
+        return QString("%1 %2 %3")
+            .arg(window.PlayView(0)->nowPlayingRow())
+            .arg(window.PlayView(1)->nowPlayingRow())
+            .arg(window.PlayView(2)->nowPlayingRow());
+    };
+    EXPECT_EQ(marks(), "-1 -1 -1");
+    player.state().PlayMode = 2;
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "0 -1 -1");
+    endTrack();
+    EXPECT_EQ(player.state().CurrentFile, files[1]);
+    EXPECT_EQ(marks(), "1 -1 -1");
+    endTrack();
+    EXPECT_EQ(marks(), "2 -1 -1");
+
+    window.SwitchView(2);
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "-1 0 -1");  // list A's position no longer holds the track
+
+    // A failed file leaves the lists and its mark with it.
+    window.SwitchView(1);
+    decoder.tracks[files[0]].opens = false;
+    lists.PlayRow(0);
+    EXPECT_EQ(marks(), "-1 -1 -1");
+}
+
 TEST_F(BindingTest, MonitorEndRulesByModeAndSource) {
     const QStringList files = fill(3);  // list 0; list 1 stays empty
     struct Case {

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QHeaderView>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -34,11 +37,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         lists.setPort(player.port());
         curDir = dir.path();
-        WindowPort wp;
-        wp.CdDriveLetter = &cdDrive;
-        wp.CurDir = &curDir;
-        wp.ListWindowShown = &shown;
-        wp.AppClosing = &closing;
+        shown = true;
+        WindowPort wp(player.shared);
         wp.KeyDown = [this](int key, Qt::KeyboardModifiers) { keys << key; };
         wp.KeyUp = [this] { ++keyUps; };
         wp.programFolder = dir.path();
@@ -70,8 +70,10 @@ protected:
     QTemporaryDir dir;
     testing::FakePlayer player;
     Playlists lists;
-    QString cdDrive, curDir;
-    bool shown = true, closing = false;
+    QString& cdDrive = player.shared.CdDriveLetter;
+    QString& curDir = player.shared.CurDir;
+    bool& shown = player.shared.ListWindowShown;
+    bool& closing = player.shared.AppClosing;
     QList<int> keys;
     int keyUps = 0;
     std::unique_ptr<PlaylistWindow> window;
@@ -189,6 +191,88 @@ TEST_F(WindowTest, KeysGoToTheMainWindowOnce) {
     QTest::keyClick(window->folderBrowser()->File1, Qt::Key_Z);
     EXPECT_EQ(keys, QList<int>({Qt::Key_Space, Qt::Key_Z}));
     EXPECT_EQ(keyUps, 2);
+}
+
+// On a list: Enter plays the current row, Delete deletes the selected rows,
+// a double click plays; the main window still gets every key (Alt+arrows
+// included); a right click opens the list menu's items with their rules.
+TEST_F(WindowTest, ListKeysDoubleClickAndPopUpMenu) {
+    window->show();
+    for (const char* f : {"/a.mp3", "/b.mp3", "/c.mp3"}) lists.AddRow(f, 0);
+    ListView* view = window->PlayView(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);  // nothing selected yet: nothing goes
+    EXPECT_EQ(lists.rowCount(0), 3);
+
+    view->setCurrentIndex(view->model()->index(1, 0));
+    EXPECT_TRUE(window->menuDelete->isEnabled());  // a row reached by the keys counts
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(player.played, QStringList{"/b.mp3"});
+    EXPECT_EQ(player.ListPos[0], 1);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(player.played, (QStringList{"/b.mp3", "/b.mp3"}));
+
+    keys.clear();
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_Alt, Qt::Key_Left, Qt::Key_Alt, Qt::Key_Right}));
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(lists.rowCount(0), 2);
+    EXPECT_EQ(lists.list(0).path(1), "/c.mp3");
+    EXPECT_FALSE(window->menuDelete->isEnabled());
+
+    const QRect row0 = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row0.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row0.center());
+    EXPECT_EQ(player.played.last(), "/a.mp3");
+
+    QMenu* menu = window->listContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, row0.center());
+    QContextMenuEvent context(QContextMenuEvent::Mouse, row0.center(),
+                              view->viewport()->mapToGlobal(row0.center()));
+    QApplication::sendEvent(view->viewport(), &context);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+        items << a->text() + (a->isEnabled() ? "+" : "-");
+    }
+    EXPECT_EQ(items, QStringList({QString::fromUtf8("初期化+"), QString::fromUtf8("削除+"),
+                                  QString::fromUtf8("並替+"), QString::fromUtf8("▲+"),
+                                  QString::fromUtf8("▼+"), QString::fromUtf8("保存+"),
+                                  QString::fromUtf8("読込+")}));
+    menu->hide();
+    menu->actions()[0]->trigger();  // 初期化: the shared actions follow the rules
+    EXPECT_EQ(lists.rowCount(0), 0);
+    for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+// In the tag layout the time column shows the longest times whole (in the
+// playing row's bold too), however narrow it was stored; a wider stored
+// column keeps its width.
+TEST_F(WindowTest, TimeColumnFitsTheLongestTime) {
+    ListView* v = window->PlayView(0);
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    for (int stored : {40, 20, 300}) {
+        SCOPED_TRACE(stored);
+        window->ApplyColumnWidths({{{162, 113, 162, stored, 300}, {162, 113, 162, stored, 300},
+                                    {162, 113, 162, stored, 300}}},
+                                  false);
+        const int width = v->header()->sectionSize(kColTime);
+        QFont bold = v->font();  // the playing row
+        bold.setBold(true);
+        for (const QFont& f : {v->font(), bold}) {
+            for (const QString t : {"00:00", "100:00", "101:07"}) {
+                EXPECT_EQ(QFontMetrics(f).elidedText(t, Qt::ElideRight, width - 2 * margin), t);
+            }
+        }
+        if (stored == 300) {
+            EXPECT_EQ(width, 300);
+        }
+    }
 }
 
 // A drag that enters and drops, as the desktop's drag-and-drop delivers it.

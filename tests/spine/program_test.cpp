@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 #include <stdexcept>
 
@@ -345,6 +346,30 @@ TEST(EntryProcedure, LockOfADeadInstanceIsTakenOver) {
     platform::SingleInstance next(home.path());
     ASSERT_TRUE(QFile::exists(next.lockPath()));
     EXPECT_TRUE(next.tryAcquire());
+}
+
+// Qt's dialogs speak Japanese unless the system names another language;
+// the translation is the installed qt6-translations-l10n file.
+TEST(EntryProcedure, QtDialogsInJapaneseUnlessTheSystemSpeaksAnother) {
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {{"C", "ja"}, {"ja_JP", "ja"}, {"de_DE", "de"}, {"en_US", "en"}, {"fr", "fr"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(app::QtDialogLanguage(QLocale(QString::fromLatin1(c.locale))),
+                  QString::fromLatin1(c.language));
+    }
+    QCoreApplication& a = TestApp();
+    ASSERT_TRUE(app::InstallQtTranslation(a, QLocale::c()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QString::fromUtf8("キャンセル"));
+    EXPECT_FALSE(app::InstallQtTranslation(a, QLocale(QLocale::English)));  // built in
+    for (QTranslator* t : a.findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 // Attaching a window through player::Hooks, the way every window attaches:

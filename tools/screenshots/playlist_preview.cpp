@@ -13,7 +13,9 @@
 
 #include <cstdio>
 
+#include "platform/window_placement.h"
 #include "playlist/playlist_window.h"
+#include "playlist/window_binding.h"
 
 using namespace quorvex::playlist;
 
@@ -42,6 +44,21 @@ bool Save(QWidget& w, const QString& path) {
     QPixmap shot;
     if (QGuiApplication::platformName() == "xcb") {
         const QRect r = w.frameGeometry().adjusted(-4, -4, 4, 4);
+        shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    } else {
+        shot = w.grab();
+    }
+    const bool ok = shot.save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// A rectangle of the screen (under a window system), else the window itself.
+bool SaveScreen(QWidget& w, const QRect& area, const QString& path) {
+    Settle(300);
+    QPixmap shot;
+    if (QGuiApplication::platformName() == "xcb") {
+        const QRect r = area.adjusted(-4, -4, 4, 4);
         shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     } else {
         shot = w.grab();
@@ -105,13 +122,9 @@ int main(int argc, char** argv) {
     lists.list(0).appendRows(a);
     lists.list(1).appendRows({a[1], a[4]});
 
-    QString cdDrive, curDir = music;
-    bool shown = true, closing = false;
-    WindowPort wp;
-    wp.CdDriveLetter = &cdDrive;
-    wp.CurDir = &curDir;
-    wp.ListWindowShown = &shown;
-    wp.AppClosing = &closing;
+    s.shared.CurDir = music;
+    s.shared.ListWindowShown = true;
+    WindowPort wp(s.shared);
     wp.programFolder = tmp.path();
     CdPort cd = DefaultCdPort();
     cd.drives = [] { return std::vector<std::string>{}; };
@@ -125,7 +138,21 @@ int main(int argc, char** argv) {
     bool ok = true;
     window.PlayView(0)->setCurrentIndex(window.PlayView(0)->model()->index(0, 0));
     window.listPressed();
+    // The fifth row plays (bold); the time column holds "101:07" whole.
+    s.state.CurrentFile = lists.list(0).path(4);
+    s.state.ListPos[0] = 4;
+    window.MarkNowPlaying();
     ok = Save(window, out + "/playlist_list_a.png") && ok;
+    // The list's pop-up menu over the second row.
+    {
+        ListView* v = window.PlayView(0);
+        const QPoint at = v->visualRect(v->model()->index(1, 0)).center();
+        window.listContextMenu()->popup(v->viewport()->mapToGlobal(at));
+        Settle(300);
+        const QRect r = window.frameGeometry().united(window.listContextMenu()->geometry());
+        ok = SaveScreen(window, r, out + "/playlist_context_menu.png") && ok;
+        window.listContextMenu()->close();
+    }
     window.SwitchView(2);
     ok = Save(window, out + "/playlist_list_b.png") && ok;
     window.SwitchView(3);
@@ -145,6 +172,26 @@ int main(int argc, char** argv) {
     window.ApplyColumnWidths({}, true);
     window.ShowCurrentList();
     window.SwitchView(3);
+    s.state.CurrentListNo = 2;
+    s.state.CurrentFile = lists.list(2).path(1);
+    s.state.ListPos[2] = 1;
+    window.MarkNowPlaying();
     ok = Save(window, out + "/playlist_file_name_layout.png") && ok;
+
+    // First opening (no remembered position): beside a stand-in for the
+    // main window, below it, on the same screen.
+    QWidget mainWindow(nullptr, Qt::FramelessWindowHint);
+    mainWindow.setStyleSheet("background: #1c202c;");
+    mainWindow.setGeometry(40, 20, 320, 128);
+    mainWindow.show();
+    window.hide();
+    window.resize(345, 401);
+    PlaceListWindow(window, quorvex::settings::WindowModel{}, &mainWindow,
+                    quorvex::platform::AvailableScreens());
+    window.show();
+    Settle(400);
+    ok = SaveScreen(window, mainWindow.frameGeometry().united(window.frameGeometry()),
+                    out + "/playlist_beside_main.png") &&
+         ok;
     return ok ? 0 : 1;
 }

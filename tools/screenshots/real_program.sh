@@ -44,9 +44,12 @@ real_program_shots() {
         "$exe" "${args[@]}" >/dev/null 2>&1 &
       local pid=$! geo=""
       for _ in $(seq 50); do
-        geo=$(DISPLAY=$display xwininfo -name Quorvex 2>/dev/null |
-          awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-               /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}' || true)
+        # The caption follows the track, so the window is found by its
+        # class and the skin's size; the last field is its screen position.
+        geo=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+          grep '("quorvex" "quorvex")' | grep " ${w}x${h}+" | head -n 1 |
+          awk '{split($NF, p, "+"); print p[2], p[3]}' || true)
+        [ -n "$geo" ] && geo="$geo $w $h"
         [ -n "$geo" ] && [ "$(echo "$geo" | cut -d' ' -f3,4)" = "$w $h" ] && break
         geo=""
         sleep 0.2

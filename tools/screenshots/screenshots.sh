@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Writes PNG screenshots of the skinned main window with every bundled skin,
-# stopped and playing (and in control-panel mode where the skin has a
-# panel), plus its main menu, of the playlist window in each view, of the
-# tag editor in its views, of the equaliser window on ROCK and of the
-# converter idle, ready and mid-encoding.
+# stopped, playing and showing each kind of track (MP3 VBR, WAVE, 48 kHz,
+# MIDI, CD; and in control-panel mode where the skin has a panel), its main
+# menu and skin submenu, Qt's dialogs and the help message, of the playlist
+# window in each view (with its pop-up menu, the playing row and its first
+# opening beside the main window), of the tag editor in its views, of the
+# equaliser window on ROCK and of the converter idle, ready and mid-encoding.
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #

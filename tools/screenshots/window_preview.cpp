@@ -9,13 +9,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QFileDialog>
+#include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <cstdio>
 
+#include "app/entry.h"
+#include "mainwindow/program_adapters.h"
 #include "mainwindow/skin.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
@@ -141,6 +147,29 @@ int main(int argc, char** argv) {
             window.Timer3Tick();
             ok = Save(window, prefix + "_playing.png") && ok;
             if (panel == 0) {
+                // The display in each kind of track.
+                struct Kind {
+                    const char* name;
+                    std::array<const char*, 9> texts;
+                };
+                const Kind kinds[] = {
+                    {"vbr", {"Blue Train", "The Samples", "-104:05", "104:05", "VBR", "44.1",
+                             " PLAY⇒", "MP3", "REPEAT"}},
+                    {"wave", {"WAVE PCM", "intro.wav", "00:07", "100:00", "1411", "44.1",
+                              " PLAY↑", "WAV", "RANDOM"}},
+                    {"48khz", {"Morning", "Band", "59:59", "59:59", "256", "48.0", "PAUSE",
+                               "MP3", "PROGRAM"}},
+                    {"midi", {"no title", "03 夜想曲.mid", "00:00", "03:10", "---", "---",
+                              "PLAY", "MIDI", "SINGLE"}},
+                    {"cd", {"no title", "Track02.cda", "12:34", "74:59", "1411", "44.1", "PLAY",
+                            "CD-DA", "PROGRAM"}},
+                };
+                for (const Kind& k : kinds) {
+                    for (int i = 0; i < 9; ++i) {
+                        window.Panel().SetLabel(i, QString::fromUtf8(k.texts[i]));
+                    }
+                    ok = Save(window, prefix + "_" + k.name + ".png") && ok;
+                }
                 // A transport and a window button held down.
                 window.cmdPicture(1)->SetDown(true);
                 window.taskPicture(0)->SetDown(true);
@@ -164,6 +193,44 @@ int main(int argc, char** argv) {
         ok = window.MainMenu()->grab().save(out + "/main_menu.png", "PNG") && ok;
     }
     window.MainMenu()->close();
+    // The skin submenu with the skin in use marked, and the quality items.
+    window.MenuMain(8)->setChecked(true);
+    window.MainMenu()->popup(QPoint(100, 60));
+    Settle(200);
+    if (QMenu* skinMenu = window.MenuMain(2)->menu()) {
+        window.MainMenu()->setActiveAction(window.MenuMain(2));
+        skinMenu->popup(window.MainMenu()->geometry().topRight() + QPoint(0, 40));
+        Settle(300);
+        if (QGuiApplication::platformName() == "xcb") {
+            ok = window.screen()->grabWindow(0, 0, 0, 560, 520).save(out + "/main_menu_skins.png",
+                                                                    "PNG") &&
+                 ok;
+        }
+        skinMenu->close();
+    }
+    window.MainMenu()->close();
+
+    // Qt's own dialogs in the program's language, and the help message.
+    quorvex::app::InstallQtTranslation(app, QLocale::c());
+    {
+        QMessageBox box(QMessageBox::Information, "Quorvex",
+                        quorvex::mainwindow::HelpBrowserMissingText(
+                            quorvex::platform::ProgramFile("Quorvex.html")),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        box.show();
+        box.move(40, 40);
+        Settle(400);
+        ok = box.grab().save(out + "/dialog_help_message.png", "PNG") && ok;
+        box.close();
+        QFileDialog files(nullptr, QString::fromUtf8("ファイルを開く"),
+                          quorvex::platform::ProgramFile(""));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.resize(560, 380);
+        files.show();
+        Settle(500);
+        ok = files.grab().save(out + "/dialog_file.png", "PNG") && ok;
+        files.close();
+    }
     if (argc == 3) {
         window.move(40, 40);
         Settle(300);

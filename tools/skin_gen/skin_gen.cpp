@@ -165,9 +165,9 @@ QImage VolumeFill(const QSize& s, const QColor& c) {
     return img;
 }
 
-QImage PanelPicture(const Layout& l) {
+QImage PanelPicture(const Layout& l, const QImage& back) {
     const Theme& t = l.theme;
-    QImage img = NewImage(l.panelSize.width(), l.panelSize.height(), t.bodyBottom);
+    QImage img = back.copy(QRect(l.panel, l.panelSize)).convertToFormat(QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient g(0, 0, 0, img.height());
@@ -196,16 +196,18 @@ bool WriteSkin(const QString& outDir, const Layout& l, const QImage& back) {
     ok = SeekFill(l.seek.size(), l.theme.accent, l.theme.text).save(dir + "main_bar.bmp", "BMP") &&
          ok;
     ok = VolumeFill(l.volume.size(), l.theme.text).save(dir + "main_vol.bmp", "BMP") && ok;
-    if (l.panel.x() >= 0) ok = PanelPicture(l).save(dir + "main_panel.bmp", "BMP") && ok;
+    if (l.panel.x() >= 0) ok = PanelPicture(l, back).save(dir + "main_panel.bmp", "BMP") && ok;
     const char* cmd[] = {"play", "pause", "back", "next", "low", "high", "double"};
     const char* btn[] = {"list", "opt", "tag", "conv", "help", "mini", "close"};
     for (int i = 0; i < 7; ++i) {
         for (int pressed = 0; pressed < 2; ++pressed) {
             const QString suffix = pressed ? "2.bmp" : "1.bmp";
-            ok = ButtonFace(l.theme, Glyph(i), l.buttonSize, pressed, l.roundButtons)
+            const QImage underButton = back.copy(QRect(l.buttons[i], l.buttonSize));
+            ok = ButtonFace(l.theme, Glyph(i), underButton, pressed, l.roundButtons)
                      .save(dir + "cmd_" + cmd[i] + suffix, "BMP") &&
                  ok;
-            ok = ButtonFace(l.theme, Glyph(7 + i), l.commandSize, pressed, false)
+            const QImage underCommand = back.copy(QRect(l.commands[i], l.commandSize));
+            ok = ButtonFace(l.theme, Glyph(7 + i), underCommand, pressed, false)
                      .save(dir + "btn_" + btn[i] + suffix, "BMP") &&
                  ok;
         }
@@ -229,12 +231,12 @@ Layout DefaultSkin() {
                     QColor(34, 40, 54),    QColor(255, 168, 64)};
     const QColor text(110, 230, 255), bright(200, 250, 255), warm(255, 168, 64), dim(120, 170, 200);
     l.labels = {
-        {QRect(14, 23, 150, 14), 9, bright},  // title
-        {QRect(14, 38, 150, 14), 9, text},    // artist
-        {QRect(14, 56, 64, 20), 14, bright},  // time
-        {QRect(82, 63, 38, 12), 7, dim},      // length
-        {QRect(124, 63, 22, 12), 7, text},    // bit rate
-        {QRect(166, 63, 22, 12), 7, text},    // rate
+        {QRect(14, 23, 146, 14), 9, bright},  // title
+        {QRect(14, 38, 146, 14), 9, text},    // artist
+        {QRect(14, 56, 80, 20), 14, bright},  // time
+        {QRect(104, 63, 40, 12), 7, dim},     // length
+        {QRect(226, 57, 30, 12), 7, text},    // bit rate, in the box below the display
+        {QRect(226, 69, 30, 12), 7, text},    // rate
         {QRect(166, 23, 50, 12), 7, warm},    // status
         {QRect(166, 37, 50, 12), 7, text},    // type
         {QRect(166, 50, 50, 12), 7, dim},     // mode
@@ -265,15 +267,15 @@ Layout SlateSkin() {
                     QColor(186, 196, 210), QColor(200, 70, 40)};
     const QColor ink(30, 36, 48), blue(40, 90, 160), red(200, 70, 40), grey(90, 98, 112);
     l.labels = {
-        {QRect(18, 32, 226, 16), 10, ink},  // title
-        {QRect(18, 50, 226, 14), 9, grey},  // artist
-        {QRect(18, 70, 76, 24), 17, blue},  // time
-        {QRect(100, 80, 44, 12), 8, grey},  // length
-        {QRect(150, 80, 26, 12), 8, ink},   // bit rate
-        {QRect(200, 80, 26, 12), 8, ink},   // rate
-        {QRect(258, 64, 86, 12), 8, red},   // status
-        {QRect(258, 78, 34, 12), 8, ink},   // type
-        {QRect(292, 78, 58, 12), 8, grey},  // mode
+        {QRect(18, 32, 226, 16), 10, ink},   // title
+        {QRect(18, 50, 226, 14), 9, grey},   // artist
+        {QRect(18, 70, 92, 24), 17, blue},   // time
+        {QRect(120, 70, 44, 12), 8, grey},   // length, after "/"
+        {QRect(112, 83, 30, 12), 8, ink},    // bit rate, the line below
+        {QRect(176, 83, 32, 12), 8, ink},    // rate
+        {QRect(258, 66, 46, 12), 8, red},    // status
+        {QRect(306, 66, 42, 12), 8, ink},    // type
+        {QRect(258, 81, 86, 12), 8, grey},   // mode
     };
     l.lyrics = true;
     l.lyricsRect = QRect(10, 152, 340, 52);
@@ -310,13 +312,11 @@ int main(int argc, char** argv) {
     const Layout d = DefaultSkin();
     ok = WriteSkin(out, d,
                    Background(d,
-                              {QRect(8, 19, 210, 62), QRect(220, 19, 89, 34), QRect(309, 19, 8, 64),
-                               QRect(8, 85, 304, 10)},
-                              {{QPoint(74, 73), "/"},
-                               {QPoint(146, 73), "kbps"},
-                               {QPoint(188, 73), "kHz"},
-                               {QPoint(226, 68), "Quorvex"},
-                               {QPoint(226, 79), "music player"}},
+                              {QRect(8, 19, 210, 62), QRect(220, 19, 89, 34), QRect(220, 55, 89, 26),
+                               QRect(309, 19, 8, 64), QRect(8, 85, 304, 10)},
+                              {{QPoint(96, 72), "/"},
+                               {QPoint(262, 66), "kbps"},
+                               {QPoint(262, 78), "kHz"}},
                               "QUORVEX")) &&
          ok;
 
@@ -326,9 +326,9 @@ int main(int argc, char** argv) {
              Background(s,
                         {QRect(10, 26, 240, 72), QRect(254, 26, 89, 34), QRect(343, 26, 9, 36),
                          QRect(254, 62, 98, 36), QRect(8, 102, 344, 12), QRect(8, 150, 344, 56)},
-                        {{QPoint(94, 90), "/"},
-                         {QPoint(176, 90), "kbps"},
-                         {QPoint(226, 90), "kHz"},
+                        {{QPoint(112, 80), "/"},
+                         {QPoint(146, 93), "kbps"},
+                         {QPoint(212, 93), "kHz"},
                          {QPoint(258, 140), "Quorvex · slate"}},
                         "Quorvex")) &&
          ok;

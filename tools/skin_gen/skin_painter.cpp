@@ -3,6 +3,9 @@
 #include <QPainterPath>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 namespace skingen {
 
 QImage NewImage(int w, int h, const QColor& fill) {
@@ -34,9 +37,10 @@ void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& colour) {
     };
     switch (g) {
         case Glyph::PlayStop:
-            p.drawPolygon(Triangle({c.x() - h * 1.1, c.y() - h * 0.7},
-                                   {c.x() - h * 1.1, c.y() + h * 0.7}, {c.x() - h * 0.05, c.y()}));
-            p.drawRect(QRectF(c.x() + h * 0.25, c.y() - h * 0.55, h * 1.1, h * 1.1));
+            // Within the box: the triangle on the left half, the square on the right.
+            p.drawPolygon(Triangle({c.x() - h * 0.95, c.y() - h * 0.6},
+                                   {c.x() - h * 0.95, c.y() + h * 0.6}, {c.x() - h * 0.05, c.y()}));
+            p.drawRect(QRectF(c.x() + h * 0.1, c.y() - h * 0.45, h * 0.85, h * 0.9));
             break;
         case Glyph::Pause:
             p.drawRect(QRectF(c.x() - h * 0.6, c.y() - h * 0.65, h * 0.4, h * 1.3));
@@ -123,9 +127,39 @@ void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& colour) {
     p.restore();
 }
 
-QImage ButtonFace(const Theme& t, Glyph g, QSize size, bool pressed, bool round) {
-    // The face sits on the body colour so that the corners blend in.
-    QImage img = NewImage(size.width(), size.height(), t.bodyBottom);
+namespace {
+
+// 9 x 7 pixel glyphs of the window buttons, '#' set.
+const char* const kPixelGlyphs[7][7] = {
+    {"#.#######", ".........", "#.#######", ".........", "#.#######", ".........", "........."},
+    {".###.....", "#########", ".###.....", ".........", ".....###.", "#########", ".....###."},
+    {"######...", "#....##..", "#.##..##.", "#.##...##", "#.....##.", "#....##..", "######..."},
+    {".....#...", ".....##..", "########.", "#########", "########.", ".....##..", ".....#..."},
+    {"..#####..", ".##...##.", "......##.", "....###..", "...##....", ".........", "...##...."},
+    {".........", ".........", ".........", ".........", ".........", ".#######.", ".#######."},
+    {"##.....##", ".##...##.", "..##.##..", "...###...", "..##.##..", ".##...##.", "##.....##"},
+};
+
+// The glyph centred in box, each set pixel one pixel square.
+void DrawPixelGlyph(QPainter& p, int index, const QRectF& box, const QColor& colour) {
+    const int left = static_cast<int>(std::floor(box.center().x() - 4.5 + 0.5));
+    const int top = static_cast<int>(std::floor(box.center().y() - 3.5 + 0.5));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            if (kPixelGlyphs[index][y][x] == '#') p.fillRect(QRect(left + x, top + y, 1, 1), colour);
+        }
+    }
+    p.restore();
+}
+
+}  // namespace
+
+QImage ButtonFace(const Theme& t, Glyph g, const QImage& under, bool pressed, bool round) {
+    // The face is drawn over the background it covers, so the corners blend in.
+    QImage img = under.convertToFormat(QImage::Format_RGB32);
+    const QSize size = img.size();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r = QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -141,8 +175,17 @@ QImage ButtonFace(const Theme& t, Glyph g, QSize size, bool pressed, bool round)
         p.drawLine(QPointF(r.left() + radius, r.top() + 1),
                    QPointF(r.right() - radius, r.top() + 1));
     }
-    const QRectF glyphBox = r.adjusted(3, 3, -3, -3).translated(pressed ? 0.5 : 0, pressed ? 1 : 0);
-    DrawGlyph(p, g, glyphBox, pressed ? t.pressedGlyph : t.glyph);
+    const QPointF shift(pressed ? 0.5 : 0, pressed ? 1 : 0);
+    const QColor ink = pressed ? t.pressedGlyph : t.glyph;
+    const int window = static_cast<int>(g) - static_cast<int>(Glyph::List);
+    if (window >= 0 && size.height() <= 14) {
+        DrawPixelGlyph(p, window, QRectF(img.rect()).translated(pressed ? 1 : 0, pressed ? 1 : 0), ink);
+        return img;
+    }
+    // A round face keeps its glyph inside the circle's inscribed square.
+    const double inset = round ? std::min(r.width(), r.height()) * (1 - 1 / std::sqrt(2.0)) / 2 + 1 : 3;
+    const QRectF glyphBox = r.adjusted(inset, inset, -inset, -inset).translated(shift);
+    DrawGlyph(p, g, glyphBox, ink);
     return img;
 }
 

@@ -33,8 +33,10 @@ enum class Glyph {
 
 QImage NewImage(int w, int h, const QColor& fill = Qt::black);
 void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& colour);
-// A button face with its glyph; pressed faces are darker, inset and lit.
-QImage ButtonFace(const Theme& t, Glyph g, QSize size, bool pressed, bool round);
+// A button face with its glyph over under (the background it sits on, of
+// the button's size); pressed faces are darker, inset and lit. Faces of at
+// most 14 pixels' height get pixel-drawn glyphs, sharp at 1x.
+QImage ButtonFace(const Theme& t, Glyph g, const QImage& under, bool pressed, bool round);
 // Inset display area (an LCD well).
 void DrawWell(QPainter& p, const QRect& r, const Theme& t, int radius);
 void DrawCaption(QPainter& p, const QPoint& at, const QString& text, int pixelSize,

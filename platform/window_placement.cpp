@@ -1,0 +1,95 @@
+#include "platform/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+
+namespace quorvex::platform {
+
+namespace {
+
+// Moves r as little as puts it inside area; a side larger than the area
+// keeps the left or top edge inside.
+Rect Inside(Rect r, const Rect& area) {
+    r.x = std::max(std::min(r.x, area.right() - r.w), area.x);
+    r.y = std::max(std::min(r.y, area.bottom() - r.h), area.y);
+    return r;
+}
+
+long long DistanceSquared(const Rect& r, const Rect& area) {
+    const long long cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    const long long dx = cx < area.x ? area.x - cx : (cx >= area.right() ? cx - area.right() + 1 : 0);
+    const long long dy =
+        cy < area.y ? area.y - cy : (cy >= area.bottom() ? cy - area.bottom() + 1 : 0);
+    return dx * dx + dy * dy;
+}
+
+bool Fits(const Rect& r, const Rect& area) {
+    return r.x >= area.x && r.y >= area.y && r.right() <= area.right() &&
+           r.bottom() <= area.bottom();
+}
+
+Rect FromQRect(const QRect& q) { return {q.x(), q.y(), q.width(), q.height()}; }
+
+}  // namespace
+
+long long OverlapArea(const Rect& a, const Rect& b) {
+    const long long w = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    const long long h = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+int ScreenOf(const Rect& r, const std::vector<Rect>& screens) {
+    int best = -1;
+    long long bestArea = 0;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const long long a = OverlapArea(r, screens[i]);
+        if (a > bestArea) {
+            bestArea = a;
+            best = static_cast<int>(i);
+        }
+    }
+    if (best >= 0) return best;
+    long long bestDistance = LLONG_MAX;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const long long d = DistanceSquared(r, screens[i]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& screens) {
+    const Rect below{anchor.x, anchor.bottom(), w, h};
+    const int s = ScreenOf(anchor, screens);
+    if (s < 0) return below;
+    const Rect& area = screens[static_cast<size_t>(s)];
+    if (Fits(below, area)) return below;
+    const Rect right{anchor.right(), anchor.y, w, h};
+    if (right.right() <= area.right()) return Inside(right, area);
+    return Inside(below, area);
+}
+
+Rect BringOntoScreens(const Rect& stored, const std::vector<Rect>& screens) {
+    if (screens.empty()) return stored;
+    const Rect grab{stored.x, stored.y, stored.w, std::min(stored.h, kGrabHeight)};
+    const int need = std::min(stored.w, kGrabWidth);
+    for (const Rect& area : screens) {
+        const long long a = OverlapArea(grab, area);
+        const int columns = std::min(grab.right(), area.right()) - std::max(grab.x, area.x);
+        if (a > 0 && columns >= need && stored.y >= area.y) return stored;
+    }
+    return Inside(stored, screens[static_cast<size_t>(ScreenOf(stored, screens))]);
+}
+
+std::vector<Rect> AvailableScreens() {
+    std::vector<Rect> out;
+    for (const QScreen* s : QGuiApplication::screens()) out.push_back(FromQRect(s->availableGeometry()));
+    return out;
+}
+
+}  // namespace quorvex::platform

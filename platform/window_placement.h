@@ -1,0 +1,49 @@
+// Where a window goes on the screens: the first opening of a secondary
+// window beside the main window, and a remembered position brought back
+// onto a screen when the monitor it lay on is gone. Plain rectangles in
+// pixels; AvailableScreens gives the desktop's screens as such.
+#pragma once
+
+#include <vector>
+
+class QWidget;
+
+namespace quorvex::platform {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int right() const { return x + w; }    // one past the last column
+    int bottom() const { return y + h; }   // one past the last row
+    bool operator==(const Rect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+// Overlapping area of two rectangles (0 when apart).
+long long OverlapArea(const Rect& a, const Rect& b);
+
+// The screen a rectangle is on: most overlap, else the one nearest its
+// centre; -1 when there are no screens.
+int ScreenOf(const Rect& r, const std::vector<Rect>& screens);
+
+// A window of size w x h opened for the first time next to anchor (the
+// main window's frame): just below it, left edges aligned, when that fits
+// on the anchor's screen; else just right of it (top edges aligned, moved
+// up as little as keeps it on the screen) when it fits beside it; else
+// below, moved up and left as little as keeps it on that screen.
+Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& screens);
+
+// A remembered window: kept where it is when its title strip (the top
+// kGrabHeight rows, at least kGrabWidth columns of them) shows on some
+// screen; otherwise moved onto the screen nearest to it, as little as
+// puts it wholly there (its top-left corner first when it is larger).
+inline constexpr int kGrabHeight = 24;
+inline constexpr int kGrabWidth = 48;
+Rect BringOntoScreens(const Rect& stored, const std::vector<Rect>& screens);
+
+// The available areas of the desktop's screens (without panels).
+std::vector<Rect> AvailableScreens();
+// The window's frame as a rectangle, and moving its frame to a point.
+Rect FrameOf(const QWidget& window);
+// Moves the window so that BringOntoScreens holds for its frame.
+void KeepOnScreens(QWidget& window);
+
+}  // namespace quorvex::platform

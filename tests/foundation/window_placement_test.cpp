@@ -1,0 +1,76 @@
+// Window placement as a table over plain rectangles: the first opening
+// beside the main window, a remembered position kept, or brought back onto
+// the nearest screen when its monitor is gone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/window_placement.h"
+
+namespace quorvex::platform {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+    *os << r.x << ',' << r.y << ' ' << r.w << 'x' << r.h;
+}
+
+namespace {
+
+const std::vector<Rect> kOne = {{0, 0, 1920, 1080}};
+// A second monitor right of the first, smaller and lower.
+const std::vector<Rect> kTwo = {{0, 0, 1920, 1080}, {1920, 200, 1280, 800}};
+
+TEST(WindowPlacement, FirstOpeningBesideTheMainWindow) {
+    const struct {
+        const char* name;
+        Rect anchor;
+        std::vector<Rect> screens;
+        Rect expected;
+    } cases[] = {
+        {"below, left edges aligned", {100, 100, 320, 128}, kOne, {100, 228, 350, 430}},
+        {"no room below: right of it, up onto the screen", {100, 800, 320, 128}, kOne,
+         {420, 650, 350, 430}},
+        {"no room below, room right", {100, 600, 320, 128}, kOne, {420, 600, 350, 430}},
+        {"no room below nor right: below, pushed onto the screen",
+         {1700, 900, 220, 128}, kOne, {1570, 650, 350, 430}},
+        {"on the second screen it stays there",
+         {2000, 300, 320, 128}, kTwo, {2000, 428, 350, 430}},
+        {"second screen too short below: right, on that screen",
+         {2000, 700, 320, 128}, kTwo, {2320, 570, 350, 430}},
+        {"no screens: below", {100, 100, 320, 128}, {}, {100, 228, 350, 430}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceBeside(c.anchor, 350, 430, c.screens), c.expected);
+    }
+}
+
+TEST(WindowPlacement, RememberedPositionOnOrOffTheScreens) {
+    const struct {
+        const char* name;
+        Rect stored;
+        std::vector<Rect> screens;
+        Rect expected;
+    } cases[] = {
+        {"on screen: kept", {300, 200, 350, 430}, kOne, {300, 200, 350, 430}},
+        {"partly off the right edge, title still grabbable: kept",
+         {1800, 200, 350, 430}, kOne, {1800, 200, 350, 430}},
+        {"title above the top edge: brought down", {300, -100, 350, 430}, kOne,
+         {300, 0, 350, 430}},
+        {"on a monitor that is gone (right): to the nearest screen's edge",
+         {2500, 300, 350, 430}, kOne, {1570, 300, 350, 430}},
+        {"far below every screen", {100, 5000, 350, 430}, kOne, {100, 650, 350, 430}},
+        {"on the second monitor: kept", {2500, 300, 350, 430}, kTwo, {2500, 300, 350, 430}},
+        {"below the second monitor: onto it, the nearer one",
+         {2500, 1500, 350, 430}, kTwo, {2500, 570, 350, 430}},
+        {"left of every screen, larger than it: top-left corner shown",
+         {-3000, 10, 2500, 1300}, kOne, {0, 0, 2500, 1300}},
+        {"no screens: unchanged", {-3000, 10, 350, 430}, {}, {-3000, 10, 350, 430}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BringOntoScreens(c.stored, c.screens), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace quorvex::platform
