@@ -237,6 +237,15 @@ void FormLyrics::ApplyGeometry(const settings::WindowModel& g) {
     move(g.left / kTwips, g.top / kTwips);
     resize(std::clamp(g.width / kTwips - kFrameWidthPx, 1, 4096),
            std::clamp(g.height / kTwips - kFrameHeightPx, 1, 4096));
+    if (g.left == 0 && g.top == 0 && main_.window != nullptr) {
+        // No remembered position: beside the main window, room left for
+        // the window manager's frame.
+        const platform::Rect at = platform::PlaceBeside(
+            platform::FrameOf(*main_.window), width() + kFrameWidthPx, height() + kFrameHeightPx,
+            platform::AvailableScreens());
+        move(at.x, at.y);
+        return;
+    }
     platform::KeepOnScreens(*this);  // its monitor may be gone
 }
 

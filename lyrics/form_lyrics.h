@@ -33,6 +33,9 @@ class FormLyrics : public QWidget {
         std::function<void(QWidget*, int16_t)> setWindowOrder;
         // The skin's lyrics panel LyricsPicture (nullptr: none).
         mainwindow::PicturePanel* lyricsPicture = nullptr;
+        // The main window itself: a first opening (no remembered position)
+        // goes beside it rather than under it at 0,0 (nullptr: not moved).
+        const QWidget* window = nullptr;
     };
 
     FormLyrics(player::Player& player, MainWindow main, QWidget* parent = nullptr);

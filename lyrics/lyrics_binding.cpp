@@ -12,6 +12,7 @@ FormLyrics::MainWindow MainWindowOf(mainwindow::SkinnedMainWindow& window) {
     m.alwaysOnTop = [&window] { return window.AlwaysOnTop(); };
     m.setWindowOrder = [](QWidget* w, int16_t mode) { mainwindow::SetWindowOrder(w, mode); };
     m.lyricsPicture = window.LyricsPicture();
+    m.window = &window;
     return m;
 }
 

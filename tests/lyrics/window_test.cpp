@@ -168,6 +168,22 @@ TEST_F(LyricsWindowTest, DefaultGeometryLayoutAndFont) {
     EXPECT_EQ(HeightTwips(), 1905);
 }
 
+TEST_F(LyricsWindowTest, FirstOpeningGoesBesideTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 80, 320, 128);
+    FormLyrics::MainWindow main;
+    main.window = &mainWindow;
+    FormLyrics placed(player, main);
+    // No remembered position: below the main window, left edges aligned.
+    placed.ApplyGeometry({0, 0, 4500, 3000, false});
+    EXPECT_EQ(placed.x(), mainWindow.frameGeometry().x());
+    EXPECT_GE(placed.y(), mainWindow.frameGeometry().bottom());
+    // A remembered position is kept.
+    FormLyrics kept(player, main);
+    kept.ApplyGeometry({3000, 4500, 4500, 3000, false});
+    EXPECT_EQ(kept.pos(), QPoint(200, 300));
+}
+
 TEST_F(LyricsWindowTest, LineCountKeepsEachLinesHeight) {
     TimedLyrics();
     Load();
