@@ -20,7 +20,7 @@ void CheckMoment(const Lyrics& lyrics, int64_t ms, bool karaoke) {
     if (m.current < -1 || m.current >= static_cast<int>(lyrics.lines.size()))
         fuzz::Fail("current line out of range");
     if (m.current >= 0) {
-        const std::string& text = lyrics.lines[static_cast<size_t>(m.current)].text;
+        const std::string& text = lyrics.lines[static_cast<size_t>(m.current)].text();
         if (text.compare(0, m.sung.size(), m.sung) != 0) fuzz::Fail("sung part is no prefix");
     }
 }
@@ -62,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.ms < last) fuzz::Fail("lines out of time order");
         last = line.ms;
         size_t offset = 0;
-        for (const vbmp3::lyrics::Word& w : line.words) {
-            if (w.offset < offset || w.offset > line.text.size())
+        const std::vector<vbmp3::lyrics::Word>& words = line.words();
+        for (size_t k = 0; k < words.size(); ++k) {
+            const vbmp3::lyrics::Word& w = words[k];
+            if (w.offset < offset || w.offset > line.text().size())
                 fuzz::Fail("word offset out of order or past the text");
             offset = w.offset;
             if (checked < 64) {
-                CheckMoment(lyrics, w.ms, options.karaoke);
+                CheckMoment(lyrics, line.WordMs(k), options.karaoke);
                 ++checked;
             }
         }
