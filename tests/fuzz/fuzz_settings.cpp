@@ -1,0 +1,69 @@
+// The settings file: ReadSettings on the input as Quorvex.ini, over the
+// program's own objects (the decoder library, the media control, the plain
+// main window, the option handlers); then written, read and written again:
+// what was written reads back to the same file.
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <memory>
+
+#include "fuzz_support.h"
+#include "mainwindow/plain_main_window.h"
+#include "platform/mci_media_control.h"
+#include "platform/vbmp3_decoder.h"
+#include "player/player.h"
+#include "settings/option_handlers.h"
+#include "settings/settings_file.h"
+
+using namespace quorvex;
+
+namespace {
+
+struct Program {
+    std::unique_ptr<platform::Vbmp3Decoder> decoder;
+    platform::MciMediaControl mci;
+    std::unique_ptr<mainwindow::PlainMainWindow> view;
+    settings::Options options;
+    std::unique_ptr<player::Player> player;
+};
+
+Program* program = nullptr;
+
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(Quiet);
+    new QApplication(*argc, *argv);
+    program = new Program;
+    program->decoder = platform::Vbmp3Decoder::Load(QStringLiteral(QUORVEX_FUZZ_VBMP3));
+    if (!program->decoder) fuzz::Fail("cannot load the decoder library");
+    program->view = std::make_unique<mainwindow::PlainMainWindow>();
+    program->player = std::make_unique<player::Player>(*program->decoder, program->mci,
+                                                       *program->view, program->options);
+    settings::InstallOptionHandlers(*program->player);
+    program->decoder->init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    player::Player& p = *program->player;
+    const QString ini = QString::fromStdString(fuzz::WriteInput("Quorvex.ini", data, size));
+    const QString first = QString::fromStdString(fuzz::ScratchDir() + "first.ini");
+    const QString second = QString::fromStdString(fuzz::ScratchDir() + "second.ini");
+    QFile::remove(first);
+    QFile::remove(second);
+    settings::ReadSettings(p, ini);
+    settings::WriteSettings(p, first);
+    settings::ReadSettings(p, first);
+    settings::WriteSettings(p, second);
+    if (Contents(first) != Contents(second)) fuzz::Fail("written settings read back differently");
+    return 0;
+}
