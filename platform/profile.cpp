@@ -256,7 +256,15 @@ bool IniFile::load(const QString& path) {
     QFile file(path);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kIniMaxFileBytes) return false;
-    d_->data = file.read(kIniMaxFileBytes + 1);  // a size of 0 may hide more
+    // read(n) reserves n bytes up front: ask for what the file holds (a
+    // size of 0 may hide more), never for the whole cap at once.
+    while (d_->data.size() <= kIniMaxFileBytes) {
+        const qint64 rest = std::max<qint64>(file.size() - d_->data.size(), 0) + 4096;
+        const QByteArray piece =
+            file.read(std::min<qint64>(rest, kIniMaxFileBytes + 1 - d_->data.size()));
+        if (piece.isEmpty()) break;
+        d_->data += piece;
+    }
     if (file.error() != QFileDevice::NoError || d_->data.size() > kIniMaxFileBytes) {
         d_->data = QByteArray();
         return false;

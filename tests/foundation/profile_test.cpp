@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "../support/bounded_child.h"
 #include "../support/qt_printers.h"
 #include "../support/write_failures.h"
 #include "platform/profile.h"
@@ -257,6 +258,20 @@ TEST_F(ProfileTest, OneLoadAnswersEveryLookUp) {
     EXPECT_EQ(IniReadInt(path(), "Main", "X", 0), 0);
     EXPECT_FALSE(IniWriteString(path(), "Main", "X", "6"));
     EXPECT_EQ(contents().size(), kIniMaxFileBytes + 1);
+}
+
+// Reading a small profile takes memory in proportion to it, not the size
+// cap: with 8 MiB of address space to spare every read still works.
+TEST_F(ProfileTest, SmallFileReadsWithinLittleMemory) {
+    put("[Main]\nX=5\n");
+    const auto run = bounded_child::Run(
+        [&] {
+            return IniReadInt(path(), "Main", "X", 0) == 5 &&
+                   IniWriteString(path(), "Main", "X", "6") &&
+                   IniReadString(path(), "Main", "X", "") == "6";
+        },
+        bounded_child::AddressSpaceBytes() + (8u << 20), 30);
+    EXPECT_TRUE(run.ok) << run.what;
 }
 
 TEST_F(ProfileTest, ProcessDyingMidWriteLeavesTheOldFileWhole) {

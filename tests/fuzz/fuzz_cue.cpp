@@ -1,5 +1,6 @@
 // CD images: a .cue sheet (read by libcdio's BIN/CUE driver) over a small
-// .bin of 8 sectors, its table of contents and the audio read through the
+// disc.bin of 8 sectors beside it (the driver reads the .bin named after
+// the sheet), its table of contents and the audio read through the
 // CD source from the start, the middle, the end and past it.
 #include <algorithm>
 #include <memory>
@@ -29,10 +30,14 @@ void Render(mci::Source& s, long frames) {
 
 }  // namespace
 
+// libcdio 2.1's BIN/CUE driver leaks the FILE line's name when a sheet
+// names a file but no track (the open fails); a few bytes per failed open.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcdio.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string bin(size_t(kBinSectors) * mci::kCdSectorBytes, '\0');
     for (size_t i = 0; i < bin.size(); ++i) bin[i] = static_cast<char>(i * 7);
-    fuzz::WriteInput("image.bin", bin);
+    fuzz::WriteInput("disc.bin", bin);
     return 0;
 }
 

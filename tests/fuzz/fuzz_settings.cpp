@@ -1,7 +1,8 @@
 // The settings file: ReadSettings on the input as Quorvex.ini, over the
 // program's own objects (the decoder library, the media control, the plain
-// main window, the option handlers); then written, read and written again:
-// what was written reads back to the same file.
+// main window, the option handlers); then written, and that file read and
+// written over a copy of itself, as the next start and exit do: the second
+// exit changes nothing.
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -38,6 +39,10 @@ QByteArray Contents(const QString& path) {
 
 }  // namespace
 
+// libvbmp3 and libmci each hold their own hidden copy of the audio output;
+// ASan's check by name takes the two for one definition.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=0"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(Quiet);
@@ -62,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(second);
     settings::ReadSettings(p, ini);
     settings::WriteSettings(p, first);
+    if (!QFile::copy(first, second)) fuzz::Fail("cannot copy the written settings");
     settings::ReadSettings(p, first);
     settings::WriteSettings(p, second);
     if (Contents(first) != Contents(second)) fuzz::Fail("written settings read back differently");

@@ -307,6 +307,46 @@ def main():
     put("fuzz_ini", "new_section", "New\tKey\t  value with blanks  \n[Main]\nVer=4")
     put("fuzz_ini", "long_value", "Main\tVer\t" + "x" * 300 + "\n[Main]\nVer=" + "9" * 200)
 
+    # The settings file as the program writes it, and damaged ones.
+    settings = ("[Main]\r\nX=1500\r\nY=-300\r\nPlayMode=2\r\nViewType=1\r\nFileName=/m/a.mp3\r\n"
+                "SkinName=/s/x.tsk\r\nTitleMode=1\r\nTimeMode=1\r\n[List]\r\nX=0\r\nY=0\r\n"
+                "SX=5175\r\nSY=6015\r\nShow=1\r\n[Option]\r\nListType=1\r\nListTypeS=0\r\n"
+                "ColumnTitle=162\r\nColumnName=113\r\nColumnAlbum=162\r\nColumnTime=40\r\n"
+                "ColumnFile=300\r\nListNo=2\r\nCurDir=/tmp\r\ndefCdDrv=/dev/sr0\r\nAnimeMode=1\r\n"
+                "AnimeTime=2\r\nSpeanaMode=1\r\nSpeanaTime=1\r\nSpeanaIntro=20\r\nFft=1\r\n"
+                "Quality=2\r\nHiPitch=140\r\nLowPitch=70\r\nIntroPlay=1\r\nIntroTime=12\r\n"
+                "Volume=1\r\nDispLyrics=1\r\nLyricsSelf=1\r\nLyricsTime=2\r\nLyricsLine=3\r\n"
+                "LyricsMain=1\r\nTimeTag=1\r\nLyricsDir=/l\r\nBmpDir=/b\r\nPanelMode=1\r\n"
+                "ReName=1\r\nReNameS=(*N) *T - *A\r\nDelList=1\r\n[Equalizer]\r\nX=0\r\nY=0\r\n"
+                "0Eq=USER,1,2,3,4,5,6,7,8,9,10\r\n1Eq=ROCK,-30,0,40\r\n5Eq=,100,-100,50\r\n"
+                "EqMode=1\r\n[Lyrics]\r\nX=0\r\nY=0\r\nW=4500\r\nH=3000\r\nColor=3\r\n"
+                "Font=ＭＳ Ｐゴシック\r\n[Tag]\r\nX=0\r\nY=0\r\n")
+    put("fuzz_settings", "full.ini", settings)
+    put("fuzz_settings", "extremes.ini", "[Main]\nPlayMode=-2147483648\nX=2147483647\n[Option]\n"
+        "ListType=99999\nQuality=-1\nHiPitch=99999999999\nLyricsLine=32768\n[Lyrics]\n"
+        "Color=-2147483648\n[Equalizer]\n0Eq=,,,,,,,,,,,,,,,\n3Eq=x\n")
+    put("fuzz_settings", "cp932.ini", b"[Option]\r\nReNameS=" + "曲名".encode("cp932")
+        + b"\r\n[Lyrics]\r\nFont=\x82\r\n")
+
+    # CD images: the sheet over disc.bin (8 sectors, written by the target).
+    cues = {
+        "audio.cue": 'FILE "disc.bin" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n'
+                     '  TRACK 02 AUDIO\r\n    PREGAP 00:00:02\r\n    INDEX 01 00:00:04\r\n',
+        "mixed.cue": 'CATALOG 0000000000000\nFILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n'
+                     '    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    FLAGS DCP PRE\n    ISRC ABCDE1234567\n'
+                     '    INDEX 00 00:00:02\n    INDEX 01 00:00:03\n  TRACK 03 MODE2/2352\n'
+                     '    INDEX 01 00:00:06\n',
+        "cdtext.cue": 'REM GENRE Pop\nPERFORMER "Artist"\nTITLE "Album"\nFILE disc.bin BINARY\n'
+                      '  TRACK 01 AUDIO\n    TITLE "One"\n    PERFORMER "A"\n    SONGWRITER "S"\n'
+                      '    INDEX 01 00:00:00\n    POSTGAP 00:00:01\n',
+        "two_files.cue": 'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
+                         'FILE "disc.bin" MOTOROLA\n  TRACK 02 AUDIO\n    INDEX 01 00:00:01\n',
+        "far.cue": 'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
+                   '  TRACK 99 AUDIO\n    INDEX 01 99:59:74\n',
+    }
+    for name, text in cues.items():
+        put("fuzz_cue", name, text)
+
     # SplitNumberList.
     for i, text in enumerate(["1,2,3", " -1.5 , 2.5,,3.49", "0,0,0,0,0,0,0,0,0,0,0,0,0,0",
                               "+12abc,-,.5,1e5", "2147483648,-2147483649,99999999999", ","]):

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <fstream>
 
 #include "playlist/midi_info.h"
 #include "playlist/name_template.h"
@@ -181,14 +180,6 @@ TEST(MidiInfoTest, EveryCutOfAFileReadsWithinBounds) {
     EXPECT_EQ(ParseMidiInfo(file).copyright, "(c) x");
 }
 
-// The process's address space now (/proc/self/statm: pages).
-size_t AddressSpaceBytes() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Reading a small file takes memory in proportion to it, not the size cap:
 // with 16 MiB of address space to spare the title still reads.
 TEST(MidiInfoTest, SmallFileReadsWithinLittleMemory) {
@@ -199,7 +190,7 @@ TEST(MidiInfoTest, SmallFileReadsWithinLittleMemory) {
     f.write(Header(1) + Chunk("MTrk", Meta(3, "name") + QByteArray("\x00\xFF\x2F\x00", 4)));
     f.close();
     const auto run = bounded_child::Run(
-        [&] { return ReadMidiInfo(path).title == "name"; }, AddressSpaceBytes() + (16u << 20), 30);
+        [&] { return ReadMidiInfo(path).title == "name"; }, bounded_child::AddressSpaceBytes() + (16u << 20), 30);
     EXPECT_TRUE(run.ok) << run.what;
 }
 

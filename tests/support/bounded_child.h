@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <string>
 
 namespace bounded_child {
@@ -19,6 +20,15 @@ struct Outcome {
     std::string what;       // how it ended otherwise
     long maxRssKb = 0;      // the child's peak resident memory beyond what it started with
 };
+
+// The process's address space now (/proc/self/statm, in pages): a base for
+// a cap that leaves a child only a little room beyond what it holds.
+inline size_t AddressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
 
 // `addressBytes` caps the child's address space (not under AddressSanitizer,
 // whose shadow needs far more: there the peak RSS is the measure);
