@@ -297,8 +297,11 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const qsizetype nul = value.indexOf('\0');
     if (nul >= 0) value.truncate(nul);
     if (IsValidUtf8(value)) return QString::fromUtf8(CutUtf8(value, maxBytes));
-    // Legacy bytes: cut by bytes of the original text, then decode.
-    return DecodeText(value.left(maxBytes));
+    // Legacy bytes: decoded, then cut like UTF-8 (what is written back reads
+    // the same). No legacy byte gives less than one UTF-8 byte, so twice the
+    // width is enough to decode, and a character cut there falls beyond it.
+    const QString text = DecodeText(value.left(2 * qsizetype{maxBytes}));
+    return QString::fromUtf8(CutUtf8(text.toUtf8(), maxBytes));
 }
 
 bool IniFile::setString(const QString& section, const QString& key, const QString& value) {

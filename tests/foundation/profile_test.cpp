@@ -112,6 +112,17 @@ TEST_F(ProfileTest, StringIsCutAtItsWidthNeverInsideACharacter) {
 TEST_F(ProfileTest, LegacyBytesReadAsCp932) {
     put("[S]\nname=\x93\xfa\x96\x7b\n");  // "日本" in Shift-JIS
     EXPECT_EQ(IniReadString(path(), "S", "name", ""), QString::fromUtf8("日本"));
+    // The width counts the UTF-8 bytes of what is read, as for a UTF-8 file:
+    // 60 two-byte characters give 42 (126 bytes), and writing them back
+    // and reading again keeps all 42.
+    QByteArray sjis;
+    for (int i = 0; i < 60; ++i) sjis += "\x93\xfa";
+    put("[S]\nname=" + sjis + "\nhalf=" + QByteArray(100, '\xb1') + "\n");  // ｱ: 3 UTF-8 bytes
+    const QString name = IniReadString(path(), "S", "name", "");
+    EXPECT_EQ(name, QString(42, QChar(0x65e5)));
+    EXPECT_EQ(IniReadString(path(), "S", "half", ""), QString(42, QChar(0xff71)));
+    ASSERT_TRUE(IniWriteString(path(), "S", "name", name));
+    EXPECT_EQ(IniReadString(path(), "S", "name", ""), name);
 }
 
 TEST_F(ProfileTest, MalformedFilesReadSafelyAndWritesKeepTheRest) {
