@@ -7,9 +7,16 @@ endif()
 if(QUORVEX_SANITIZE)
   message(FATAL_ERROR "QUORVEX_FUZZ already builds with ASan and UBSan; leave QUORVEX_SANITIZE off")
 endif()
-add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                    -fno-omit-frame-pointer)
-add_link_options(-fsanitize=address,undefined)
+# QUORVEX_FUZZ_PLAIN: the same targets without the sanitizers, to time a slow
+# input as the product runs it.
+option(QUORVEX_FUZZ_PLAIN "Fuzz targets without ASan and UBSan (timing of findings)" OFF)
+if(QUORVEX_FUZZ_PLAIN)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
+else()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # Shared libraries leave the sanitizer runtime to the executable that loads
 # them, so a "no undefined symbols" link rule cannot hold for them here.
