@@ -313,8 +313,9 @@ bool IniFile::setString(const QString& section, const QString& key, const QStrin
     v.replace('\r', ' ').replace('\n', ' ');
     qsizetype b = 0;
     qsizetype e = v.size();
-    while (b < e && v[b] == ' ') ++b;
-    while (e > b && v[e - 1] == ' ') --e;
+    // Blanks as the reader trims them: spaces and tabs.
+    while (b < e && (v[b] == ' ' || v[b] == '\t')) ++b;
+    while (e > b && (v[e - 1] == ' ' || v[e - 1] == '\t')) --e;
     const QByteArray keyLine = key.trimmed().toUtf8() + '=' + v.mid(b, e - b).toUtf8();
 
     Impl& d = *d_;

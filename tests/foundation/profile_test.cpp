@@ -145,6 +145,12 @@ TEST_F(ProfileTest, ValuesCannotBreakTheFileStructure) {
     EXPECT_FALSE(IniWriteString(path(), "S]x", "a", "1"));
     EXPECT_FALSE(IniWriteString(path(), "S", "a=b", "1"));
     EXPECT_EQ(IniReadString(path(), "S", "a", ""), "x [Evil] b=1");
+    // A value read up to a NUL or its width can end in a tab: written back,
+    // it is trimmed as the reader trims, so the file is what a re-read gives.
+    put(QByteArray("[S]\nk=v\t\0rest\n", 14));
+    const QString v = IniReadString(path(), "S", "k", "");
+    ASSERT_TRUE(IniWriteString(path(), "S", "k", v));
+    EXPECT_EQ(contents(), "[S]\nk=v\n");
 }
 
 TEST_F(ProfileTest, UnwritableFileReportsFailureAndKeepsOldContents) {
