@@ -119,6 +119,36 @@ TEST(MpegSource, StreamsChangingTheirParametersDecodeAtEveryQuality) {
     }
 }
 
+// A header stating far more frames than the file holds: every quality ends
+// near what the frames decode to (the reduced rates padded silence up to
+// the stated length: a 2.7 KB file gave a 2.8 GB WAVE).
+TEST(MpegSource, StatedLengthBeyondTheFramesEndsWithTheFrames) {
+    TempDir dir;
+    std::string first = SilentFrame(1, 3, 9, 0, 0);  // 417 bytes, stereo: side info 32 bytes
+    const uint32_t stated = 10000000;
+    const char xing[] = {'X', 'i', 'n', 'g', 0, 0, 0, 1};  // flags: frame count
+    first.replace(36, 8, xing, 8);
+    for (int k = 0; k < 4; ++k) first[44 + k] = static_cast<char>(stated >> (24 - 8 * k));
+    // A LAME tag after it: its length is trusted (no scan of the frames).
+    first.replace(48, 9, "LAME3.100");
+    first[48 + 21] = 0x24;  // encoder delay 576, padding 0
+    const int real = 40;
+    WriteAll(dir / "lying.mp3", first + Times(SilentFrame(1, 3, 9, 0, 0), real));
+    for (int quality = 0; quality < 3; ++quality) {
+        SCOPED_TRACE(quality);
+        Container kind;
+        auto s = OpenSource(dir / "lying.mp3", quality, &kind, true);
+        ASSERT_TRUE(s);
+        const int64_t decoded = int64_t{real} * 1152 >> quality;
+        const int64_t bound = decoded + s->info().rate;  // a second of filter tail at most
+        std::vector<int16_t> buf(2 * 4096);
+        int64_t total = 0;
+        for (long n; total <= 4 * bound && (n = s->read(buf.data(), 4096)) > 0;) total += n;
+        EXPECT_GE(total, decoded / 2);
+        EXPECT_LE(total, bound);
+    }
+}
+
 // Half and quarter rate keep their meaning: the rate and the length divided,
 // the tone and its level kept, what lies above the new band limit removed,
 // and a seek landing on the sample a read from the start would give there.

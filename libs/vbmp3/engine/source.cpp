@@ -318,6 +318,7 @@ public:
                 long n = full_->read(in_.data(), kChunk);
                 in_.resize(2 * static_cast<size_t>(std::max<long>(n, 0)));
                 inPos_ = 0;
+                if (n > 0) inFrames_ += n;
                 inEnd_ = n <= 0;
                 failed_ = n < 0;
                 // A change of rate inside the stream: from the new one on.
@@ -338,10 +339,14 @@ public:
             if (inEnd_ && made == 0) break;
         }
         if (failed_ && done == 0) return -1;
-        // The stated length exactly: silence for what the filter kept back.
+        // The stated length: silence for what the filter kept back (and for
+        // a seek placed roughly), but no more than a second past what the
+        // input held: a header may state hours for a few frames.
         if (done < frames && inEnd_ && !failed_) {
-            std::fill(out + 2 * done, out + 2 * frames, int16_t{0});
-            done = frames;
+            const int64_t end = (inFrames_ + factor_ - 1) / factor_ + info_.rate;
+            const long pad = static_cast<long>(std::clamp<int64_t>(end - pos_ - done, 0, frames - done));
+            std::fill(out + 2 * done, out + 2 * (done + pad), int16_t{0});
+            done += pad;
         }
         pos_ += done;
         return done;
@@ -351,6 +356,7 @@ public:
         pos_ = std::clamp<int64_t>(frame, 0, info_.frames);
         in_.clear();
         inPos_ = 0;
+        inFrames_ = pos_ * factor_;
         inEnd_ = failed_ = false;
         if (!full_->seek(pos_ * factor_)) return false;
         return makeResampler(full_->decodedRate());
@@ -378,6 +384,7 @@ private:
     int inRate_ = 0;
     std::vector<int16_t> in_;  // decoded stereo frames at inRate_
     size_t inPos_ = 0;         // frames of in_ given to soxr
+    int64_t inFrames_ = 0;     // full-rate position the input has reached
     bool inEnd_ = false;   // no more input: soxr is drained
     bool failed_ = false;  // the decoder failed (the stream ends)
     int64_t pos_ = 0;
