@@ -61,8 +61,9 @@ int ChildPlay(const char* file, bool eq, bool analysis) {
     InputInfo info;
     if (!vbmp3_open(file, &info) || !vbmp3_play()) return 1;
     int32_t l[256], r[256], sec;
+    // Without analysis the main thread wakes rarely, as mpg123's does.
     while (vbmp3_getState(&sec) != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(analysis ? 40 : 1000));
         if (analysis) {
             vbmp3_getWave(l, r);
             vbmp3_getSpectrum(l, r);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <mutex>
 
 namespace vbmp3::engine {
@@ -19,11 +21,33 @@ double Mel(double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); }
 double Hz(double mel) { return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0); }
 }  // namespace
 
-Analyzer::Analyzer() : ring_(new int16_t[2 * kRing]()) {
+// The ring comes from calloc: fresh zero pages, nothing written up front.
+Analyzer::Analyzer() : ring_(static_cast<int16_t*>(std::calloc(2 * kRing, sizeof(int16_t)))) {
+    if (!ring_) throw std::bad_alloc();
+}
+
+Analyzer::~Analyzer() {
+    if (!plan_) return;
+    std::lock_guard<std::mutex> lock(FftwPlanMutex());
+    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    fftwf_free(in_);
+    fftwf_free(out_);
+}
+
+// On the first spectrum: a process that never shows one never plans.
+bool Analyzer::prepareFft() {
+    if (plan_) return true;
     std::lock_guard<std::mutex> lock(FftwPlanMutex());
     in_ = fftwf_alloc_real(kFft);
     out_ = fftwf_alloc_complex(kFft / 2 + 1);
-    plan_ = fftwf_plan_dft_r2c_1d(kFft, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    if (in_ && out_) plan_ = fftwf_plan_dft_r2c_1d(kFft, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    if (!plan_) {
+        fftwf_free(in_);
+        fftwf_free(out_);
+        in_ = nullptr;
+        out_ = nullptr;
+        return false;
+    }
     for (int w = 0; w < 4; ++w) {
         double power = 0;
         for (int i = 0; i < kFft; ++i) {
@@ -37,13 +61,7 @@ Analyzer::Analyzer() : ring_(new int16_t[2 * kRing]()) {
         }
         windowPower_[w] = power;
     }
-}
-
-Analyzer::~Analyzer() {
-    std::lock_guard<std::mutex> lock(FftwPlanMutex());
-    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-    fftwf_free(in_);
-    fftwf_free(out_);
+    return true;
 }
 
 void Analyzer::start(int rate) {
@@ -153,7 +171,7 @@ void Analyzer::bandEdges(int rate) {
 }
 
 bool Analyzer::spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right) {
-    if (!fetch(audibleEnd, kFft, scratch_, true)) {
+    if (!prepareFft() || !fetch(audibleEnd, kFft, scratch_, true)) {
         std::memset(left, 0, kPoints * sizeof(int32_t));
         std::memset(right, 0, kPoints * sizeof(int32_t));
         return false;

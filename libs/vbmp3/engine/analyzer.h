@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace vbmp3::engine {
@@ -51,6 +52,10 @@ private:
     bool fetch(int64_t end, int64_t count, int16_t* lr, bool claimed) const;
     void store(const int16_t* lr, long frames, int64_t first);
     void bandEdges(int rate);
+    bool prepareFft();
+    struct Free {
+        void operator()(int16_t* p) const { std::free(p); }
+    };
 
     // One writer (the audio thread), one reader at a time (the UI thread,
     // under the engine's API lock). The writer copies blocks in and
@@ -58,7 +63,7 @@ private:
     // frames well behind written_ and claims them while it copies. A writer
     // that would reach claimed slots (a reader stalled for over a second)
     // leaves its frames out and marks them lost instead of waiting.
-    std::unique_ptr<int16_t[]> ring_;
+    std::unique_ptr<int16_t[], Free> ring_;
     std::atomic<int64_t> written_{0};
     mutable std::atomic<int64_t> claim_{kNone};  // first frame being read
     std::atomic<int64_t> lostEnd_{INT64_MIN};  // frames before it may be left out

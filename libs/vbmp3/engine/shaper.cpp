@@ -340,17 +340,31 @@ void Shaper::process(const int16_t* in, long frames, std::vector<int16_t>& out) 
         d.segSpeed = cfg_.speed();
     }
     d.trackIn += frames;
+    const size_t keep = 2 * kTail;
     if (!d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0) {
-        d.tail.insert(d.tail.end(), in, in + 2 * frames);
-    } else {
-        d.f.resize(static_cast<size_t>(2 * frames));
-        for (long i = 0; i < 2 * frames; ++i) d.f[i] = in[i] * (1.0f / 32768.0f);
-        eq_.process(d.f.data(), frames);
-        if (d.stretchOn) stretchStage(d.f, false);
-        emit(d.f);
+        // Passing through: what leaves comes straight from the held tail and
+        // the input, without going through the tail first.
+        const size_t total = d.tail.size() + static_cast<size_t>(2 * frames);
+        if (total <= keep) {
+            d.tail.insert(d.tail.end(), in, in + 2 * frames);
+            return;
+        }
+        const size_t give = total - keep;
+        const size_t fromTail = std::min(give, d.tail.size());
+        const size_t fromIn = give - fromTail;
+        out.insert(out.end(), d.tail.begin(), d.tail.begin() + static_cast<long>(fromTail));
+        out.insert(out.end(), in, in + fromIn);
+        d.tail.erase(d.tail.begin(), d.tail.begin() + static_cast<long>(fromTail));
+        d.tail.insert(d.tail.end(), in + fromIn, in + 2 * frames);
+        d.segOut += static_cast<double>(give / 2);
+        return;
     }
-    long keep = 2 * kTail;
-    if (static_cast<long>(d.tail.size()) > keep) {
+    d.f.resize(static_cast<size_t>(2 * frames));
+    for (long i = 0; i < 2 * frames; ++i) d.f[i] = in[i] * (1.0f / 32768.0f);
+    eq_.process(d.f.data(), frames);
+    if (d.stretchOn) stretchStage(d.f, false);
+    emit(d.f);
+    if (d.tail.size() > keep) {
         size_t give = d.tail.size() - keep;
         out.insert(out.end(), d.tail.begin(), d.tail.begin() + static_cast<long>(give));
         d.tail.erase(d.tail.begin(), d.tail.begin() + static_cast<long>(give));
