@@ -85,8 +85,18 @@ struct MidiSource::LoadedFont {
     static std::shared_ptr<LoadedFont> load(const FontId& id, int* result) {
         auto f = std::make_shared<LoadedFont>();
         f->id = id;
-        *result = NewSynth(&f->settings, &f->holder);
-        if (*result) return nullptr;
+        // The holder never plays: the fewest voices, no effects.
+        f->settings = new_fluid_settings();
+        if (f->settings) {
+            fluid_settings_setint(f->settings, "synth.polyphony", 1);
+            fluid_settings_setint(f->settings, "synth.reverb.active", 0);
+            fluid_settings_setint(f->settings, "synth.chorus.active", 0);
+            f->holder = new_fluid_synth(f->settings);
+        }
+        if (!f->holder) {
+            *result = MCI_ERR_OUT_OF_MEMORY;
+            return nullptr;
+        }
         const int sf = fluid_synth_sfload(f->holder, id.path.c_str(), 0);
         f->sfont = sf == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(f->holder, sf);
         if (!f->sfont) {
@@ -173,8 +183,36 @@ FontCache& Cache() {
 
 void MidiSource::prepare() { Cache().prepare(); }
 
+namespace {
+
+// Taking the lent soundfont back leaves the closing synth's channels without
+// presets, which FluidSynth reports as warnings: those stay quiet, every
+// other message goes where it went.
+thread_local bool t_quiet = false;
+fluid_log_function_t g_warn = nullptr;
+void* g_warnData = nullptr;
+
+void Warn(int level, const char* message, void* data) {
+    if (t_quiet) return;
+    if (g_warn) g_warn(level, message, g_warnData);
+    else fluid_default_log_function(level, message, data);
+}
+
+void TakeBack(fluid_synth_t* synth, fluid_sfont_t* sfont) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_warn = fluid_set_log_function(FLUID_WARN, Warn, nullptr);
+        if (g_warn == Warn) g_warn = nullptr;
+    });
+    t_quiet = true;
+    fluid_synth_remove_sfont(synth, sfont);
+    t_quiet = false;
+}
+
+}  // namespace
+
 MidiSource::~MidiSource() {
-    if (synth_ && font_) fluid_synth_remove_sfont(synth_, font_->sfont);  // it stays with its holder
+    if (synth_ && font_) TakeBack(synth_, font_->sfont);  // it stays with its holder
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
     if (font_) Cache().giveBack(font_);
@@ -195,10 +233,7 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
     s->font_ = Cache().borrow(id, &r);
     if (!s->font_) return r;
     if ((r = NewSynth(&s->settings_, &s->synth_))) return r;
-    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) {
-        fluid_synth_remove_sfont(s->synth_, s->font_->sfont);
-        return MCI_ERR_CANNOT_LOAD_DRIVER;
-    }
+    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) return MCI_ERR_CANNOT_LOAD_DRIVER;
     fluid_synth_program_reset(s->synth_);
 
     s->eventFrame_.reserve(s->seq_.events().size());
