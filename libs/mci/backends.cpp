@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -64,6 +65,9 @@ void PrepareBackends() {
     std::call_once(once, [] {
         try {
             std::thread([] {
+                // Not while the program is still starting: loading holds the
+                // dynamic loader's lock, which the first play needs as well.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 if (void* h = Load(g_midi)) {
                     if (auto prepare = reinterpret_cast<QuorvexMciPrepare>(dlsym(h, "quorvex_mci_midi_prepare")))
                         prepare();
