@@ -85,7 +85,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 // A program folder of its own: the built files linked in, a settings file.
 std::string QuorvexHome(const std::string& tag, const std::string& skin, bool display, bool eq) {
-    std::string home = g_dir + "/q_" + tag;
+    static int serial = 0;
+    std::string home = g_dir + "/q" + std::to_string(serial++) + "_" + tag;
     fs::create_directories(home);
     for (const auto& e : fs::directory_iterator(g_bin)) {
         std::string n = e.path().filename().string();
@@ -155,7 +156,7 @@ Player Qmmp(const std::string& mp3) {
     WriteFile(home + "/.qmmp/qmmprc", rc);
     Player p;
     p.name = "qmmp";
-    p.argv = {"qmmp", "--no-start", mp3};
+    p.argv = {"qmmp", mp3};
     p.env = CommonEnv(home);
     p.env.push_back("QT_QPA_PLATFORM=xcb");
     return p;
