@@ -5,6 +5,10 @@
 #include "platform/qt_shell.h"
 
 int main(int argc, char** argv) {
+    // Under X, shared-memory images make every paint into a region whose
+    // flush the server may still be reading wait for it: a round trip per
+    // display frame. The windows are small; plain image requests cost less.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     quorvex::app::InstallQtTranslation(app, QLocale::system());
     quorvex::platform::QtShell shell;

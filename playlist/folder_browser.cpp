@@ -19,6 +19,11 @@ FolderBrowser::FolderBrowser(QWidget* parent) : QWidget(parent) {
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dirModel_ = new QFileSystemModel(this);
     dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    // The tree lists a folder when it is opened, as a folder list box does.
+    // Watching would re-read every opened folder (up to "/" and busy ones
+    // such as /tmp) and look up its icons on every change there, also while
+    // the window is hidden.
+    dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
     dirModel_->setRootPath(QStringLiteral("/"));
     Dir1->setModel(dirModel_);
     for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);

@@ -94,8 +94,14 @@ int main(int argc, char** argv) {
     player::Player p(*decoder, mci, view, options);
     p.hooks().player.LetEventsRun = [] { QCoreApplication::processEvents(); };
 
-    std::printf("%-6s %-10s %10s %10s\n", "file", "call", "median ms", "worst ms");
+    std::printf("%-6s %-10s %10s %10s %10s\n", "file", "call", "median ms", "worst ms", "first ms");
     for (const QString& file : {mp3, mid, wma}) {
+        // A second and a half apart, as tracks of a session are: libmci
+        // loads its MIDI and FFmpeg modules and the soundfont in the
+        // background half a second after its first command.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         std::map<std::string, std::vector<double>> times;
         auto timed = [&times](const char* name, const std::function<void()>& f) {
             QElapsedTimer t;
@@ -113,9 +119,10 @@ int main(int argc, char** argv) {
             timed("StopTrack", [&] { p.StopTrack(); });
         }
         for (auto& [name, v] : times) {
+            const double first = v.front();
             std::sort(v.begin(), v.end());
-            std::printf("%-6s %-10s %10.2f %10.2f\n", qPrintable(file.section('.', -1)),
-                        name.c_str(), v[v.size() / 2], v.back());
+            std::printf("%-6s %-10s %10.2f %10.2f %10.2f\n", qPrintable(file.section('.', -1)),
+                        name.c_str(), v[v.size() / 2], v.back(), first);
         }
     }
     decoder->close();

@@ -1,17 +1,29 @@
-// Ticks per second of every visualization mode on a generated signal.
+// Ticks per second of every visualization mode on a generated signal, then
+// the whole tick as the program runs it: the data fetched from libvbmp3
+// playing an MP3, the drawing, and the repaint and flush of the picture in
+// a window.
 //   vis_bench [seconds per mode, default 0.2]
 // Prints one line per mode: ViewType, ticks per second, microseconds per
 // tick. The display budget is the 40 ms shortest interval; a tick should
 // cost far less than a millisecond.
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "alsa_test_config.h"
+#include "bench/common/music_wave.h"
 #include "platform/canvas.h"
+#include "platform/canvas_widget.h"
 #include "platform/random_source.h"
+#include "vbmp3.h"
 #include "visual/visualization.h"
 
 namespace {
@@ -53,11 +65,75 @@ class SignalData : public visual::VisualDataSource {
     Frame spec_[kFrames];
 };
 
+// What the program's display reads: the library's data of what is heard.
+class EngineData : public visual::VisualDataSource {
+  public:
+    void GetWave(int32_t* l, int32_t* r) override { vbmp3_getWave(l, r); }
+    void GetSpectrum(int32_t* l, int32_t* r) override { vbmp3_getSpectrum(l, r); }
+};
+
+using Clock = std::chrono::steady_clock;
+double Us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+
+// The whole tick: fetch and draw (Tick), then the picture's repaint and
+// flush (the update the tick posts, run as the event loop runs it).
+void WholeTicks(const visual::VisualImages& images) {
+    char tmpl[] = "/tmp/vis_bench_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    quorvex::testing::WriteAlsaTestConfig(dir);
+    const std::string wav = dir + "/m.wav", mp3 = dir + "/m.mp3";
+    quorvex::bench::WriteMusicWave(wav, 30);
+    if (std::system(("lame --quiet -b 192 '" + wav + "' '" + mp3 + "'").c_str()) != 0) return;
+    setenv("QUORVEX_ALSA_DEVICE", "qtest_paced", 1);
+    vbmp3_init();
+    InputInfo info;
+    if (!vbmp3_open(mp3.c_str(), &info) || !vbmp3_play()) {
+        std::printf("whole tick: no playback\n");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    platform::Canvas picture(visual::kPictureWidth, visual::kPictureHeight);
+    visual::Visualization::PreparePicture(picture);
+    platform::RandomSource random(1);
+    EngineData data;
+    visual::Visualization vis(picture, data, random, images);
+    vis.InitVisualization();
+    QWidget window;
+    window.resize(275, 116);
+    auto* canvas = new platform::CanvasWidget(picture, &window);
+    canvas->move(24, 43);
+    window.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    std::printf("\nwhole tick (%s): libvbmp3 playing into the paced test PCM, the picture in a shown window,\n"
+                "40 ms apart as at the fastest interval; us per tick, median of 100\n",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("%-8s %12s %12s %12s\n", "ViewType", "fetch+draw", "paint+flush", "whole");
+    for (int mode : {0, 10, 30, 34, 40, 50}) {
+        std::vector<double> draw, paint, whole;
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            const auto t0 = Clock::now();
+            vis.Tick({mode, 1, 3});
+            const auto t1 = Clock::now();
+            QCoreApplication::processEvents();
+            const auto t2 = Clock::now();
+            draw.push_back(Us(t0, t1));
+            paint.push_back(Us(t1, t2));
+            whole.push_back(Us(t0, t2));
+        }
+        for (auto* v : {&draw, &paint, &whole}) std::sort(v->begin(), v->end());
+        std::printf("%-8d %12.1f %12.1f %12.1f\n", mode, draw[50], paint[50], whole[50]);
+    }
+    vbmp3_stop();
+    vbmp3_free();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.2;
     platform::Canvas picture(visual::kPictureWidth, visual::kPictureHeight);
     visual::Visualization::PreparePicture(picture);
@@ -73,7 +149,6 @@ int main(int argc, char** argv) {
             const int counts[] = {7, 6, 5, 5, 3, 4};
             if (variant >= counts[group]) break;
             const int mode = group * 10 + variant;
-            using Clock = std::chrono::steady_clock;
             const auto start = Clock::now();
             long ticks = 0;
             double elapsed = 0;
@@ -89,6 +164,7 @@ int main(int argc, char** argv) {
             std::printf("%-8d %12.0f %10.1f\n", mode, ticks / elapsed, us);
         }
     }
-    std::printf("worst %.1f us per tick (budget 40000 us)\n", worst);
+    std::printf("worst %.1f us per tick, drawing only (budget 40000 us)\n", worst);
+    WholeTicks(images);
     return 0;
 }

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 
+#include "backends.h"
 #include "cd_source.h"
 #include "command.h"
-#include "ffmpeg_source.h"
-#include "midi_source.h"
+#include "smf.h"
 #include "playback.h"
 
 namespace quorvex::mci {
@@ -58,8 +58,8 @@ int openDevice(const Command& cmd, Device& dev) {
         if (!isRegularFile(cmd.path)) return MCI_ERR_FILE_NOT_FOUND;
         const bool midi = MidiSequence::looksLikeMidi(cmd.path);
         if (cmd.sequencer && !midi) return MCI_ERR_INVALID_FILE;
-        if (const int r = midi ? MidiSource::create(cmd.path, source)
-                               : FfmpegSource::create(cmd.path, source))
+        if (const int r = midi ? CreateMidiSource(cmd.path, source)
+                               : CreateFfmpegSource(cmd.path, source))
             return r;
     }
     dev.playback = std::make_unique<Playback>(std::move(source));
@@ -141,6 +141,7 @@ int run(const Command& cmd, std::string& reply) {
 extern "C" int32_t mciSendString(const char* command, char* reply, int32_t replySize) {
     using namespace quorvex::mci;
     if (reply && replySize > 0) reply[0] = '\0';
+    PrepareBackends();
     Command cmd;
     if (const int r = parseCommand(command, cmd)) return r;
     std::string text;

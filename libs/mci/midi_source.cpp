@@ -2,8 +2,15 @@
 
 #include <fluidsynth.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "mci.h"
 #include "soundfont.h"
@@ -17,9 +24,198 @@ int64_t usToFrame(int64_t us) {
 }
 }  // namespace
 
+// ---- the loaded soundfont, kept between opens ----
+//
+// Loading the General MIDI soundfont takes tens of milliseconds, too long
+// for the thread that opens a file. The loaded soundfont is kept in a synth
+// that never plays; each open makes a fresh synth (under a millisecond) and
+// lends it that soundfont, so every file sounds as from a fresh load. The
+// first command of the process loads it in the background. One file at a
+// time borrows it; a second file open at once loads its own.
+
+namespace {
+
+struct FontId {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FontId& o) const {
+        return path == o.path && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+};
+
+bool IdOf(const std::string& path, FontId* id) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    *id = {path, st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+// A synth as MidiSource plays through; an mci result number.
+int NewSynth(fluid_settings_t** settings, fluid_synth_t** synth) {
+    *settings = new_fluid_settings();
+    if (!*settings) return MCI_ERR_OUT_OF_MEMORY;
+    fluid_settings_setnum(*settings, "synth.sample-rate", MidiSource::kRate);
+    fluid_settings_setint(*settings, "synth.threadsafe-api", 0);
+    fluid_settings_setnum(*settings, "synth.gain", MidiSource::kGain);
+    *synth = new_fluid_synth(*settings);
+    if (!*synth) {
+        delete_fluid_settings(*settings);
+        *settings = nullptr;
+        return MCI_ERR_OUT_OF_MEMORY;
+    }
+    return MCI_OK;
+}
+
+}  // namespace
+
+// A soundfont loaded into a synth of its own that never plays.
+struct MidiSource::LoadedFont {
+    FontId id;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* holder = nullptr;
+    fluid_sfont_t* sfont = nullptr;
+    bool lent = false;  // under the cache's lock
+    ~LoadedFont() {
+        if (holder) delete_fluid_synth(holder);
+        if (settings) delete_fluid_settings(settings);
+    }
+    static std::shared_ptr<LoadedFont> load(const FontId& id, int* result) {
+        auto f = std::make_shared<LoadedFont>();
+        f->id = id;
+        // The holder never plays: the fewest voices, no effects.
+        f->settings = new_fluid_settings();
+        if (f->settings) {
+            fluid_settings_setint(f->settings, "synth.polyphony", 1);
+            fluid_settings_setint(f->settings, "synth.reverb.active", 0);
+            fluid_settings_setint(f->settings, "synth.chorus.active", 0);
+            f->holder = new_fluid_synth(f->settings);
+        }
+        if (!f->holder) {
+            *result = MCI_ERR_OUT_OF_MEMORY;
+            return nullptr;
+        }
+        const int sf = fluid_synth_sfload(f->holder, id.path.c_str(), 0);
+        f->sfont = sf == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(f->holder, sf);
+        if (!f->sfont) {
+            *result = MCI_ERR_CANNOT_LOAD_DRIVER;
+            return nullptr;
+        }
+        return f;
+    }
+};
+
+namespace {
+
+class FontCache {
+  public:
+    using Font = std::shared_ptr<MidiSource::LoadedFont>;
+    ~FontCache() {
+        if (loader_.joinable()) loader_.join();
+    }
+    // The kept soundfont, lent, when it is this one and not lent already;
+    // else a newly loaded one, lent and kept when nothing is lent. Waits for
+    // a background load still running. Null with *result set on failure.
+    Font borrow(const FontId& id, int* result) {
+        *result = MCI_OK;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (loaderPid_ != getpid()) loading_ = false;  // a forked child has no loader
+            cv_.wait(lock, [this] { return !loading_; });
+            if (font_ && font_->id == id && !font_->lent) {
+                font_->lent = true;
+                return font_;
+            }
+        }
+        Font f = MidiSource::LoadedFont::load(id, result);
+        if (!f) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!font_ || !font_->lent) {
+            f->lent = true;
+            font_ = f;
+        }
+        return f;
+    }
+    void giveBack(const Font& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        f->lent = false;
+    }
+    // Once per process: load the soundfont in the background.
+    void prepare() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (prepared_) return;
+        prepared_ = true;
+        FontId id;
+        if (font_ || !IdOf(findSoundfont(), &id)) return;
+        loading_ = true;
+        loaderPid_ = getpid();
+        try {
+            loader_ = std::thread([this, id] {
+                int result = MCI_OK;
+                Font f = MidiSource::LoadedFont::load(id, &result);
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (f && !font_) font_ = f;
+                loading_ = false;
+                cv_.notify_all();
+            });
+        } catch (const std::system_error&) {
+            loading_ = false;  // no thread: the first open loads it
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::thread loader_;
+    bool prepared_ = false, loading_ = false;
+    pid_t loaderPid_ = 0;
+    Font font_;
+};
+
+FontCache& Cache() {
+    static FontCache cache;
+    return cache;
+}
+
+}  // namespace
+
+void MidiSource::prepare() { Cache().prepare(); }
+
+namespace {
+
+// Taking the lent soundfont back leaves the closing synth's channels without
+// presets, which FluidSynth reports as warnings: those stay quiet, every
+// other message goes where it went.
+thread_local bool t_quiet = false;
+fluid_log_function_t g_warn = nullptr;
+void* g_warnData = nullptr;
+
+void Warn(int level, const char* message, void* data) {
+    if (t_quiet) return;
+    if (g_warn) g_warn(level, message, g_warnData);
+    else fluid_default_log_function(level, message, data);
+}
+
+void TakeBack(fluid_synth_t* synth, fluid_sfont_t* sfont) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_warn = fluid_set_log_function(FLUID_WARN, Warn, nullptr);
+        if (g_warn == Warn) g_warn = nullptr;
+    });
+    t_quiet = true;
+    fluid_synth_remove_sfont(synth, sfont);
+    t_quiet = false;
+}
+
+}  // namespace
+
 MidiSource::~MidiSource() {
+    if (synth_ && font_) TakeBack(synth_, font_->sfont);  // it stays with its holder
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
+    if (font_) Cache().giveBack(font_);
 }
 
 int MidiSource::create(const std::string& path, std::unique_ptr<Source>& out) {
@@ -31,15 +227,14 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
     std::unique_ptr<MidiSource> s(new MidiSource);
     if (!s->seq_.load(path)) return MCI_ERR_INVALID_FILE;
     if (soundfont.empty()) return MCI_ERR_CANNOT_LOAD_DRIVER;
-    s->settings_ = new_fluid_settings();
-    if (!s->settings_) return MCI_ERR_OUT_OF_MEMORY;
-    fluid_settings_setnum(s->settings_, "synth.sample-rate", kRate);
-    fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
-    fluid_settings_setnum(s->settings_, "synth.gain", kGain);
-    s->synth_ = new_fluid_synth(s->settings_);
-    if (!s->synth_) return MCI_ERR_OUT_OF_MEMORY;
-    if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED)
-        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    FontId id;
+    if (!IdOf(soundfont, &id)) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    int r = MCI_OK;
+    s->font_ = Cache().borrow(id, &r);
+    if (!s->font_) return r;
+    if ((r = NewSynth(&s->settings_, &s->synth_))) return r;
+    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    fluid_synth_program_reset(s->synth_);
 
     s->eventFrame_.reserve(s->seq_.events().size());
     for (const MidiEvent& e : s->seq_.events())

@@ -12,6 +12,7 @@
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_sfont_t fluid_sfont_t;
 
 namespace quorvex::mci {
 
@@ -30,6 +31,11 @@ class MidiSource : public Source {
     // The same with a given soundfont (tests, bench).
     static int create(const std::string& path, const std::string& soundfont,
                       std::unique_ptr<Source>& out);
+
+    // Loads the soundfont in the background once per process, so that the
+    // first open finds it ready.
+    static void prepare();
+    struct LoadedFont;
 
     int rate() const override { return kRate; }
     int channels() const override { return 2; }
@@ -51,6 +57,7 @@ class MidiSource : public Source {
     float limiterGain_ = 1.0f;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
+    std::shared_ptr<LoadedFont> font_;  // lent to synth_
 };
 
 }  // namespace quorvex::mci

@@ -115,6 +115,31 @@ TEST(MidiSource, LevelOfMasteredAudioWithoutClipping) {
     EXPECT_GT(full.rmsDb, -12.0);
 }
 
+// The synth of a closed file is kept for the next open: the next file
+// sounds exactly as from a fresh synth, even when the last one was closed
+// with notes and reverb still ringing.
+TEST(MidiSource, ASynthKeptFromAClosedFileRendersAsAFreshOne) {
+    TempDir dir;
+    TrackBuilder t;
+    t.tempo(0, 500000).event(0, {0xC0, 48}).event(0, {0xB0, 91, 127});  // strings, full reverb
+    for (int n = 0; n < 6; ++n) t.event(0, {0x90, uint8_t(48 + 4 * n), 120});
+    writeFile(dir.file("chord.mid"), smf(0, 480, {t.end(4 * 480)}));
+    auto render = [&](long frames) {
+        std::unique_ptr<Source> s;
+        EXPECT_EQ(MidiSource::create(dir.file("chord.mid"), kFont, s), MCI_OK);
+        std::vector<int16_t> buf(2 * static_cast<size_t>(frames));
+        if (s) {
+            EXPECT_EQ(s->seekFrame(0), 0);
+            EXPECT_EQ(s->read(buf.data(), frames), frames);
+        }
+        return buf;
+    };
+    const std::vector<int16_t> first = render(30000);  // closed mid-chord
+    const std::vector<int16_t> again = render(30000);
+    EXPECT_EQ(first, again);
+    EXPECT_GT(*std::max_element(first.begin(), first.end()), 1000);
+}
+
 }  // namespace
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <mutex>
 
 namespace vbmp3::engine {
@@ -19,12 +21,33 @@ double Mel(double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); }
 double Hz(double mel) { return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0); }
 }  // namespace
 
-Analyzer::Analyzer() : ring_(new std::atomic<int16_t>[2 * kRing]) {
-    for (int64_t i = 0; i < 2 * kRing; ++i) ring_[i].store(0, std::memory_order_relaxed);
+// The ring comes from calloc: fresh zero pages, nothing written up front.
+Analyzer::Analyzer() : ring_(static_cast<int16_t*>(std::calloc(2 * kRing, sizeof(int16_t)))) {
+    if (!ring_) throw std::bad_alloc();
+}
+
+Analyzer::~Analyzer() {
+    if (!plan_) return;
+    std::lock_guard<std::mutex> lock(FftwPlanMutex());
+    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    fftwf_free(in_);
+    fftwf_free(out_);
+}
+
+// On the first spectrum: a process that never shows one never plans.
+bool Analyzer::prepareFft() {
+    if (plan_) return true;
     std::lock_guard<std::mutex> lock(FftwPlanMutex());
     in_ = fftwf_alloc_real(kFft);
     out_ = fftwf_alloc_complex(kFft / 2 + 1);
-    plan_ = fftwf_plan_dft_r2c_1d(kFft, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    if (in_ && out_) plan_ = fftwf_plan_dft_r2c_1d(kFft, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    if (!plan_) {
+        fftwf_free(in_);
+        fftwf_free(out_);
+        in_ = nullptr;
+        out_ = nullptr;
+        return false;
+    }
     for (int w = 0; w < 4; ++w) {
         double power = 0;
         for (int i = 0; i < kFft; ++i) {
@@ -38,13 +61,7 @@ Analyzer::Analyzer() : ring_(new std::atomic<int16_t>[2 * kRing]) {
         }
         windowPower_[w] = power;
     }
-}
-
-Analyzer::~Analyzer() {
-    std::lock_guard<std::mutex> lock(FftwPlanMutex());
-    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-    fftwf_free(in_);
-    fftwf_free(out_);
+    return true;
 }
 
 void Analyzer::start(int rate) {
@@ -52,39 +69,90 @@ void Analyzer::start(int rate) {
     // Old frames keep their numbers; the engine numbers output frames on.
 }
 
-void Analyzer::push(const int16_t* lr, long frames, int64_t first) {
-    for (long i = 0; i < frames; ++i) {
-        int64_t slot = ((first + i) & (kRing - 1)) * 2;
-        ring_[slot].store(lr[2 * i], std::memory_order_relaxed);
-        ring_[slot + 1].store(lr[2 * i + 1], std::memory_order_relaxed);
-    }
-    written_.store(first + frames, std::memory_order_release);
+void Analyzer::store(const int16_t* lr, long frames, int64_t first) {
+    int64_t slot = first & (kRing - 1);
+    long head = static_cast<long>(std::min<int64_t>(frames, kRing - slot));
+    std::memcpy(&ring_[2 * slot], lr, static_cast<size_t>(head) * 2 * sizeof(int16_t));
+    if (head < frames) std::memcpy(&ring_[0], lr + 2 * head, static_cast<size_t>(frames - head) * 2 * sizeof(int16_t));
 }
 
-bool Analyzer::fetch(int64_t end, int64_t count, int16_t* lr) const {
-    int64_t w = written_.load(std::memory_order_acquire);
-    end = std::min(end, w);
-    // Frames well inside the ring only: the writer works up to 1/4 ring ahead.
-    if (end <= 0 || w - (end - count) > kRing * 3 / 4) {
-        std::memset(lr, 0, static_cast<size_t>(count) * 2 * sizeof(int16_t));
-        return false;
-    }
-    for (int64_t i = 0; i < count; ++i) {
-        int64_t f = end - count + i;
-        if (f < 0) {
-            lr[2 * i] = lr[2 * i + 1] = 0;
-            continue;
+void Analyzer::push(const int16_t* lr, long frames, int64_t first) {
+    // Output frames taken back from the device are written again: a reader
+    // sees written_ go back before any of them changes.
+    if (first < written_.load(std::memory_order_relaxed)) written_.store(first, std::memory_order_seq_cst);
+    // Chunks of at most a quarter ring: a reader copies frames less than
+    // three quarters behind written_, so a chunk the writer started before
+    // seeing the reader's claim never reaches the claimed slots.
+    constexpr long kChunk = static_cast<long>(kRing / 4);
+    while (frames > 0) {
+        long n = std::min(frames, kChunk);
+        int64_t c = claim_.load(std::memory_order_seq_cst);
+        bool clash = false;
+        if (c != kNone) {
+            int64_t d = (first - c) & (kRing - 1);  // where this chunk starts, seen from the claim
+            clash = d < kFft || d + n > kRing;
         }
-        int64_t slot = (f & (kRing - 1)) * 2;
-        lr[2 * i] = ring_[slot].load(std::memory_order_relaxed);
-        lr[2 * i + 1] = ring_[slot + 1].load(std::memory_order_relaxed);
+        if (clash) {
+            lostEnd_.store(first + n, std::memory_order_relaxed);
+        } else {
+            store(lr, n, first);
+        }
+        written_.store(first + n, std::memory_order_seq_cst);
+        lr += 2 * n;
+        first += n;
+        frames -= n;
     }
-    return true;
+}
+
+bool Analyzer::fetch(int64_t end, int64_t count, int16_t* lr, bool claimed) const {
+    int64_t w = written_.load(std::memory_order_acquire);
+    int64_t start = 0;
+    bool ok = false;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+        end = std::min(end, w);
+        start = end - count;
+        if (end <= 0) break;
+        if (!claimed) {
+            ok = true;
+            break;
+        }
+        // Claim, then look at written_ again (both sequentially consistent,
+        // against the writer's load of the claim and store of written_): a
+        // writer that missed the claim writes frames from this second look
+        // on, a chunk at most, none of them in the claimed slots. Frames
+        // taken back meanwhile: claim again below the new end.
+        claim_.store(start, std::memory_order_seq_cst);
+        int64_t again = written_.load(std::memory_order_seq_cst);
+        ok = again >= end;
+        w = again;
+    }
+    // Frames well inside the ring only, none of them left out.
+    ok = ok && w - start <= kRing * 3 / 4 && start >= lostEnd_.load(std::memory_order_relaxed);
+    if (ok) {
+        int64_t f = start;
+        int16_t* dst = lr;
+        if (f < 0) {
+            std::memset(dst, 0, static_cast<size_t>(-f) * 2 * sizeof(int16_t));
+            dst += 2 * -f;
+            f = 0;
+        }
+        while (f < end) {
+            int64_t slot = f & (kRing - 1);
+            int64_t n = std::min(end - f, kRing - slot);
+            std::memcpy(dst, &ring_[2 * slot], static_cast<size_t>(n) * 2 * sizeof(int16_t));
+            dst += 2 * n;
+            f += n;
+        }
+    } else {
+        std::memset(lr, 0, static_cast<size_t>(count) * 2 * sizeof(int16_t));
+    }
+    if (claimed) claim_.store(kNone, std::memory_order_release);
+    return ok;
 }
 
 bool Analyzer::wave(int64_t audibleEnd, int32_t* left, int32_t* right) const {
     int16_t lr[2 * kPoints];
-    bool ok = fetch(audibleEnd, kPoints, lr);
+    bool ok = fetch(audibleEnd, kPoints, lr, true);
     for (int i = 0; i < kPoints; ++i) {
         left[i] = static_cast<int32_t>(std::lrint(lr[2 * i] * 100.0 / 32768.0));
         right[i] = static_cast<int32_t>(std::lrint(lr[2 * i + 1] * 100.0 / 32768.0));
@@ -103,7 +171,7 @@ void Analyzer::bandEdges(int rate) {
 }
 
 bool Analyzer::spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right) {
-    if (!fetch(audibleEnd, kFft, scratch_)) {
+    if (!prepareFft() || !fetch(audibleEnd, kFft, scratch_, true)) {
         std::memset(left, 0, kPoints * sizeof(int32_t));
         std::memset(right, 0, kPoints * sizeof(int32_t));
         return false;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace vbmp3::engine {
@@ -39,17 +40,33 @@ public:
     void push(const int16_t* lr, long frames, int64_t first);
     // Audio thread: copies output frames [first, first + frames) still in
     // the ring; false (zeros) when they are not.
-    bool copy(int64_t first, long frames, int16_t* lr) const { return fetch(first + frames, frames, lr); }
+    bool copy(int64_t first, long frames, int16_t* lr) const { return fetch(first + frames, frames, lr, false); }
     // UI thread. False (arrays zeroed) when the frames are not at hand.
     bool wave(int64_t audibleEnd, int32_t* left, int32_t* right) const;
     bool spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right);
 
 private:
-    bool fetch(int64_t end, int64_t count, int16_t* lr) const;
+    static constexpr int64_t kNone = INT64_MAX;
+    // Frames [end - count, end), oldest first. The UI thread claims the
+    // frames it copies (claimed); the audio thread reads only its own.
+    bool fetch(int64_t end, int64_t count, int16_t* lr, bool claimed) const;
+    void store(const int16_t* lr, long frames, int64_t first);
     void bandEdges(int rate);
+    bool prepareFft();
+    struct Free {
+        void operator()(int16_t* p) const { std::free(p); }
+    };
 
-    std::unique_ptr<std::atomic<int16_t>[]> ring_;
+    // One writer (the audio thread), one reader at a time (the UI thread,
+    // under the engine's API lock). The writer copies blocks in and
+    // publishes them through written_; the reader copies blocks out of
+    // frames well behind written_ and claims them while it copies. A writer
+    // that would reach claimed slots (a reader stalled for over a second)
+    // leaves its frames out and marks them lost instead of waiting.
+    std::unique_ptr<int16_t[], Free> ring_;
     std::atomic<int64_t> written_{0};
+    mutable std::atomic<int64_t> claim_{kNone};  // first frame being read
+    std::atomic<int64_t> lostEnd_{INT64_MIN};  // frames before it may be left out
     int rate_ = 44100;
     int edgesRate_ = 0;
     int edges_[kPoints + 1] = {};   // FFT bin ranges of the bands

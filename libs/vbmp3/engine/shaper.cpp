@@ -2,6 +2,7 @@
 
 #include <soundtouch/SoundTouch.h>
 #include <soxr.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -124,21 +125,58 @@ void Equalizer::reset() {
     fade_ = 0;
 }
 
+namespace {
+
+// One biquad on a stereo frame held as a pair of doubles (left, right): the
+// same operations in the same order as the scalar form
+//   y = b0 x + z1;  z1 = b1 x - a1 y + z2;  z2 = b2 x - a2 y
+// so the output is bit for bit that of filtering each channel alone. The
+// output is rounded to float, as it is between filters of the chain.
+struct PairBiquad {
+    __m128d b0, b1, b2, a1, a2, z1, z2;
+    __m128d step(__m128d x) {
+        __m128d y = _mm_add_pd(_mm_mul_pd(b0, x), z1);
+        z1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1, x), _mm_mul_pd(a1, y)), z2);
+        z2 = _mm_sub_pd(_mm_mul_pd(b2, x), _mm_mul_pd(a2, y));
+        return _mm_cvtps_pd(_mm_cvtpd_ps(y));
+    }
+};
+
+inline __m128d LoadFrame(const float* lr) {
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(lr))));
+}
+inline void StoreFrame(float* lr, __m128d v) { _mm_store_sd(reinterpret_cast<double*>(lr), _mm_castps_pd(_mm_cvtpd_ps(v))); }
+
+}  // namespace
+
 void Equalizer::runChain(Chain& c, float* lr, long frames) {
+    // The filters that do something, two per pass over the block: both
+    // channels and both filters' recurrences run side by side.
+    Biquad* active[kEqBands];
+    int n = 0;
     for (Biquad& b : c.f) {
         if (b.b0 == 1 && b.b1 == 0 && b.b2 == 0 && b.a1 == 0 && b.a2 == 0) continue;
-        for (int ch = 0; ch < 2; ++ch) {
-            double z1 = b.z1[ch], z2 = b.z2[ch];
-            for (long i = 0; i < frames; ++i) {
-                double x = lr[2 * i + ch];
-                double y = b.b0 * x + z1;
-                z1 = b.b1 * x - b.a1 * y + z2;
-                z2 = b.b2 * x - b.a2 * y;
-                lr[2 * i + ch] = static_cast<float>(y);
-            }
-            b.z1[ch] = z1;
-            b.z2[ch] = z2;
-        }
+        if (n < kEqBands) active[n++] = &b;
+    }
+    auto load = [](const Biquad& b) {
+        return PairBiquad{_mm_set1_pd(b.b0), _mm_set1_pd(b.b1), _mm_set1_pd(b.b2), _mm_set1_pd(b.a1),
+                          _mm_set1_pd(b.a2), _mm_loadu_pd(b.z1), _mm_loadu_pd(b.z2)};
+    };
+    auto keep = [](const PairBiquad& q, Biquad& b) {
+        _mm_storeu_pd(b.z1, q.z1);
+        _mm_storeu_pd(b.z2, q.z2);
+    };
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        PairBiquad p = load(*active[k]), q = load(*active[k + 1]);
+        for (long i = 0; i < frames; ++i) StoreFrame(lr + 2 * i, q.step(p.step(LoadFrame(lr + 2 * i))));
+        keep(p, *active[k]);
+        keep(q, *active[k + 1]);
+    }
+    if (k < n) {
+        PairBiquad p = load(*active[k]);
+        for (long i = 0; i < frames; ++i) StoreFrame(lr + 2 * i, p.step(LoadFrame(lr + 2 * i)));
+        keep(p, *active[k]);
     }
 }
 
@@ -340,17 +378,31 @@ void Shaper::process(const int16_t* in, long frames, std::vector<int16_t>& out) 
         d.segSpeed = cfg_.speed();
     }
     d.trackIn += frames;
+    const size_t keep = 2 * kTail;
     if (!d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0) {
-        d.tail.insert(d.tail.end(), in, in + 2 * frames);
-    } else {
-        d.f.resize(static_cast<size_t>(2 * frames));
-        for (long i = 0; i < 2 * frames; ++i) d.f[i] = in[i] * (1.0f / 32768.0f);
-        eq_.process(d.f.data(), frames);
-        if (d.stretchOn) stretchStage(d.f, false);
-        emit(d.f);
+        // Passing through: what leaves comes straight from the held tail and
+        // the input, without going through the tail first.
+        const size_t total = d.tail.size() + static_cast<size_t>(2 * frames);
+        if (total <= keep) {
+            d.tail.insert(d.tail.end(), in, in + 2 * frames);
+            return;
+        }
+        const size_t give = total - keep;
+        const size_t fromTail = std::min(give, d.tail.size());
+        const size_t fromIn = give - fromTail;
+        out.insert(out.end(), d.tail.begin(), d.tail.begin() + static_cast<long>(fromTail));
+        out.insert(out.end(), in, in + fromIn);
+        d.tail.erase(d.tail.begin(), d.tail.begin() + static_cast<long>(fromTail));
+        d.tail.insert(d.tail.end(), in + fromIn, in + 2 * frames);
+        d.segOut += static_cast<double>(give / 2);
+        return;
     }
-    long keep = 2 * kTail;
-    if (static_cast<long>(d.tail.size()) > keep) {
+    d.f.resize(static_cast<size_t>(2 * frames));
+    for (long i = 0; i < 2 * frames; ++i) d.f[i] = in[i] * (1.0f / 32768.0f);
+    eq_.process(d.f.data(), frames);
+    if (d.stretchOn) stretchStage(d.f, false);
+    emit(d.f);
+    if (d.tail.size() > keep) {
         size_t give = d.tail.size() - keep;
         out.insert(out.end(), d.tail.begin(), d.tail.begin() + static_cast<long>(give));
         d.tail.erase(d.tail.begin(), d.tail.begin() + static_cast<long>(give));

@@ -1,0 +1,83 @@
+#include "backends.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "mci.h"
+
+namespace quorvex::mci {
+
+namespace {
+
+// The folder of libmci.so: the modules lie beside it.
+std::string OwnFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname)
+        return std::filesystem::path(info.dli_fname).parent_path().string();
+    return {};
+}
+
+struct Module {
+    const char* file;
+    std::once_flag once;
+    void* handle = nullptr;
+};
+Module g_midi{"libmci_midi.so", {}, nullptr};
+Module g_ffmpeg{"libmci_ffmpeg.so", {}, nullptr};
+
+// Loaded once, never unloaded (its objects may live until exit).
+void* Load(Module& m) {
+    std::call_once(m.once, [&m] {
+        const std::string folder = OwnFolder();
+        m.handle = dlopen((folder.empty() ? std::string(m.file) : folder + "/" + m.file).c_str(),
+                          RTLD_NOW | RTLD_LOCAL);
+    });
+    return m.handle;
+}
+
+int Create(Module& m, const char* symbol, const std::string& path, std::unique_ptr<Source>& out) {
+    void* h = Load(m);
+    auto create = h ? reinterpret_cast<QuorvexMciCreate>(dlsym(h, symbol)) : nullptr;
+    if (!create) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    Source* s = nullptr;
+    const int r = create(path.c_str(), &s);
+    out.reset(s);
+    return r;
+}
+
+}  // namespace
+
+int CreateMidiSource(const std::string& path, std::unique_ptr<Source>& out) {
+    return Create(g_midi, "quorvex_mci_midi_create", path, out);
+}
+
+int CreateFfmpegSource(const std::string& path, std::unique_ptr<Source>& out) {
+    return Create(g_ffmpeg, "quorvex_mci_ffmpeg_create", path, out);
+}
+
+void PrepareBackends() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            std::thread([] {
+                // Not while the program is still starting: loading holds the
+                // dynamic loader's lock, which the first play needs as well.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                if (void* h = Load(g_midi)) {
+                    if (auto prepare = reinterpret_cast<QuorvexMciPrepare>(dlsym(h, "quorvex_mci_midi_prepare")))
+                        prepare();
+                }
+                Load(g_ffmpeg);
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread: each module loads on its first use.
+        }
+    });
+}
+
+}  // namespace quorvex::mci
