@@ -22,6 +22,7 @@
 #include "platform/gogo_encoder.h"
 #include "platform/mci_media_control.h"
 #include "platform/vbmp3_decoder.h"
+#include "tools/screenshots/preview_shots.h"
 
 using namespace quorvex;
 
@@ -78,26 +79,8 @@ bool WriteTone(const QString& path, int seconds) {
     return f.open(QIODevice::WriteOnly) && f.write(h + data) == h.size() + data.size();
 }
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Save(QWidget& w, const QString& path) {
-    w.move(40, 40);
-    Settle(300);
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb") {
-        const QRect r = w.frameGeometry().adjusted(-4, -4, 4, 4);
-        shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    } else {
-        shot = w.grab();
-    }
-    const bool ok = shot.save(path, "PNG");
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using quorvex::shots::Save;
+using quorvex::shots::Settle;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/window_placement.h"
 #include "playlist/playlist_window.h"
 #include "playlist/window_binding.h"
+#include "tools/screenshots/preview_shots.h"
 
 using namespace quorvex::playlist;
 
@@ -32,26 +33,8 @@ struct State {
 
 PlayerPort PortOf(State& s) { return PlayerPort(s.state, s.shared); }
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Save(QWidget& w, const QString& path) {
-    w.move(40, 40);
-    Settle(300);
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb") {
-        const QRect r = w.frameGeometry().adjusted(-4, -4, 4, 4);
-        shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    } else {
-        shot = w.grab();
-    }
-    const bool ok = shot.save(path, "PNG");
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using quorvex::shots::Save;
+using quorvex::shots::Settle;
 
 // A rectangle of the screen (under a window system), else the window itself.
 bool SaveScreen(QWidget& w, const QRect& area, const QString& path) {

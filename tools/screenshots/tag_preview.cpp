@@ -22,31 +22,14 @@
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 #include "tags/form_tag.h"
+#include "tools/screenshots/preview_shots.h"
 
 using namespace quorvex;
 
 namespace {
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Save(QWidget& w, const QString& path) {
-    w.move(40, 40);
-    Settle(300);
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb") {
-        const QRect r = w.frameGeometry().adjusted(-4, -4, 4, 4);
-        shot = w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    } else {
-        shot = w.grab();
-    }
-    const bool ok = shot.save(path, "PNG");
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using quorvex::shots::Save;
+using quorvex::shots::Settle;
 
 // 200 silent MPEG-1 layer-3 frames, 128 kbit/s, 44.1 kHz, joint stereo
 // (all-zero side information decodes to silence).
