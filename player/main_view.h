@@ -34,4 +34,19 @@ class MainView {
     virtual void moveWindow(const QPoint& topLeft) = 0;
 };
 
+// A view that shows nothing, for tools and benches that run the player
+// without its window.
+class NullMainView final : public MainView {
+  public:
+    void setMainLabel(int, const QString&) override {}
+    QString mainLabel(int) const override { return {}; }
+    void setMainLabelItalic(int, bool) override {}
+    void drawSeekBar(int32_t, int32_t) override {}
+    bool isVisualizationVisible() const override { return false; }
+    void clearVisualization() override {}
+    bool isWindowShown() const override { return false; }
+    QPoint windowPosition() const override { return {}; }
+    void moveWindow(const QPoint&) override {}
+};
+
 }  // namespace quorvex::player

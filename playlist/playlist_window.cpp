@@ -342,7 +342,6 @@ void PlaylistWindow::doAdd(bool all, int list) {
     lists_.AddBrowserEntries(folder_->folder(), entries, list);
     menuBar()->setEnabled(true);
     folder_->clearFileSelection();
-    statusBar()->hide();
     menuNone2->setEnabled(false);
     menuLoad2->setEnabled(false);
     menuClear->setEnabled(true);
@@ -364,7 +363,6 @@ void PlaylistWindow::dropOnList(int list, const QStringList& paths) {
     menuBar()->setEnabled(false);
     lists_.DropItems(paths, list);
     menuBar()->setEnabled(true);
-    statusBar()->hide();
     if (lists_.rowCount(list) > 0 && view_ == list + 1) {
         for (QAction* a : {menuClear, menuSave, menuNone0}) a->setEnabled(true);
     }
@@ -376,7 +374,6 @@ void PlaylistWindow::dropOnToolbar(int x, const QStringList& paths) {
     menuBar()->setEnabled(false);
     const bool taken = lists_.DropOnToolbar(x, width, paths);
     menuBar()->setEnabled(true);
-    statusBar()->hide();
     const int list = width > 0 ? x / width : -1;
     if (taken && view_ == list + 1 && lists_.rowCount(list) > 0) {
         for (QAction* a : {menuClear, menuSave, menuNone0}) a->setEnabled(true);

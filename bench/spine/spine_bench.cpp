@@ -21,19 +21,6 @@ namespace {
 
 using namespace quorvex;
 
-class NullView : public player::MainView {
-  public:
-    void setMainLabel(int, const QString&) override {}
-    QString mainLabel(int) const override { return {}; }
-    void setMainLabelItalic(int, bool) override {}
-    void drawSeekBar(int32_t, int32_t) override {}
-    bool isVisualizationVisible() const override { return false; }
-    void clearVisualization() override {}
-    bool isWindowShown() const override { return false; }
-    QPoint windowPosition() const override { return {}; }
-    void moveWindow(const QPoint&) override {}
-};
-
 bool Run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
@@ -89,7 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::MciMediaControl mci;
-    NullView view;
+    player::NullMainView view;
     settings::Options options;
     player::Player p(*decoder, mci, view, options);
     p.hooks().player.LetEventsRun = [] { QCoreApplication::processEvents(); };

@@ -94,13 +94,13 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
         return OpenResult::Failed;
     }
 
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = static_cast<uint8_t>(channels);
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = static_cast<uint32_t>(rate);
+    format.channels = static_cast<uint8_t>(channels);
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    stream_ = pa_stream_new_with_proplist(context_, "Quorvex", &spec, nullptr, props);
+    stream_ = pa_stream_new_with_proplist(context_, "Quorvex", &format, nullptr, props);
     pa_proplist_free(props);
     if (!stream_) {
         lastError_ = std::string("pulse: ") + pa_strerror(pa_context_errno(context_));
@@ -115,7 +115,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
 
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferMs) * 1000, &spec));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferMs) * 1000, &format));
     // The server's default start: once the target is queued (drain() and
     // the end of a short track start it by hand).
     attr.prebuf = static_cast<uint32_t>(-1);
@@ -136,7 +136,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
         teardown();
         return OpenResult::Failed;
     }
-    frameBytes_ = pa_frame_size(&spec);
+    frameBytes_ = pa_frame_size(&format);
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? static_cast<long>(got->tlength / frameBytes_) : static_cast<long>(rate) * bufferMs / 1000;
     rate_ = rate;

@@ -28,19 +28,6 @@ using namespace quorvex;
 
 namespace {
 
-class StillView : public player::MainView {
-  public:
-    void setMainLabel(int, const QString&) override {}
-    QString mainLabel(int) const override { return {}; }
-    void setMainLabelItalic(int, bool) override {}
-    void drawSeekBar(int32_t, int32_t) override {}
-    bool isVisualizationVisible() const override { return false; }
-    void clearVisualization() override {}
-    bool isWindowShown() const override { return false; }
-    QPoint windowPosition() const override { return {}; }
-    void moveWindow(const QPoint&) override {}
-};
-
 // The open dialog answers the generated WAVE.
 class AnsweringShell : public platform::Shell {
   public:
@@ -105,7 +92,7 @@ int main(int argc, char** argv) {
     if (!WriteTone(wav, 60)) return 1;
 
     platform::MciMediaControl mci;
-    StillView view;
+    player::NullMainView view;
     settings::Options options;
     player::Player player(*decoder, mci, view, options);
     AnsweringShell shell;

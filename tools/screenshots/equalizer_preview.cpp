@@ -21,29 +21,13 @@
 #include "settings/settings_file.h"
 #include "sound/equalizer.h"
 #include "sound/form_gra.h"
+#include "tools/screenshots/preview_shots.h"
 
 using namespace quorvex;
 
 namespace {
 
-class NoView : public player::MainView {
-  public:
-    void setMainLabel(int, const QString&) override {}
-    QString mainLabel(int) const override { return {}; }
-    void setMainLabelItalic(int, bool) override {}
-    void drawSeekBar(int32_t, int32_t) override {}
-    bool isVisualizationVisible() const override { return false; }
-    void clearVisualization() override {}
-    bool isWindowShown() const override { return false; }
-    QPoint windowPosition() const override { return {}; }
-    void moveWindow(const QPoint&) override {}
-};
-
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using quorvex::shots::Settle;
 
 bool Save(QWidget& w, const QRect& area, const QString& path) {
     QPixmap shot = QGuiApplication::platformName() == "xcb"
@@ -73,7 +57,7 @@ int main(int argc, char** argv) {
     }
     decoder->init();
     platform::MciMediaControl mci;
-    NoView view;
+    player::NullMainView view;
     settings::Options options;
     player::Player player(*decoder, mci, view, options);
     settings::InstallOptionHandlers(player);
