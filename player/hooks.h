@@ -73,6 +73,9 @@ struct PlayerCalls {
 
     // The window caption and tray tip (UpdateTrayTip).
     std::function<void(const QString& title, const QString& artist)> UpdateTrayTip;
+    // The track named by CurrentFile changed: loaded, or none after an
+    // error (right after UpdateTrayTip). Several windows share it (AddStep).
+    std::function<void()> TrackChanged;
 
     // ReadMidiInfo: title text and second text of a MIDI file.
     std::function<void(const QString& path, QString* title, QString* second)> ReadMidiInfo;

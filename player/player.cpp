@@ -385,6 +385,7 @@ void Player::startPlaybackTimers(bool decoderFile) {
     }
     if (options_.FormOpt.Check8.ticked() && state_.LyricsPresent == 1) timers_.Timer6.start();
     if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(titleSlot(), artistSlot());
+    if (hooks_.player.TrackChanged) hooks_.player.TrackChanged();
 }
 
 void Player::PlayTrack() {
@@ -557,6 +558,7 @@ void Player::HandlePlaybackError() {
     if (options_.FormOpt.Check6.ticked()) RemoveCurrentFromLists();
     state_.CurrentFile.clear();
     if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(QString(), QString());
+    if (hooks_.player.TrackChanged) hooks_.player.TrackChanged();
     ClearDisplay();
     ShowVersionText(true);
     if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&

@@ -61,13 +61,8 @@ void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::
         window.MarkNowPlaying();
     };
     hooks.startup.ShowListWindow = [&window] { window.show(); };
-    // The player names the track it plays (or none after an error) through
-    // the tray tip; the lists' now-playing mark follows it.
-    hooks.player.UpdateTrayTip = [&window, before = std::move(hooks.player.UpdateTrayTip)](
-                                     const QString& title, const QString& artist) {
-        if (before) before(title, artist);
-        window.MarkNowPlaying();
-    };
+    // The lists' now-playing mark follows the track.
+    player::AddStep(hooks.player.TrackChanged, [&window] { window.MarkNowPlaying(); });
     hooks.startup.FillCdDriveList = [&window, &p] {
         if (CdBrowser* cd = window.cdBrowser()) cd->FillDrives(p.shared().CdDriveLetter);
     };
