@@ -26,7 +26,6 @@ const std::array<const char*, 7> kWindowButtonNames = {"list", "opt",  "tag",  "
                                                        "help", "mini", "close"};
 
 using platform::IniReadInt;
-using platform::IniReadString;
 
 SkinChoice ChooseSkinFile(const QString& path, SkinRequest request) {
     SkinChoice choice;
@@ -83,8 +82,9 @@ namespace {
 class ListFields {
   public:
     // Splits the key's list (or its default) into the table.
-    void Read(const QString& path, const char* section, const QString& key, const char* def) {
-        SplitNumberList(IniReadString(path, section, key, def), values_);
+    void Read(const platform::IniFile& ini, const char* section, const QString& key,
+              const char* def) {
+        SplitNumberList(ini.readString(section, key, def), values_);
     }
     int32_t V(int k) const { return values_[static_cast<size_t>(k)]; }
     QColor Colour(int first) const { return SkinColour(V(first), V(first + 1), V(first + 2)); }
@@ -106,55 +106,57 @@ QString Key(const char* section, int index) {
 }  // namespace
 
 SkinLayout ReadSkinFile(const QString& path) {
+    platform::IniFile ini;  // read once for all of its keys
+    ini.load(path);
     ListFields fields;
-    auto ReadList = [&fields](const QString& file, const char* section, const QString& key,
-                              const char* def) { fields.Read(file, section, key, def); };
+    auto ReadList = [&fields, &ini](const char* section, const QString& key,
+                                    const char* def) { fields.Read(ini, section, key, def); };
     auto V = [&fields](int k) { return fields.V(k); };
     auto ListColour = [&fields](int first) { return fields.Colour(first); };
     auto ListRect = [&fields](int k) { return fields.Rect(k); };
     SkinLayout s;
-    s.version = IniReadInt(path, "Main", "Ver", 0);
-    ReadList(path, "Main", "Size", "60,30");
+    s.version = ini.readInt("Main", "Ver", 0);
+    ReadList("Main", "Size", "60,30");
     s.width = V(1);
     s.height = V(2);
-    ReadList(path, "Main", "RGB", "0,0,0");
+    ReadList("Main", "RGB", "0,0,0");
     s.background = ListColour(1);
-    s.box = IniReadInt(path, "Main", "Box", 0) == 1;
+    s.box = ini.readInt("Main", "Box", 0) == 1;
 
     for (int i = 0; i < 9; ++i) {
-        ReadList(path, "Label", Key("Label", i), "-1,0,0,0,0,0,0,0");
+        ReadList("Label", Key("Label", i), "-1,0,0,0,0,0,0,0");
         SkinLabel& l = s.labels[i];
         l.rect = ListRect(1);
         l.fontSize = V(5);
         l.colour = ListColour(6);
     }
 
-    ReadList(path, "Label", "Lyrics", "-1,0,0,0,0,0,0,0,0,0,0");
+    ReadList("Label", "Lyrics", "-1,0,0,0,0,0,0,0,0,0,0");
     s.lyrics.present = V(1) >= 0;
     s.lyrics.rect = ListRect(1);
     s.lyrics.fontSize = V(5);
     s.lyrics.colour1 = ListColour(6);
     s.lyrics.colour2 = ListColour(9);
     if (s.lyrics.present) {
-        ReadList(path, "Label", "Lyrics2", "0,0,0,0,0,0,0");
+        ReadList("Label", "Lyrics2", "0,0,0,0,0,0,0");
         s.lyrics.background = ListColour(1);
     }
 
     for (int i = 0; i < 7; ++i) {
-        ReadList(path, "Button", Key("Button", i), "-1,0");
+        ReadList("Button", Key("Button", i), "-1,0");
         s.buttons[i] = {V(1), V(2)};
     }
-    ReadList(path, "Disp", "DispA", "-1,0");
+    ReadList("Disp", "DispA", "-1,0");
     s.panel = {V(1), V(2)};
     for (int i = 0; i < 7; ++i) {
-        ReadList(path, "Command", Key("Command", i), "-1,0");
+        ReadList("Command", Key("Command", i), "-1,0");
         s.commands[i] = {V(1), V(2)};
     }
-    ReadList(path, "Disp", "DispB", "-1,0");
+    ReadList("Disp", "DispB", "-1,0");
     s.display = {V(1), V(2)};
-    ReadList(path, "Disp", "DispC", "-1,0,0,0,0,0,0");
+    ReadList("Disp", "DispC", "-1,0,0,0,0,0,0");
     s.seekBar = {ListRect(1), ListColour(5)};
-    ReadList(path, "Disp", "DispD", "-1,0,0,0,0,0,0");
+    ReadList("Disp", "DispD", "-1,0,0,0,0,0,0");
     s.volumeBar = {ListRect(1), ListColour(5)};
     return s;
 }
