@@ -13,6 +13,7 @@
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
+#include "settings/options_binding.h"
 #include "tags/tag_binding.h"
 #include "tags/tag_port.h"
 #include "sound/sound_binding.h"
@@ -47,6 +48,7 @@ struct ProgramWindows::Parts {
     visual::Visualization visualization;
     lyrics::FormLyrics lyricsWindow;
     std::unique_ptr<sound::Sound> sound;
+    std::unique_ptr<settings::FormOpt> options;
 };
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
@@ -69,6 +71,9 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
     convert::AttachConverter(hooks, p, shell, s.window, [] { return LoadEncoder(); });
+    // Last: the window shows what the handlers set above leave in the options.
+    s.options = settings::AttachOptionsWindow(hooks, p, shell,
+                                              [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
 
     QObject::connect(&s.window, &mainwindow::SkinnedMainWindow::closed, &program,
                      [&program] { program.RequestClose(); });

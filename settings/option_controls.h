@@ -2,7 +2,8 @@
 // check box takes 0, 1 or 2; a scroll bar refuses values outside its range;
 // an option group ignores an index it has no button for. Setting a new value
 // by code runs the same handler a user's change runs; a refused value leaves
-// the control as it was. The windows show and edit these objects.
+// the control as it was. The windows show and edit these objects; a change
+// of a control's enabled state runs its onEnabledChange.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,13 @@
 #include <vector>
 
 namespace quorvex::settings {
+
+// Sets an enabled flag; a change runs notify (the window showing the control).
+inline void SetEnabledFlag(bool& flag, bool on, const std::function<void()>& notify) {
+    if (flag == on) return;
+    flag = on;
+    if (notify) notify();
+}
 
 class CheckBox {
   public:
@@ -31,8 +39,9 @@ class CheckBox {
     // A user's click: ticked becomes off, anything else ticked.
     void click() { setValue(value_ == 1 ? 0 : 1); }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on) { SetEnabledFlag(enabled_, on, onEnabledChange); }
     std::function<void()> onClick;
+    std::function<void()> onEnabledChange;  // for the window showing it
 
   private:
     int16_t value_;
@@ -65,9 +74,10 @@ class ScrollBar {
         return true;
     }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on) { SetEnabledFlag(enabled_, on, onEnabledChange); }
     std::function<void()> onChange;
     std::function<void()> onScroll;
+    std::function<void()> onEnabledChange;
 
   private:
     int32_t min_, max_, value_;
@@ -98,10 +108,13 @@ class OptionGroup {
         return std::find(disabled_.begin(), disabled_.end(), index) == disabled_.end();
     }
     void setEnabled(int32_t index, bool on) {
+        if (enabled(index) == on) return;
         disabled_.erase(std::remove(disabled_.begin(), disabled_.end(), index), disabled_.end());
         if (!on) disabled_.push_back(static_cast<int16_t>(index));
+        if (onEnabledChange) onEnabledChange();
     }
     std::function<void(int16_t index)> onClick;
+    std::function<void()> onEnabledChange;
 
   private:
     std::vector<int16_t> indexes_;

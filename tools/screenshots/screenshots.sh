@@ -5,7 +5,8 @@
 # menu and skin submenu, Qt's dialogs and the help message, of the playlist
 # window in each view (with its pop-up menu, the playing row and its first
 # opening beside the main window), of the tag editor in its views, of the
-# equaliser window on ROCK and of the converter idle, ready and mid-encoding.
+# equaliser window on ROCK, of the converter idle, ready and mid-encoding,
+# and of the options window's four pages and its format list.
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
@@ -24,7 +25,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins \
-  quorvex_tag_preview quorvex_equalizer_preview quorvex_convert_preview vbmp3 gogo \
+  quorvex_tag_preview quorvex_equalizer_preview quorvex_convert_preview quorvex_options_preview \
+  vbmp3 gogo \
   quorvex_screen_grab >/dev/null
 cmake --build "$build" --target quorvex >/dev/null 2>&1 || true
 
@@ -68,6 +70,8 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_equalizer_preview" "$out"
 DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_convert_preview" "$out"
+DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
+  "$build/bin/quorvex_options_preview" "$out"
 # The real program with a generated track, once it shows the skinned window.
 . "$(dirname "$0")/real_program.sh"
 real_program_shots

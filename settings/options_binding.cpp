@@ -1,0 +1,28 @@
+#include "settings/options_binding.h"
+
+#include "player/player.h"
+#include "settings/options.h"
+
+namespace quorvex::settings {
+
+std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Player& p,
+                                             platform::Shell& shell,
+                                             const std::function<void(QWidget*)>& forwardKeys) {
+    OptionsWindow& fo = p.options().FormOpt;
+    auto window = std::make_unique<FormOpt>(fo, shell, p.shared().AppClosing);
+    FormOpt& w = *window;
+    player::AddWindow(hooks.windows, player::SecondaryWindow::Options, &w);
+    if (forwardKeys) forwardKeys(&w);
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &fo] {
+        // A window never shown keeps the place it was read with.
+        if (w.Placed()) {
+            fo.window.left = w.x() * kTwipsPerPixel;
+            fo.window.top = w.y() * kTwipsPerPixel;
+        }
+        w.hide();
+    });
+    player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });
+    return window;
+}
+
+}  // namespace quorvex::settings
