@@ -99,6 +99,7 @@ FormOpt::~FormOpt() = default;
 QWidget* FormOpt::NewPage(const QString& caption) {
     auto* page = new QWidget(this);
     page->setObjectName(caption);
+    pages_[stack_->count()] = page;
     stack_->addWidget(page);
     return page;
 }
@@ -142,6 +143,8 @@ QScrollBar* FormOpt::AddScroll(int n, ScrollBar& bar, int largeStep) {
 
 QRadioButton* FormOpt::AddOption(OptionGroup& group, int index, const QString& caption) {
     auto* w = new QRadioButton(caption, this);
+    // Each group keeps its own selection (Sync shows the object's).
+    w->setAutoExclusive(false);
     options_[&group][index] = w;
     connect(w, &QRadioButton::clicked, this, [this, &group, index] {
         group.select(index);
