@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -195,6 +196,7 @@ void FormOpt::BuildDisplayPage() {
     for (int i = 0; i < 4; ++i) fft->addWidget(AddOption(c_.FftOption, i, U(windows[i])), i / 2, i % 2);
     g->addLayout(fft, 8, 1, 1, 3);
     g->setRowStretch(9, 1);
+    g->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding), 0, 4);
     g->setColumnStretch(4, 1);
     for (int n : {33, 6}) FitWidth(labels_[n], {SpeedWord(0), SpeedWord(1), SpeedWord(2), SpeedWord(3)});
     FitWidth(labels_[8], {IntroStepLabel(0), IntroStepLabel(5)});

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -14,6 +16,9 @@
 #include "app/program.h"
 #include "platform/profile.h"
 #include "playlist/cd_browser.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
+#include "settings/form_opt.h"
 #include "tags/form_tag.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
@@ -149,6 +154,63 @@ TEST_F(ProgramWindowsTest, TagEditorFollowsTheLoadsWhileShown) {
     EXPECT_FALSE(tag->isVisible());
     EXPECT_EQ(platform::IniReadInt(ini, "Tag", "X", 0), 3000);
     EXPECT_EQ(platform::IniReadInt(ini, "Tag", "Y", 0), 1500);
+}
+
+// The options window from the main window: its menu item and window
+// button show it where the settings put it, the menu items and the window's
+// boxes are the same options, its hot keys reach the main window, and what
+// it holds is written at exit.
+TEST_F(ProgramWindowsTest, OptionsWindowFromTheMainWindow) {
+    const QString a = Track("a.mp3");
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "FileName", a);
+    platform::IniWriteString(ini, "Option", "X", "1500");
+    platform::IniWriteString(ini, "Option", "Y", "750");
+    platform::IniWriteString(ini, "Option", "AnimeMode", "1");
+    app::Program program(decoder, mci, startView);
+    app::ProgramWindows windows(program, shell);
+    program.Load({});
+    player::Hooks& hooks = program.player().hooks();
+    auto* opt = qobject_cast<settings::FormOpt*>(hooks.windows.Window(player::SecondaryWindow::Options));
+    ASSERT_NE(opt, nullptr);
+    mainwindow::SkinnedMainWindow* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!main) main = qobject_cast<mainwindow::SkinnedMainWindow*>(w);
+    }
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(opt->isVisible());
+    EXPECT_TRUE(opt->Check(1)->isChecked());
+
+    main->MenuMainClick(13);  // "各種設定(&T)"
+    ASSERT_TRUE(opt->isVisible());
+    EXPECT_EQ(opt->pos(), QPoint(100, 50));
+    main->MenuMainClick(4);  // title animation
+    EXPECT_FALSE(opt->Check(1)->isChecked());
+    EXPECT_FALSE(main->MenuMain(4)->isChecked());
+    opt->Check(2)->click();
+    EXPECT_TRUE(main->MenuMain(5)->isChecked());
+    EXPECT_EQ(program.player().shared().AnalyzerFlags, 10);
+
+    // Alt+Up in the options window plays; the release frees the latch.
+    QTest::keyPress(opt->Check(2), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(program.player().state().PlayState, player::kPlaying);
+    EXPECT_TRUE(program.player().shared().KeyLatch);
+    QTest::keyRelease(opt->Check(2), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_FALSE(program.player().shared().KeyLatch);
+    program.player().StopTrack();
+
+    // Window button 1 hides it and shows it again.
+    mainwindow::SkinButton* button = main->taskPicture(1);
+    for (const bool shown : {false, true}) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(opt->isVisible(), shown);
+    }
+    opt->move(200, 100);
+    program.Unload();
+    EXPECT_FALSE(opt->isVisible());
+    EXPECT_EQ(platform::IniReadInt(ini, "Option", "X", 0), 3000);
+    EXPECT_EQ(platform::IniReadInt(ini, "Option", "AnimeMode", 1), 0);
+    EXPECT_EQ(platform::IniReadInt(ini, "Option", "SpeanaMode", 0), 1);
 }
 
 }  // namespace
