@@ -51,6 +51,14 @@ class ProgramWindowsTest : public ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // A settings file with the default skin, the remembered track, and a
+    // window of section at 1500, 750 twips.
+    void WriteStart(const QString& track, const char* section) {
+        platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+        platform::IniWriteString(ini, "Main", "FileName", track);
+        platform::IniWriteString(ini, section, "X", "1500");
+        platform::IniWriteString(ini, section, "Y", "750");
+    }
     QByteArray ReadFile(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -123,10 +131,7 @@ TEST_F(ProgramWindowsTest, ListFileAtStartAndAfterARemovedRow) {
 
 TEST_F(ProgramWindowsTest, TagEditorFollowsTheLoadsWhileShown) {
     const QString a = Track("a.mp3");
-    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
-    platform::IniWriteString(ini, "Main", "FileName", a);
-    platform::IniWriteString(ini, "Tag", "X", "1500");
-    platform::IniWriteString(ini, "Tag", "Y", "750");
+    WriteStart(a, "Tag");
     app::Program program(decoder, mci, startView);
     app::ProgramWindows windows(program, shell);
     program.Load({});
@@ -161,11 +166,7 @@ TEST_F(ProgramWindowsTest, TagEditorFollowsTheLoadsWhileShown) {
 // boxes are the same options, its hot keys reach the main window, and what
 // it holds is written at exit.
 TEST_F(ProgramWindowsTest, OptionsWindowFromTheMainWindow) {
-    const QString a = Track("a.mp3");
-    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
-    platform::IniWriteString(ini, "Main", "FileName", a);
-    platform::IniWriteString(ini, "Option", "X", "1500");
-    platform::IniWriteString(ini, "Option", "Y", "750");
+    WriteStart(Track("a.mp3"), "Option");
     platform::IniWriteString(ini, "Option", "AnimeMode", "1");
     app::Program program(decoder, mci, startView);
     app::ProgramWindows windows(program, shell);

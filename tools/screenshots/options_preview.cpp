@@ -9,7 +9,6 @@
 
 #include "platform/mci_media_control.h"
 #include "platform/shell.h"
-#include "platform/vbmp3_decoder.h"
 #include "player/main_view.h"
 #include "player/player.h"
 #include "settings/form_opt.h"
@@ -17,6 +16,7 @@
 #include "settings/option_window_rules.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
+#include "tools/screenshots/preview_decoder.h"
 #include "tools/screenshots/preview_shots.h"
 
 using namespace quorvex;
@@ -37,20 +37,11 @@ class QuietShell : public platform::Shell {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quorvex_options_preview OUT_DIR\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    QString why;
-    auto decoder = platform::Vbmp3Decoder::Load(
-        QCoreApplication::applicationDirPath() + "/libvbmp3.so", &why);
-    if (!decoder) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 1;
-    }
-    decoder->init();
+    const char* const tool = "quorvex_options_preview";
+    const QString out = shots::OutputFolder(argc, argv, tool);
+    if (out.isEmpty()) return 2;
+    auto decoder = shots::LoadDecoder(tool);
+    if (!decoder) return 1;
     platform::MciMediaControl mci;
     player::NullMainView view;
     settings::Options options;
@@ -60,12 +51,8 @@ int main(int argc, char** argv) {
     settings::FormOpt window(options.FormOpt, shell, player.shared().AppClosing);
     settings::ReadSettings(player, QDir(out).filePath("no-such.ini"));
 
-    QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-    if (QGuiApplication::platformName() == "xcb") {
-        backdrop.setStyleSheet("background: #5f7f9f;");
-        backdrop.setGeometry(backdrop.screen()->geometry());
-        backdrop.show();
-    }
+    QWidget backdrop;
+    shots::ShowBackdrop(backdrop);
     window.show();
     const char* const names[4] = {"display", "lyrics", "playback", "extended"};
     bool ok = true;

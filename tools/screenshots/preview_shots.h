@@ -37,4 +37,13 @@ inline bool Save(QWidget& w, const QString& path) {
     return ok;
 }
 
+// Under X, a plain backdrop over the whole screen behind the windows.
+inline void ShowBackdrop(QWidget& backdrop) {
+    if (QGuiApplication::platformName() != "xcb") return;
+    backdrop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    backdrop.setStyleSheet("background: #5f7f9f;");
+    backdrop.setGeometry(backdrop.screen()->geometry());
+    backdrop.show();
+}
+
 }  // namespace quorvex::shots
