@@ -4,6 +4,7 @@
 // Usage: quorvex_options_preview OUT_DIR   (libvbmp3.so beside the executable)
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     QWidget backdrop;
     shots::ShowBackdrop(backdrop);
     window.show();
+    std::printf("options window at %d dpi, font %s\n", window.logicalDpiY(),
+                qPrintable(QFontInfo(window.font()).family()));
     const char* const names[4] = {"display", "lyrics", "playback", "extended"};
     bool ok = true;
     for (int k = 1; k <= 4; ++k) {
