@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,7 +16,6 @@
 #include <QSpacerItem>
 #include <QStackedLayout>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/canvas.h"
@@ -48,7 +46,8 @@ constexpr int kScrollWidth = 130;
 // A label wide enough for the widest text it will show.
 void FitWidth(QLabel* label, std::initializer_list<QString> texts) {
     int width = 0;
-    for (const QString& t : texts) width = std::max(width, label->fontMetrics().horizontalAdvance(t));
+    for (const QString& t : texts)
+        width = std::max(width, label->fontMetrics().horizontalAdvance(t));
     label->setMinimumWidth(width + 4);
 }
 
@@ -193,12 +192,14 @@ void FormOpt::BuildDisplayPage() {
     g->addWidget(AddLabel(9, U("ｽﾍﾟｱﾅ FFT関数")), 7, 0, 1, 4);
     auto* fft = new QGridLayout;
     const char* const windows[4] = {"Rectangle", "Hanning", "Hamming", "Blackman"};
-    for (int i = 0; i < 4; ++i) fft->addWidget(AddOption(c_.FftOption, i, U(windows[i])), i / 2, i % 2);
+    for (int i = 0; i < 4; ++i)
+        fft->addWidget(AddOption(c_.FftOption, i, U(windows[i])), i / 2, i % 2);
     g->addLayout(fft, 8, 1, 1, 3);
     g->setRowStretch(9, 1);
     g->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding), 0, 4);
     g->setColumnStretch(4, 1);
-    for (int n : {33, 6}) FitWidth(labels_[n], {SpeedWord(0), SpeedWord(1), SpeedWord(2), SpeedWord(3)});
+    for (int n : {33, 6})
+        FitWidth(labels_[n], {SpeedWord(0), SpeedWord(1), SpeedWord(2), SpeedWord(3)});
     FitWidth(labels_[8], {IntroStepLabel(0), IntroStepLabel(5)});
 }
 
@@ -247,7 +248,8 @@ void FormOpt::BuildLyricsPage() {
     v->addLayout(g);
     v->addStretch();
 
-    connect(commands_[4], &QPushButton::clicked, this, [this] { ChooseFontInto(shell_, c_.fontLabel); });
+    connect(commands_[4], &QPushButton::clicked, this,
+            [this] { ChooseFontInto(shell_, c_.fontLabel); });
     connect(commands_[1], &QPushButton::clicked, this,
             [this] { ChooseFolderInto(shell_, LyricsFolderTitle(), c_.LyricsDir); });
     connect(commands_[5], &QPushButton::clicked, this,
@@ -394,7 +396,9 @@ void FormOpt::Sync() {
     for (auto& [n, pair] : checks_) {
         const QSignalBlocker block(pair.first);
         const int16_t v = pair.second->value();
-        pair.first->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        pair.first->setCheckState(v == 1   ? Qt::Checked
+                                  : v == 2 ? Qt::PartiallyChecked
+                                           : Qt::Unchecked);
         pair.first->setEnabled(pair.second->enabled());
     }
     for (auto& [n, pair] : scrolls_) {

@@ -13,7 +13,6 @@
 #include <map>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLayout;

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,8 +88,10 @@ struct Rig {
         }
         s << QStringLiteral("AnalyzerFlags %1").arg(player.shared().AnalyzerFlags);
         s << QStringLiteral("LyricsLine %1").arg(player.shared().LyricsLine);
-        for (auto [i, on] : checked) s << QStringLiteral("menu %1 %2").arg(i).arg(on ? "ticked" : "unticked");
-        for (auto [i, on] : enabled) s << QStringLiteral("menu %1 %2").arg(i).arg(on ? "enabled" : "disabled");
+        for (auto [i, on] : checked)
+            s << QStringLiteral("menu %1 %2").arg(i).arg(on ? "ticked" : "unticked");
+        for (auto [i, on] : enabled)
+            s << QStringLiteral("menu %1 %2").arg(i).arg(on ? "enabled" : "disabled");
         for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14}) {
             const QCheckBox* c = window->Check(n);
             s << QStringLiteral("Check%1 %2 %3")
@@ -104,7 +106,8 @@ struct Rig {
             s << QStringLiteral("SubLabel%1 %2").arg(n).arg(window->SubLabel(n)->text());
         }
         const OptionsWindow& f = options.FormOpt;
-        for (const settings::OptionGroup* g : {&f.FftOption, &f.LineOption, &f.hukaOption, &f.VolOption}) {
+        for (const settings::OptionGroup* g :
+             {&f.FftOption, &f.LineOption, &f.hukaOption, &f.VolOption}) {
             for (int i : g->indexes()) {
                 if (window->Option(*g, i)->isChecked()) s << QStringLiteral("option %1").arg(i);
             }
@@ -132,10 +135,10 @@ struct Rig {
 
 struct HandlerCase {
     const char* name;
-    QByteArray ini;                                   // what the settings reader reads
-    std::function<void(Rig&)> byWindow;               // the user's control
-    std::function<void(OptionsWindow&)> byObject;     // a menu item, or code
-    QStringList effects;                              // lines the snapshot must hold
+    QByteArray ini;                                // what the settings reader reads
+    std::function<void(Rig&)> byWindow;            // the user's control
+    std::function<void(OptionsWindow&)> byObject;  // a menu item, or code
+    QStringList effects;                           // lines the snapshot must hold
 };
 
 void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
@@ -143,25 +146,48 @@ void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
 QScrollBar* Bar(Rig& r, int n) { return r.window->HScroll(n); }
 
 const HandlerCase kHandlers[] = {
-    {"title animation", "AnimeMode=1", [](Rig& r) { r.Click(r.window->Check(1)); },
-     [](OptionsWindow& f) { f.Check1.click(); }, {"menu 4 ticked", "Check1 2 enabled"}},
-    {"analyser", "SpeanaMode=1", [](Rig& r) { r.Click(r.window->Check(2)); },
+    {"title animation",
+     "AnimeMode=1",
+     [](Rig& r) { r.Click(r.window->Check(1)); },
+     [](OptionsWindow& f) { f.Check1.click(); },
+     {"menu 4 ticked", "Check1 2 enabled"}},
+    {"analyser",
+     "SpeanaMode=1",
+     [](Rig& r) { r.Click(r.window->Check(2)); },
      [](OptionsWindow& f) { f.Check2.click(); },
      {"menu 5 ticked", "AnalyzerFlags 10", "Timer2 80 off"}},
-    {"animation rate", "AnimeTime=2", [](Rig& r) { Bar(r, 7)->setValue(2); },
+    {"animation rate",
+     "AnimeTime=2",
+     [](Rig& r) { Bar(r, 7)->setValue(2); },
      [](OptionsWindow& f) { f.HScroll7.setValue(2); },
      {"Timer3 120 off", "SubLabel33 速い", "HScroll7 2"}},
-    {"visualization rate", "SpeanaTime=3", [](Rig& r) { Bar(r, 5)->setValue(3); },
-     [](OptionsWindow& f) { f.HScroll5.setValue(3); }, {"Timer2 40 off", "SubLabel6 激速"}},
-    {"visualization rate 1", "SpeanaTime=1", [](Rig& r) { Bar(r, 5)->setValue(1); },
-     [](OptionsWindow& f) { f.HScroll5.setValue(1); }, {"Timer2 60 off", "SubLabel6 普通"}},
-    {"lyrics rate", "LyricsTime=0", [](Rig& r) { Bar(r, 6)->setValue(0); },
-     [](OptionsWindow& f) { f.HScroll6.setValue(0); }, {"Timer6 500 off", "SubLabel3 遅い"}},
-    {"lyrics rate 2", "LyricsTime=2", [](Rig& r) { Bar(r, 6)->setValue(2); },
-     [](OptionsWindow& f) { f.HScroll6.setValue(2); }, {"Timer6 100 off", "SubLabel3 速い"}},
-    {"analyser intro", "SpeanaIntro=6", [](Rig& r) { Bar(r, 1)->setValue(3); },
-     [](OptionsWindow& f) { f.HScroll1.setValue(3); }, {"SubLabel8  6秒", "HScroll1 3"}},
-    {"window function, analyser on", "SpeanaMode=1\nFft=2",
+    {"visualization rate",
+     "SpeanaTime=3",
+     [](Rig& r) { Bar(r, 5)->setValue(3); },
+     [](OptionsWindow& f) { f.HScroll5.setValue(3); },
+     {"Timer2 40 off", "SubLabel6 激速"}},
+    {"visualization rate 1",
+     "SpeanaTime=1",
+     [](Rig& r) { Bar(r, 5)->setValue(1); },
+     [](OptionsWindow& f) { f.HScroll5.setValue(1); },
+     {"Timer2 60 off", "SubLabel6 普通"}},
+    {"lyrics rate",
+     "LyricsTime=0",
+     [](Rig& r) { Bar(r, 6)->setValue(0); },
+     [](OptionsWindow& f) { f.HScroll6.setValue(0); },
+     {"Timer6 500 off", "SubLabel3 遅い"}},
+    {"lyrics rate 2",
+     "LyricsTime=2",
+     [](Rig& r) { Bar(r, 6)->setValue(2); },
+     [](OptionsWindow& f) { f.HScroll6.setValue(2); },
+     {"Timer6 100 off", "SubLabel3 速い"}},
+    {"analyser intro",
+     "SpeanaIntro=6",
+     [](Rig& r) { Bar(r, 1)->setValue(3); },
+     [](OptionsWindow& f) { f.HScroll1.setValue(3); },
+     {"SubLabel8  6秒", "HScroll1 3"}},
+    {"window function, analyser on",
+     "SpeanaMode=1\nFft=2",
      [](Rig& r) {
          r.Click(r.window->Check(2));
          r.Click(r.window->Option(r.fo().FftOption, 2));
@@ -171,31 +197,58 @@ const HandlerCase kHandlers[] = {
          f.FftOption.select(2);
      },
      {"AnalyzerFlags 12", "decoder setFftWindow 2", "option 2"}},
-    {"window function, analyser off", "Fft=2",
+    {"window function, analyser off",
+     "Fft=2",
      [](Rig& r) { r.Click(r.window->Option(r.fo().FftOption, 2)); },
-     [](OptionsWindow& f) { f.FftOption.select(2); }, {"AnalyzerFlags 2", "decoder setFftWindow 2"}},
-    {"medium quality", "Quality=1", [](Rig& r) { r.Click(r.window->Option(r.fo().hukaOption, 1)); },
+     [](OptionsWindow& f) { f.FftOption.select(2); },
+     {"AnalyzerFlags 2", "decoder setFftWindow 2"}},
+    {"medium quality",
+     "Quality=1",
+     [](Rig& r) { r.Click(r.window->Option(r.fo().hukaOption, 1)); },
      [](OptionsWindow& f) { f.hukaOption.select(1); },
      {"menu 8 unticked", "menu 9 ticked", "menu 10 unticked", "menu 11 disabled",
       "decoder setVbmp3Option 5,3,5,0", "decoder setDecodeOption 1,0,24000"}},
-    {"low quality", "Quality=2", [](Rig& r) { r.Click(r.window->Option(r.fo().hukaOption, 2)); },
+    {"low quality",
+     "Quality=2",
+     [](Rig& r) { r.Click(r.window->Option(r.fo().hukaOption, 2)); },
      [](OptionsWindow& f) { f.hukaOption.select(2); },
      {"menu 10 ticked", "menu 11 disabled", "decoder setVbmp3Option 2,2,5,0",
       "decoder setDecodeOption 2,0,24000"}},
-    {"high pitch", "HiPitch=200", [](Rig& r) { Bar(r, 2)->setValue(200); },
-     [](OptionsWindow& f) { f.HScroll2.setValue(200); }, {"SubLabel14  200%"}},
-    {"low pitch", "LowPitch=20", [](Rig& r) { Bar(r, 3)->setValue(20); },
-     [](OptionsWindow& f) { f.HScroll3.setValue(20); }, {"SubLabel16  20%"}},
-    {"intro time", "IntroTime=60", [](Rig& r) { Bar(r, 4)->setValue(60); },
-     [](OptionsWindow& f) { f.HScroll4.setValue(60); }, {"SubLabel12  60秒"}},
-    {"tag-information list", "ListType=1", [](Rig& r) { r.Click(r.window->Check(14)); },
-     [](OptionsWindow& f) { f.Check14.click(); }, {"Check14 2 enabled", "Check4 0 disabled"}},
-    {"lyrics off", "DispLyrics=0", [](Rig& r) { r.Click(r.window->Check(8)); },
-     [](OptionsWindow& f) { f.Check8.click(); }, {"menu 6 unticked", "Check8 0 enabled"}},
-    {"karaoke tags off", "TimeTag=1", [](Rig& r) { r.Click(r.window->Check(10)); },
-     [](OptionsWindow& f) { f.Check10.click(); }, {"Check10 2 enabled"}},
-    {"three lines", "LyricsLine=3", [](Rig& r) { r.Click(r.window->Option(r.fo().LineOption, 3)); },
-     [](OptionsWindow& f) { f.LineOption.select(3); }, {"LyricsLine 3", "option 3"}},
+    {"high pitch",
+     "HiPitch=200",
+     [](Rig& r) { Bar(r, 2)->setValue(200); },
+     [](OptionsWindow& f) { f.HScroll2.setValue(200); },
+     {"SubLabel14  200%"}},
+    {"low pitch",
+     "LowPitch=20",
+     [](Rig& r) { Bar(r, 3)->setValue(20); },
+     [](OptionsWindow& f) { f.HScroll3.setValue(20); },
+     {"SubLabel16  20%"}},
+    {"intro time",
+     "IntroTime=60",
+     [](Rig& r) { Bar(r, 4)->setValue(60); },
+     [](OptionsWindow& f) { f.HScroll4.setValue(60); },
+     {"SubLabel12  60秒"}},
+    {"tag-information list",
+     "ListType=1",
+     [](Rig& r) { r.Click(r.window->Check(14)); },
+     [](OptionsWindow& f) { f.Check14.click(); },
+     {"Check14 2 enabled", "Check4 0 disabled"}},
+    {"lyrics off",
+     "DispLyrics=0",
+     [](Rig& r) { r.Click(r.window->Check(8)); },
+     [](OptionsWindow& f) { f.Check8.click(); },
+     {"menu 6 unticked", "Check8 0 enabled"}},
+    {"karaoke tags off",
+     "TimeTag=1",
+     [](Rig& r) { r.Click(r.window->Check(10)); },
+     [](OptionsWindow& f) { f.Check10.click(); },
+     {"Check10 2 enabled"}},
+    {"three lines",
+     "LyricsLine=3",
+     [](Rig& r) { r.Click(r.window->Option(r.fo().LineOption, 3)); },
+     [](OptionsWindow& f) { f.LineOption.select(3); },
+     {"LyricsLine 3", "option 3"}},
 };
 
 class HandlerTable : public ::testing::TestWithParam<HandlerCase> {};
@@ -211,7 +264,8 @@ TEST_P(HandlerTable, SameEffectFromTheWindowAMenuItemOrTheSettingsReader) {
     c.byObject(menu.options.FormOpt);
 
     const QStringList expected = reader.Snapshot();
-    for (const QString& line : c.effects) EXPECT_TRUE(expected.contains(line)) << line.toStdString();
+    for (const QString& line : c.effects)
+        EXPECT_TRUE(expected.contains(line)) << line.toStdString();
     EXPECT_EQ(user.Snapshot(), expected);
     EXPECT_EQ(menu.Snapshot(), expected);
 }

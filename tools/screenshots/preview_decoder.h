@@ -28,8 +28,8 @@ inline QString OutputFolder(int argc, char** argv, const char* tool) {
 // when it cannot be loaded.
 inline std::unique_ptr<platform::Vbmp3Decoder> LoadDecoder(const char* tool) {
     QString why;
-    auto decoder = platform::Vbmp3Decoder::Load(
-        QCoreApplication::applicationDirPath() + "/libvbmp3.so", &why);
+    auto decoder =
+        platform::Vbmp3Decoder::Load(QCoreApplication::applicationDirPath() + "/libvbmp3.so", &why);
     if (!decoder) {
         std::fprintf(stderr, "%s: %s\n", tool, qPrintable(why));
         return nullptr;
