@@ -19,5 +19,9 @@ int64_t AudibleMs();
 int32_t TagFlags(const std::string& path);
 bool ReadTag(const std::string& path, TagInfo* tag);
 bool ReadMpegInfo(const std::string& path, MpegInfo* info);
+// Flags of a file the engine decodes through FFmpeg (VBMP3_FT_TAG,
+// VBMP3_FT_LYRICS3); the lyrics in its tag (false when none: `text` untouched).
+int32_t CodedTagFlags(const std::string& path);
+bool CodedTagLyrics(const std::string& path, std::string* text);
 
 }  // namespace vbmp3::internal

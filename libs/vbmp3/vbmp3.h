@@ -123,6 +123,11 @@ static_assert(sizeof(EncodeInfo) == 16, "encoding record");
 #define VBMP3_FT_ID3V2     0x10 /* an ID3v2 tag */
 #define VBMP3_FT_LYRICS3   0x20 /* a Lyrics3 tag */
 #define VBMP3_FT_PCM       0x40 /* PCM WAVE */
+#define VBMP3_FT_CODED     0x80 /* another compressed format (FLAC, Ogg, Opus, MP4, ...);
+                                   then of the tag bits only these two: */
+#define VBMP3_FT_TAG       0x100 /* the format's own tag with a field set (Vorbis
+                                    comment, MP4 atoms, APE tag, ID3v2 in AIFF);
+                                    VBMP3_FT_LYRICS3 then means lyrics in that tag */
 
 /* Error numbers of vbmp3_getLastErrorNo. */
 #define VBMP3_ERR_NONE        0
@@ -152,7 +157,14 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * ID3v1/Lyrics3/APE at the end; exact length from a LAME/Xing/VBRI header,
  * else from a scan of all frames; gapless: the LAME encoder delay and
  * padding are removed), the same inside RIFF (form "RMP3", or WAVE format
- * 0x55/0x50), and PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz).
+ * 0x55/0x50), PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz), and
+ * through FFmpeg (libvbmp3_coded.so beside the library, loaded on the first
+ * such file) FLAC, Ogg Vorbis, Ogg Opus, Ogg FLAC, AAC (ADTS) and AAC or
+ * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF and AIFF, recognised
+ * by their first bytes whatever their name (VBMP3_FT_CODED): never
+ * down-sampled, 24 and 32-bit samples keep their top 16 bits, more than two
+ * channels are mixed down to stereo, the bit rate of the open record is the
+ * file's average.
  * Everything plays as 16-bit stereo (mono on both channels; 24/32-bit keep
  * their top 16 bits) on the library's own thread, to the desktop's sound
  * server (PulseAudio, or PipeWire through pipewire-pulse) when one answers,

@@ -142,6 +142,7 @@ int32_t Engine::fileType(const char* path) {
         case Container::Rmp: flags |= VBMP3_FT_RMP; break;
         case Container::WaveMpeg: flags |= VBMP3_FT_WAVE_MPEG; break;
         case Container::WavePcm: flags |= VBMP3_FT_PCM; break;
+        case Container::Coded: flags = internal::CodedTagFlags(path) | VBMP3_FT_CODED; break;
         default: break;
     }
     return flags & 0x7FFFFFFF;
@@ -179,7 +180,7 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     source_ = std::move(src);
     path_ = path;
     kind_ = kind;
-    openQuality_ = kind == Container::WavePcm ? 0 : quality_;
+    openQuality_ = kind == Container::WavePcm || kind == Container::Coded ? 0 : quality_;
     lastError_ = 0;
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "source.h"
 
+#include "coded_source.h"
+
 #include <fcntl.h>
 #include <mpg123.h>
 #include <soxr.h>
@@ -464,6 +466,13 @@ std::unique_ptr<Source> OpenSource(const std::string& path, int downSample, Cont
         return std::make_unique<WaveSource>(std::move(fd), p);
     }
     if (p.riff && p.kind == Container::None) return nullptr;  // RIFF we cannot decode
+    // Never down-sampled; a file that only looks like one goes on to MPEG.
+    if (!p.riff && LooksCoded(path)) {
+        if (auto c = OpenCoded(path)) {
+            if (kind) *kind = Container::Coded;
+            return c;
+        }
+    }
     auto m = std::make_unique<MpegSource>();
     Region r = p.riff ? p.data : Region{};
     if (!m->open(std::move(fd), r, measure)) return nullptr;

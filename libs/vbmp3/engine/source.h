@@ -1,5 +1,6 @@
 // Decoded audio sources of the engine: MPEG audio through libmpg123 (plain,
-// RIFF "RMP3" data chunk, WAVE format 0x55/0x50) and our PCM WAVE reader.
+// RIFF "RMP3" data chunk, WAVE format 0x55/0x50), our PCM WAVE reader and
+// the other compressed formats through FFmpeg (coded_source.h).
 // Every source delivers interleaved signed 16-bit frames.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 namespace vbmp3::engine {
 
-enum class Container { None, Mpeg, Rmp, WaveMpeg, WavePcm };
+enum class Container { None, Mpeg, Rmp, WaveMpeg, WavePcm, Coded };
 
 // Byte range of the audio inside a file.
 struct Region {

@@ -46,6 +46,16 @@ bool ReadWholeFile(const char* path, std::string* out) {
     return ok;
 }
 
+// The Lyrics3 tag of an MPEG file, or the lyrics in the tag of a file
+// decoded through FFmpeg given as one (version 2, the lyrics its LYR field).
+std::optional<Lyrics3Tag> TagLyrics(const std::string& path) {
+    if (auto tag = ReadLyrics3(path)) return tag;
+    Lyrics3Tag t;
+    if (!vbmp3::internal::CodedTagLyrics(path, &t.lyr)) return std::nullopt;
+    t.version = 2;
+    return t;
+}
+
 // Holds the parsed text. Without any lyrics line, false and (unless
 // `always`) nothing changed.
 bool Hold(const std::string& utf8, bool always) {
@@ -131,7 +141,7 @@ int32_t vbmp3_checkTimeTag(void) {
 
 int32_t vbmp3_readLyrics3Data(void) {
     return vbmp3::Guard(0, [] {
-        auto tag = ReadLyrics3(vbmp3::internal::OpenPath());
+        auto tag = TagLyrics(vbmp3::internal::OpenPath());
         if (!tag) return 0;
         Hold(UpToNul(tag->lyr), true);
         return 1;
@@ -141,7 +151,7 @@ int32_t vbmp3_readLyrics3Data(void) {
 int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info, char* text, char* buf2,
                                    char* buf3) {
     return vbmp3::Guard(0, [&]() -> int32_t {
-        auto tag = ReadLyrics3(path ? path : "");
+        auto tag = TagLyrics(path ? path : "");
         if (!tag) {
             if (text) text[0] = '\0';
             return 0;

@@ -3,6 +3,8 @@
 
 #include "c_guard.h"
 #include "internal.h"
+#include "engine/coded_source.h"
+#include "tags/coded_tags.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
 #include "tags/text_codec.h"
@@ -47,6 +49,12 @@ int32_t TagFlags(const std::string& path) {
 
 bool ReadTag(const std::string& path, TagInfo* tag) {
     return Guard(false, [&] {
+        if (engine::LooksCoded(path)) {
+            tags::TagFields f;
+            if (!tags::ReadCodedTag(path, &f)) return false;
+            tags::FieldsToRecord(f, tag);
+            return true;
+        }
         const Probe p = tags::ProbeFile(path, tags::kProbeTag);
         if (!HasTag(p)) return false;
         tags::FieldsToRecord(p.tag, tag);
@@ -60,6 +68,18 @@ bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
         if (!p.stream.found) return false;
         FillMpegInfo(p, info);
         return true;
+    });
+}
+
+int32_t CodedTagFlags(const std::string& path) {
+    return Guard(0, [&] { return tags::ReadCodedTagFlags(path); });
+}
+
+bool CodedTagLyrics(const std::string& path, std::string* text) {
+    return Guard(false, [&] {
+        auto lyrics = tags::ReadCodedLyrics(path);
+        if (lyrics) *text = *lyrics;
+        return lyrics.has_value();
     });
 }
 
@@ -88,6 +108,7 @@ VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
     if (!path || !*path) return 0;
     return Guard(0, [&]() -> int32_t {
+        if (engine::LooksCoded(path)) return tag && internal::ReadTag(path, tag) ? 1 : 0;
         const Probe p = tags::ProbeFile(
             path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
         if (!p.readable) return 0;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/coded_source.h"
+#include "tags/coded_tags.h"
 #include "tags/file_io.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
@@ -224,6 +226,7 @@ bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool w
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1) {
     if ((!writeV2 && !writeV1) || !IsWritableFile(path)) return false;
     const TagFields f = FieldsFromRecord(tag);
+    if (engine::LooksCoded(path)) return (writeV2 || writeV1) && WriteCodedTag(path, f);
     const Probe p = ProbeFile(path, kProbeStream | kProbeTag);
     switch (p.container) {
         case Container::kRmp:

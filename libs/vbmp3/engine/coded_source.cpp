@@ -1,0 +1,82 @@
+#include "coded_source.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace vbmp3::engine {
+namespace {
+
+// The folder of libvbmp3.so: the module lies beside it.
+std::string OwnFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname)
+        return std::filesystem::path(info.dli_fname).parent_path().string();
+    return {};
+}
+
+// Loaded once, never unloaded (its sources may live until exit).
+QuorvexVbmp3CodedOpen ModuleOpen() {
+    static std::once_flag once;
+    static QuorvexVbmp3CodedOpen open = nullptr;
+    std::call_once(once, [] {
+        const std::string folder = OwnFolder();
+        const std::string file = "libvbmp3_coded.so";
+        void* h = dlopen((folder.empty() ? file : folder + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (h) open = reinterpret_cast<QuorvexVbmp3CodedOpen>(dlsym(h, "quorvex_vbmp3_coded_open"));
+    });
+    return open;
+}
+
+bool Is(const unsigned char* p, const char* magic) { return std::memcmp(p, magic, std::strlen(magic)) == 0; }
+
+}  // namespace
+
+CodedFormat SniffCoded(const std::string& path) {
+    // Non-blocking, regular files only: a FIFO must not hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return CodedFormat::None;
+    struct stat st;
+    unsigned char h[40] = {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, h, sizeof h, 0) == sizeof h;
+    // FLAC, APE and TTA files may carry an ID3v2 tag in front.
+    if (ok && Is(h, "ID3") && h[3] < 0xFF && !((h[6] | h[7] | h[8] | h[9]) & 0x80)) {
+        const off_t size = (off_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+        ok = ::pread(fd, h, sizeof h, 10 + size + ((h[5] & 0x10) ? 10 : 0)) == sizeof h;
+    }
+    ::close(fd);
+    if (!ok) return CodedFormat::None;
+    if (Is(h, "fLaC")) return CodedFormat::Flac;
+    if (Is(h, "OggS")) {
+        // The first packet of the first page names the coding.
+        const unsigned char* p = h + 28;
+        return Is(p, "\x01vorbis") ? CodedFormat::OggVorbis
+               : Is(p, "OpusHead")  ? CodedFormat::OggOpus
+               : Is(p, "\x7f" "FLAC")  ? CodedFormat::OggFlac
+                                     : CodedFormat::OggOther;
+    }
+    if (Is(h + 4, "ftyp")) return CodedFormat::Mp4;
+    if (Is(h, "MAC ")) return CodedFormat::Ape;
+    if (Is(h, "wvpk")) return CodedFormat::WavPack;
+    if (Is(h, "TTA1")) return CodedFormat::Tta;
+    if (Is(h, "MPCK") || Is(h, "MP+")) return CodedFormat::Musepack;
+    if (Is(h, "caff")) return CodedFormat::Caf;
+    if (Is(h, "FORM") && (Is(h + 8, "AIFF") || Is(h + 8, "AIFC"))) return CodedFormat::Aiff;
+    // AAC: ADIF, or ADTS (an MPEG-like sync word with layer 0, which MPEG audio lacks).
+    if (Is(h, "ADIF") || (h[0] == 0xFF && (h[1] & 0xF6) == 0xF0)) return CodedFormat::Aac;
+    return CodedFormat::None;
+}
+
+std::unique_ptr<Source> OpenCoded(const std::string& path) {
+    QuorvexVbmp3CodedOpen open = ModuleOpen();
+    Source* s = nullptr;
+    if (!open || !open(path.c_str(), &s)) return nullptr;
+    return std::unique_ptr<Source>(s);
+}
+
+}  // namespace vbmp3::engine

@@ -1,0 +1,141 @@
+#include "tags/coded_tags.h"
+
+#include <aifffile.h>
+#include <apefile.h>
+#include <flacfile.h>
+#include <mp4file.h>
+#include <mpcfile.h>
+#include <oggflacfile.h>
+#include <opusfile.h>
+#include <tbytevectorstream.h>
+#include <tfilestream.h>
+#include <tpropertymap.h>
+#include <trueaudiofile.h>
+#include <vorbisfile.h>
+#include <wavpackfile.h>
+
+#include <memory>
+
+#include "engine/coded_source.h"
+#include "tags/file_io.h"
+#include "tags/genres.h"
+#include "vbmp3.h"
+
+namespace vbmp3::tags {
+namespace {
+
+using engine::CodedFormat;
+
+std::unique_ptr<TagLib::File> OpenTagFile(CodedFormat format, TagLib::IOStream* s) {
+    switch (format) {
+        case CodedFormat::Flac: return std::make_unique<TagLib::FLAC::File>(s, TagLib::ID3v2::FrameFactory::instance(), false);
+        case CodedFormat::OggVorbis: return std::make_unique<TagLib::Ogg::Vorbis::File>(s, false);
+        case CodedFormat::OggOpus: return std::make_unique<TagLib::Ogg::Opus::File>(s, false);
+        case CodedFormat::OggFlac: return std::make_unique<TagLib::Ogg::FLAC::File>(s, false);
+        case CodedFormat::Mp4: return std::make_unique<TagLib::MP4::File>(s, false);
+        case CodedFormat::Ape: return std::make_unique<TagLib::APE::File>(s, false);
+        case CodedFormat::WavPack: return std::make_unique<TagLib::WavPack::File>(s, false);
+        case CodedFormat::Musepack: return std::make_unique<TagLib::MPC::File>(s, false);
+        case CodedFormat::Tta: return std::make_unique<TagLib::TrueAudio::File>(s, false);
+        case CodedFormat::Aiff: return std::make_unique<TagLib::RIFF::AIFF::File>(s, false);
+        default: return nullptr;  // no tag of their own that TagLib writes
+    }
+}
+
+// The file's tag properties; false when the file is none of ours or TagLib
+// cannot read it.
+bool ReadProperties(const std::string& path, TagLib::PropertyMap* out) {
+    const CodedFormat format = engine::SniffCoded(path);
+    if (format == CodedFormat::None) return false;
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen()) return false;
+    auto file = OpenTagFile(format, &stream);
+    if (!file || !file->isValid()) return false;
+    *out = file->properties();
+    return true;
+}
+
+std::string First(const TagLib::PropertyMap& m, const char* key) {
+    const auto it = m.find(key);
+    if (it == m.end() || it->second.isEmpty()) return {};
+    return it->second.front().to8Bit(true);
+}
+
+void Set(TagLib::PropertyMap* m, const char* key, const std::string& value) {
+    if (value.empty()) {
+        m->erase(key);
+    } else {
+        m->replace(key, TagLib::StringList(TagLib::String(value, TagLib::String::UTF8)));
+    }
+}
+
+}  // namespace
+
+bool ReadCodedTag(const std::string& path, TagFields* out) {
+    TagLib::PropertyMap m;
+    if (!ReadProperties(path, &m)) return false;
+    TagFields f;
+    f.title = First(m, "TITLE");
+    f.artist = First(m, "ARTIST");
+    f.album = First(m, "ALBUM");
+    f.year = First(m, "DATE").substr(0, 4);
+    f.comment = First(m, "COMMENT");
+    const std::string genre = First(m, "GENRE");
+    if (!genre.empty()) ParseGenre(genre, &f);
+    if (f.title.empty() && f.artist.empty() && f.album.empty() && f.year.empty() &&
+        f.comment.empty() && genre.empty())
+        return false;
+    *out = f;
+    return true;
+}
+
+int ReadCodedTagFlags(const std::string& path) {
+    TagFields f;
+    int flags = ReadCodedTag(path, &f) ? VBMP3_FT_TAG : 0;
+    if (ReadCodedLyrics(path)) flags |= VBMP3_FT_LYRICS3;
+    return flags;
+}
+
+std::optional<std::string> ReadCodedLyrics(const std::string& path) {
+    TagLib::PropertyMap m;
+    if (!ReadProperties(path, &m)) return std::nullopt;
+    const std::string lyrics = First(m, "LYRICS");
+    if (lyrics.empty()) return std::nullopt;
+    return lyrics;
+}
+
+bool WriteCodedTag(const std::string& path, const TagFields& f) {
+    const CodedFormat format = engine::SniffCoded(path);
+    if (format == CodedFormat::None || !IsWritableFile(path)) return false;
+    InputFile in(path);
+    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
+    const std::string all = in.ReadAll();
+    if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
+    auto file = OpenTagFile(format, &stream);
+    if (!file || !file->isValid()) return false;
+    TagLib::PropertyMap m = file->properties();
+    Set(&m, "TITLE", f.title);
+    Set(&m, "ARTIST", f.artist);
+    Set(&m, "ALBUM", f.album);
+    Set(&m, "DATE", f.year);
+    Set(&m, "COMMENT", f.comment);
+    if (f.genre >= 0 && f.genre < kGenreCount) {
+        const std::string_view name = GenreName(f.genre);
+        Set(&m, "GENRE", name.empty() ? std::to_string(f.genre) : std::string(name));
+    } else if (!f.genreText.empty()) {
+        Set(&m, "GENRE", f.genreText);
+    } else {
+        // No genre chosen: a genre of the tag's own wording (no number) stays.
+        TagFields old;
+        const std::string was = First(m, "GENRE");
+        if (!was.empty()) ParseGenre(was, &old);
+        if (old.genre >= 0 || old.genreText.empty()) m.erase("GENRE");
+    }
+    file->setProperties(m);
+    if (!file->save()) return false;
+    const TagLib::ByteVector* image = stream.data();
+    return AtomicReplace(path, {std::string_view(image->data(), image->size())});
+}
+
+}  // namespace vbmp3::tags
