@@ -1,0 +1,399 @@
+// Formats decoded through FFmpeg (FLAC, Ogg Vorbis, Opus, AAC, WavPack,
+// AIFF, ...) through libvbmp3's C calls: files made by ffmpeg's encoders,
+// played into the test ALSA devices, their tags read back by mutagen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "alsa_test_config.h"
+#include "fixtures.h"
+#include "vbmp3.h"
+
+namespace {
+
+using namespace fixtures;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string g_dir;
+quorvex::testing::AlsaTestConfig g_alsa;
+
+void Device(const char* name) { setenv("QUORVEX_ALSA_DEVICE", name, 1); }
+
+bool WaitEnd(double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        if (vbmp3_getState(nullptr) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::string P(const std::string& name) { return g_dir + "/" + name; }
+
+// ffmpeg makes `name` from the WAVE fixture `from` with the given options.
+bool Encode(const std::string& from, const std::string& name, const std::string& options) {
+    return Run("ffmpeg -loglevel error -y -i '" + P(from) + "' " + options + " '" + P(name) + "'");
+}
+
+std::string Capture(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+// "key=value" lines of the file's tag as mutagen reads it (lower-case keys).
+std::string MutagenTags(const std::string& path) {
+    return Capture(
+        "/usr/bin/python3 -c \"import sys, mutagen\n"
+        "f = mutagen.File(sys.argv[1])\n"
+        "tags = f.tags or {}\n"
+        "for k in sorted(tags.keys()):\n"
+        "    v = tags[k]\n"
+        "    v = v.text if hasattr(v, 'text') else v\n"
+        "    v = v if isinstance(v, list) else [v]\n"
+        "    print(str(k).lower() + '=' + '|'.join(str(x) for x in v))\" '" + path + "'");
+}
+
+std::vector<int16_t> PlayFast(const std::string& file, InputInfo* info = nullptr) {
+    InputInfo local;
+    Device("qtest_fast");
+    EXPECT_EQ(vbmp3_open(file.c_str(), info ? info : &local), 1) << file;
+    EXPECT_EQ(vbmp3_play(), 1);
+    EXPECT_TRUE(WaitEnd(20));
+    vbmp3_stop();
+    return ReadRaw(g_alsa.fastPath);
+}
+
+std::string Field(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+class CodedTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/vbmp3_coded_XXXXXX";
+        g_dir = mkdtemp(tmpl);
+        g_alsa = quorvex::testing::WriteAlsaTestConfig(g_dir);
+        WriteAll(P("tone.wav"), Wave(Tone(1000, 0.5, 44100), 44100 * 4, 44100, 2, 16));
+        WriteAll(P("mono.wav"), Wave(Tone(1000, 0.5, 44100), 44100 * 3, 44100, 1, 16));
+        // 24-bit/96 kHz noise: every bit of every sample is used.
+        uint32_t seed = 7;
+        Signal noise = [seed](int, long) mutable {
+            seed = seed * 1664525u + 1013904223u;
+            return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
+        };
+        WriteAll(P("hires.wav"), Wave(noise, 96000 * 2, 96000, 2, 24));
+        vbmp3_init();
+    }
+    static void TearDownTestSuite() {
+        vbmp3_close();
+        vbmp3_free();
+        fs::remove_all(g_dir);
+    }
+    void SetUp() override {
+        vbmp3_init();
+        vbmp3_setPitch(100);
+        vbmp3_setStepPitch(1, 5);
+        vbmp3_setEqualizer(nullptr);
+        const int32_t full[3] = {0, 0, 24000};
+        vbmp3_setDecodeOption(full);
+    }
+    void TearDown() override {
+        vbmp3_stop();
+        vbmp3_close();
+    }
+};
+
+struct Format {
+    const char* name;
+    const char* options;
+    bool lossless;
+    int rate;  // as decoded
+};
+const Format kFormats[] = {
+    {"t.flac", "-c:a flac", true, 44100},
+    {"t.oga", "-c:a flac -f ogg", true, 44100},
+    {"t.wv", "-c:a wavpack", true, 44100},
+    {"t.aiff", "-c:a pcm_s16be", true, 44100},
+    {"t.tta", "-c:a tta", true, 44100},
+    {"alac.m4a", "-c:a alac", true, 44100},
+    {"t.ogg", "-c:a libvorbis -q:a 5", false, 44100},
+    {"t.opus", "-c:a libopus -b:a 128k", false, 48000},
+    {"aac.m4a", "-c:a aac -b:a 160k", false, 44100},
+    {"t.aac", "-c:a aac -b:a 160k -f adts", false, 44100},
+};
+
+TEST_F(CodedTest, EveryFormatOpensAndPlaysItsWholeLengthAndTone) {
+    const std::vector<int16_t> ref = WaveAsPlayed(ReadAll(P("tone.wav")));
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(Encode("tone.wav", f.name, f.options));
+        const int32_t type = vbmp3_getFileType(P(f.name).c_str());
+        ASSERT_GE(type, 0);
+        EXPECT_TRUE(type & VBMP3_FT_CODED);
+        EXPECT_FALSE(type & (VBMP3_FT_PCM | VBMP3_FT_RMP | VBMP3_FT_WAVE_MPEG | VBMP3_FT_ID3V1 | VBMP3_FT_ID3V2));
+        InputInfo info{};
+        const std::vector<int16_t> got = PlayFast(P(f.name), &info);
+        EXPECT_EQ(info.sampleRate, f.rate);
+        EXPECT_EQ(info.totalSec, 4);
+        EXPECT_GT(info.bitRate, 0);
+        if (f.lossless) {
+            EXPECT_TRUE(got == ref) << got.size() << " vs " << ref.size();
+            continue;
+        }
+        // Lossy: the length within one codec frame and the padding the
+        // encoder keeps, the tone where it was and at its level.
+        const double seconds = got.size() / 2.0 / f.rate;
+        EXPECT_NEAR(seconds, 4.0, 0.05);
+        const size_t mid = got.size() / 4;
+        EXPECT_NEAR(Rms(got, mid, f.rate, 0), Rms(ref, mid * 44100 / f.rate, 44100, 0), 300);
+        EXPECT_NEAR(ZeroCrossHz(got, mid, f.rate, f.rate), 1000, 5);
+    }
+}
+
+TEST_F(CodedTest, MonoPlaysOnBothChannelsAndDecodesToAMonoWave) {
+    ASSERT_TRUE(Encode("mono.wav", "mono.flac", "-c:a flac"));
+    const std::vector<int16_t> ref = WaveAsPlayed(ReadAll(P("mono.wav")));
+    EXPECT_TRUE(PlayFast(P("mono.flac")) == ref);
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(P("mono.flac").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_decodeWave(P("out.wav").c_str()), 1);
+    ASSERT_TRUE(WaitEnd(10));
+    const std::string w = ReadAll(P("out.wav"));
+    ASSERT_GT(w.size(), 44u);
+    EXPECT_EQ(w[22], 1);
+    EXPECT_TRUE(WaveAsPlayed(w) == ref);
+}
+
+// The output is 16-bit: a 24-bit stream plays as the top 16 bits of every
+// sample, at its own rate, the same as a 24-bit PCM WAVE does.
+TEST_F(CodedTest, HighResolutionFlacPlaysAtItsRateAsItsTopSixteenBits) {
+    ASSERT_TRUE(Encode("hires.wav", "hires.flac", "-c:a flac -sample_fmt s32"));
+    ASSERT_NE(Capture("ffprobe -v error -show_entries stream=bits_per_raw_sample,sample_rate -of csv=p=0 '" +
+                      P("hires.flac") + "'")
+                  .find("96000,24"),
+              std::string::npos);
+    InputInfo info{};
+    const std::vector<int16_t> got = PlayFast(P("hires.flac"), &info);
+    EXPECT_EQ(info.sampleRate, 96000);
+    EXPECT_TRUE(got == WaveAsPlayed(ReadAll(P("hires.wav"))));
+    EXPECT_TRUE(PlayFast(P("hires.wav")) == got);
+}
+
+TEST_F(CodedTest, SeekLandsOnTheSample) {
+    ASSERT_TRUE(Encode("tone.wav", "seek.flac", "-c:a flac"));
+    ASSERT_TRUE(Encode("tone.wav", "seek.ogg", "-c:a libvorbis -q:a 6"));
+    for (const char* name : {"seek.flac", "seek.ogg"}) {
+        SCOPED_TRACE(name);
+        // The reference: the whole file decoded from its start.
+        const std::vector<int16_t> ref = PlayFast(P(name));
+        Device("qtest_quick_capture");
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(P(name).c_str(), &info), 1);
+        ASSERT_EQ(vbmp3_play(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(vbmp3_seek(2), 1);
+        ASSERT_TRUE(WaitEnd(5));
+        int32_t sec = 0;
+        EXPECT_EQ(vbmp3_getState(&sec), 0);
+        EXPECT_EQ(sec, 4);
+        const std::vector<int16_t> got = ReadRaw(g_alsa.quickCapturePath);
+        const size_t tail = ref.size() - 2 * 2 * 44100;
+        ASSERT_GE(got.size(), tail);
+        double err = 0, sig = 0;
+        for (size_t i = 0; i < tail; ++i) {
+            const double a = got[got.size() - tail + i], b = ref[ref.size() - tail + i];
+            err += (a - b) * (a - b);
+            sig += b * b;
+        }
+        if (std::string(name).find("flac") != std::string::npos) {
+            EXPECT_EQ(err, 0);
+        } else {
+            EXPECT_GT(10 * std::log10(sig / (err + 1e-9)), 30.0);  // a shift by one sample fails this
+        }
+    }
+}
+
+TEST_F(CodedTest, PitchAndEqualiserShapeTheDecodedSound) {
+    ASSERT_TRUE(Encode("mono.wav", "mono.ogg", "-c:a libvorbis -q:a 6"));
+    const std::vector<int16_t> dry = PlayFast(P("mono.ogg"));
+    vbmp3_setPitch(130);
+    std::vector<int16_t> got = PlayFast(P("mono.ogg"));
+    const double frames = got.size() / 2.0;
+    EXPECT_NEAR(frames / (dry.size() / 2.0), 1 / 1.3, 0.02);
+    EXPECT_NEAR(ZeroCrossHz(got, static_cast<size_t>(frames / 4), static_cast<size_t>(frames / 2), 44100), 1300, 20);
+    vbmp3_setPitch(100);
+    vbmp3_setStepPitch(2, 5);
+    got = PlayFast(P("mono.ogg"));
+    EXPECT_NEAR(got.size() / static_cast<double>(dry.size()), 0.5, 0.02);
+    vbmp3_setStepPitch(1, 5);
+    // +6 dB at 1 kHz.
+    const int32_t bands[10] = {0, 0, 0, 0, 60, 0, 0, 0, 0, 0};
+    ASSERT_EQ(vbmp3_setEqualizer(bands), 1);
+    got = PlayFast(P("mono.ogg"));
+    ASSERT_EQ(got.size(), dry.size());
+    EXPECT_NEAR(20 * std::log10(Rms(got, 44100, 44100, 0) / Rms(dry, 44100, 44100, 0)), 6.0, 0.5);
+}
+
+TEST_F(CodedTest, WaveDataDescribesTheOggToneWhilePlaying) {
+    ASSERT_TRUE(Encode("mono.wav", "wave.ogg", "-c:a libvorbis -q:a 6"));
+    Device("qtest_paced");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(P("wave.ogg").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    int32_t l[256], r[256];
+    ASSERT_EQ(vbmp3_getWave(l, r), 1);
+    int peak = 0;
+    for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
+    EXPECT_NEAR(peak, 50, 4);  // a 0.5 sine
+    ASSERT_EQ(vbmp3_getSpectrum(l, r), 1);
+    const int best = static_cast<int>(std::max_element(l, l + 256) - l);
+    EXPECT_GT(best, 60);  // 1 kHz, a third of the way up
+    EXPECT_LT(best, 110);
+    int32_t sec = -1;
+    EXPECT_EQ(vbmp3_getState(&sec), 1);
+    EXPECT_EQ(sec, 0);
+}
+
+TEST_F(CodedTest, BrokenFilesAreRefusedOrEndCleanly) {
+    ASSERT_TRUE(Encode("tone.wav", "whole.flac", "-c:a flac"));
+    const std::string flac = ReadAll(P("whole.flac"));
+    std::string rnd;
+    uint32_t seed = 3;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        rnd.push_back(static_cast<char>(seed >> 24));
+    }
+    const std::pair<const char*, std::string> refused[] = {
+        {"random.opus", rnd},
+        {"head.flac", flac.substr(0, 300)},  // metadata only, no frame
+        {"junk.flac", "fLaC" + rnd},
+        {"junk.ogg", "OggS" + rnd},
+        {"junk.m4a", std::string("\0\0\0\x20" "ftypM4A ", 12) + rnd},
+        {"tiny.opus", "OggS"},
+    };
+    for (const auto& [name, data] : refused) {
+        SCOPED_TRACE(name);
+        WriteAll(P(name), data);
+        EXPECT_LT(vbmp3_getFileType(P(name).c_str()), 0);
+        EXPECT_EQ(vbmp3_open(P(name).c_str(), nullptr), 0);
+        EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_FORMAT);
+    }
+    // Cut in the middle of its frames: plays what is there, then ends.
+    WriteAll(P("half.flac"), flac.substr(0, flac.size() / 2));
+    InputInfo info{};
+    const std::vector<int16_t> got = PlayFast(P("half.flac"), &info);
+    const std::vector<int16_t> ref = WaveAsPlayed(ReadAll(P("tone.wav")));
+    EXPECT_GT(got.size(), ref.size() / 4);
+    EXPECT_LT(got.size(), ref.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(ref.size() / 4), ref.begin()));
+}
+
+// ---- tags ----
+
+TagInfo Record(const char* title, const char* artist, const char* album, const char* year,
+               const char* comment, int genre) {
+    TagInfo t{};
+    strncpy(t.title, title, sizeof t.title);
+    strncpy(t.artist, artist, sizeof t.artist);
+    strncpy(t.album, album, sizeof t.album);
+    memcpy(t.year, year, strnlen(year, sizeof t.year));
+    strncpy(t.comment, comment, sizeof t.comment);
+    t.genre = genre;
+    return t;
+}
+
+TEST_F(CodedTest, TagsRoundTripThroughTheFilesOwnTagKinds) {
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* titleKey;  // mutagen's key
+    };
+    const Case cases[] = {
+        {"tag.flac", "-c:a flac", "title"},
+        {"tag.ogg", "-c:a libvorbis", "title"},
+        {"tag.opus", "-c:a libopus", "title"},
+        {"tag.m4a", "-c:a aac", "\xc2\xa9nam"},
+        {"tag.wv", "-c:a wavpack", "title"},
+        {"tag.aiff", "-c:a pcm_s16be -write_id3v2 1", "tit2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Encode("tone.wav", c.name, std::string(c.options) + " -metadata title=Old -metadata composer=Keep"));
+        const std::vector<int16_t> before = PlayFast(P(c.name));
+        const TagInfo in = Record("曲名 Title", "Artist", "Album", "2024", "a comment", 17);
+        ASSERT_NE(vbmp3_setTagInfo(P(c.name).c_str(), &in, 1, 1), 0);
+        const std::string tags = MutagenTags(P(c.name));
+        EXPECT_NE(tags.find(std::string(c.titleKey) + "=曲名 Title\n"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("Artist"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("2024"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("Rock"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("a comment"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("Keep"), std::string::npos) << tags;  // other fields stay
+        EXPECT_EQ(tags.find("Old"), std::string::npos) << tags;
+        // Read back through the library, and the audio is untouched.
+        TagInfo out{};
+        ASSERT_EQ(vbmp3_getFileInfo(P(c.name).c_str(), &out, nullptr), 1);
+        EXPECT_EQ(Field(out.title, sizeof out.title), "曲名 Title");
+        EXPECT_EQ(Field(out.artist, sizeof out.artist), "Artist");
+        EXPECT_EQ(Field(out.album, sizeof out.album), "Album");
+        EXPECT_EQ(Field(out.year, sizeof out.year), "2024");
+        EXPECT_EQ(Field(out.comment, sizeof out.comment), "a comment");
+        EXPECT_EQ(out.genre, 17);
+        EXPECT_TRUE(vbmp3_getFileType(P(c.name).c_str()) & VBMP3_FT_TAG);
+        InputInfo info{};
+        EXPECT_TRUE(PlayFast(P(c.name), &info) == before);
+        EXPECT_EQ(Field(info.title, sizeof info.title), "曲名 Title");
+        ASSERT_EQ(vbmp3_getTagInfo(&out), 1);
+        EXPECT_EQ(Field(out.artist, sizeof out.artist), "Artist");
+        // Empty fields remove theirs.
+        const TagInfo cleared = Record("", "", "", "", "", -1);
+        ASSERT_NE(vbmp3_setTagInfo(P(c.name).c_str(), &cleared, 1, 1), 0);
+        const std::string left = MutagenTags(P(c.name));
+        EXPECT_EQ(left.find("Artist"), std::string::npos) << left;
+        EXPECT_NE(left.find("Keep"), std::string::npos) << left;
+        // Only a field the record lacks is left: no tag to show.
+        EXPECT_EQ(vbmp3_getFileInfo(P(c.name).c_str(), &out, nullptr), 0);
+        EXPECT_FALSE(vbmp3_getFileType(P(c.name).c_str()) & VBMP3_FT_TAG);
+    }
+    // Read-only: refused, the file as it was.
+    const std::string before = ReadAll(P("tag.flac"));
+    fs::permissions(P("tag.flac"), fs::perms::owner_read | fs::perms::group_read);
+    const TagInfo in = Record("X", "", "", "", "", -1);
+    EXPECT_EQ(vbmp3_setTagInfo(P("tag.flac").c_str(), &in, 1, 1), 0);
+    EXPECT_TRUE(ReadAll(P("tag.flac")) == before);
+    // Nothing to write with: refused.
+    fs::permissions(P("tag.flac"), fs::perms::owner_all);
+    EXPECT_EQ(vbmp3_setTagInfo(P("tag.flac").c_str(), &in, 0, 0), 0);
+}
+
+TEST_F(CodedTest, LyricsInTheTagAreFoundLikeALyrics3Tag) {
+    ASSERT_TRUE(Encode("tone.wav", "lyr.flac", "-c:a flac -metadata 'LYRICS=[00:01.00]Hello\n[00:02.50]World'"));
+    ASSERT_TRUE(Encode("tone.wav", "lyr.m4a", "-c:a aac -metadata 'lyrics=[00:01.00]Hello\n[00:02.50]World'"));
+    ASSERT_TRUE(Encode("tone.wav", "plain.ogg", "-c:a libvorbis -metadata title=NoLyrics"));
+    for (const char* name : {"lyr.flac", "lyr.m4a"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(vbmp3_getFileType(P(name).c_str()) & VBMP3_FT_LYRICS3);
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(P(name).c_str(), &info), 1);
+        vbmp3_clearLyrics();
+        ASSERT_EQ(vbmp3_readLyrics3Data(), 1);
+        EXPECT_EQ(vbmp3_checkTimeTag(), 1);
+        std::vector<char> text(60000);
+        EXPECT_EQ(vbmp3_getFileLyrics3InfoVB(P(name).c_str(), nullptr, text.data(), nullptr, nullptr), 2);
+        EXPECT_EQ(std::string(text.data()).substr(0, 16), "[00:01.00]Hello\n");
+    }
+    EXPECT_FALSE(vbmp3_getFileType(P("plain.ogg").c_str()) & VBMP3_FT_LYRICS3);
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(P("plain.ogg").c_str(), &info), 1);
+    EXPECT_EQ(vbmp3_readLyrics3Data(), 0);
+}
+
+}  // namespace
