@@ -3,6 +3,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "player/player_state.h"
+
 namespace quorvex::convert {
 
 namespace {
@@ -55,7 +57,10 @@ QString CancelCaption() { return U("中止"); }
 
 DialogText SourceDialog(bool encoding) {
     if (encoding) return {U("WAVEﾌｧｲﾙ (*.wav)"), U("変換WAVEﾌｧｲﾙ名の指定")};
-    return {U("MP3ﾌｧｲﾙ (*.mp? *.rmp)"), U("変換MP3ﾌｧｲﾙ名の指定")};
+    // A second entry: the formats the decoder plays through FFmpeg.
+    QString coded = QStringLiteral(QUORVEX_CODED_PATTERN);
+    coded.replace(';', ' ');
+    return {U("MP3ﾌｧｲﾙ (*.mp? *.rmp);;FLAC･Ogg･AAC等ﾌｧｲﾙ (") + coded + ')', U("変換MP3ﾌｧｲﾙ名の指定")};
 }
 
 DialogText DestinationDialog(bool encoding) {

@@ -195,7 +195,7 @@ void SkinnedMainWindow::Picture5_MouseUp(Qt::MouseButton button, QPoint pos) {
 
 void SkinnedMainWindow::Picture1_MouseUp(Qt::MouseButton button) {
     const int code = player_.FileType() % 100;
-    if (!host_.TimerActive(2) || code < 1 || code > 4) return;
+    if (!host_.TimerActive(2) || !player::IsDecoderFile(code)) return;
     if (button == Qt::LeftButton) {
         host_.SetViewType(NextViewGroup(host_.ViewType()));
     } else {

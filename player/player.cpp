@@ -22,7 +22,6 @@ const QString kTimeFormatMs = QStringLiteral("set MediaFile time format ms");
 constexpr int32_t kReplySize = 255;
 constexpr int32_t kLengthReplySize = 16;
 
-bool IsDecoderCode(int16_t code) { return code >= kTypeWavePcm && code <= kTypeRmp; }
 bool IsMediaCode(int16_t code) {
     return code == kTypeMidi || code == kTypeCdAudio || code == kTypeWma || code == kTypeWaveMci;
 }
@@ -30,7 +29,14 @@ bool IsMediaCode(int16_t code) {
 }  // namespace
 
 bool MatchesMediaFilter(const QString& filter, const QString& path) {
-    return filter.contains(path.right(4), Qt::CaseInsensitive);
+    if (filter.contains(path.right(4), Qt::CaseInsensitive)) return true;
+    const qsizetype dot = path.lastIndexOf(QChar('.'));
+    if (dot < 0 || path.indexOf(QChar('/'), dot) >= 0) return false;
+    const QString entry = QStringLiteral("*") + path.mid(dot);
+    const auto entries = filter.split(QChar(';'));
+    return std::any_of(entries.begin(), entries.end(), [&](const QString& e) {
+        return e.compare(entry, Qt::CaseInsensitive) == 0;
+    });
 }
 
 int64_t ReplyNumber(const QString& reply) {
@@ -168,6 +174,9 @@ void Player::DetectFileType() {
         const int32_t r = decoder_.getFileType(file);
         if (r < 0) {
             code = ext == QLatin1String(".wav") ? kTypeWaveMci : kTypeNone;
+        } else if (r & VBMP3_FT_CODED) {
+            // The tag digit: the format's own tag, shown in the tag editor's ID3 view.
+            code = kTypeCoded + ((r & VBMP3_FT_TAG) ? 100 : 0) + ((r & VBMP3_FT_LYRICS3) ? 1000 : 0);
         } else {
             code = (r & VBMP3_FT_RMP)         ? kTypeRmp
                    : (r & VBMP3_FT_PCM)       ? kTypeWavePcm
@@ -202,6 +211,9 @@ void Player::DetectFileType() {
             break;
         case kTypeWma:
             state_.FileTypeName = QStringLiteral("WMA");
+            break;
+        case kTypeCoded:
+            state_.FileTypeName = QFileInfo(file).suffix().toUpper();
             break;
         default:
             state_.FileTypeName.clear();
@@ -269,7 +281,7 @@ void Player::LoadTrack() {
     // the stream labels.
     const int16_t code = state_.FileTypeEngine();
     const QString file = state_.CurrentFile;
-    if (IsDecoderCode(code)) {
+    if (IsDecoderFile(code)) {
         InputInfo info{};
         if (decoder_.open(file, &info) == 0) {
             HandlePlaybackError();
@@ -290,7 +302,7 @@ void Player::LoadTrack() {
             4, info.bitRate == 0 ? QStringLiteral("VBR") : QString::number(info.bitRate));
         if (info.sampleRate != 0) {
             double rate = info.sampleRate;
-            if (code != kTypeWavePcm) {
+            if (code != kTypeWavePcm && code != kTypeCoded) {  // MPEG: the quality's down-sampling
                 static const int kFactor[] = {1, 2, 4};
                 const int q = options_.FormOpt.hukaOption.selected();
                 rate *= kFactor[q >= 0 && q <= 2 ? q : 0];
@@ -394,7 +406,7 @@ void Player::PlayTrack() {
     if (state_.CurrentFile.isEmpty() || state_.PlayState == kError) return;
     ShowTime(0);
     const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderCode(code)) {
+    if (IsDecoderFile(code)) {
         if (decoder_.play() == 0) {
             afterPlayFailure(decoder_.getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
             return;
@@ -428,7 +440,7 @@ void Player::StopTrack() {
     state_.PlayState = kStopped;
     ShowStatus(0);
     const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderCode(code)) {
+    if (IsDecoderFile(code)) {
         decoder_.stop();
     } else if (IsMediaCode(code)) {
         mci_.sendString(kStopMedia);
@@ -453,7 +465,7 @@ void Player::TogglePause() {
     if (state_.PlayState == kPlaying) {
         state_.PlayState = kPaused;
         ShowStatus(0);
-        if (IsDecoderCode(code)) {
+        if (IsDecoderFile(code)) {
             decoder_.pause();
         } else if (IsMediaCode(code)) {
             mci_.sendString(QStringLiteral("pause MediaFile"));
@@ -461,7 +473,7 @@ void Player::TogglePause() {
     } else if (state_.PlayState == kPaused) {
         state_.PlayState = kPlaying;
         ShowStatus(0);
-        if (IsDecoderCode(code)) {
+        if (IsDecoderFile(code)) {
             decoder_.restart();
         } else if (IsMediaCode(code)) {
             mci_.sendString(QStringLiteral("play MediaFile"));
@@ -476,7 +488,7 @@ void Player::ToggleLowPitch() { togglePitch(kPitchLow, options_.FormOpt.HScroll3
 // High and low pitch: the same mode again returns to normal; from double
 // speed the step pitch is reset first.
 void Player::togglePitch(int16_t mode, int32_t percent) {
-    if (!IsDecoderCode(state_.FileTypeEngine())) return;
+    if (!IsDecoderFile(state_.FileTypeEngine())) return;
     if (state_.PitchMode == mode) {
         state_.PitchMode = kPitchNormal;
         ShowStatus(0);
@@ -490,7 +502,7 @@ void Player::togglePitch(int16_t mode, int32_t percent) {
 }
 
 void Player::ToggleDoubleSpeed() {
-    if (!IsDecoderCode(state_.FileTypeEngine())) return;
+    if (!IsDecoderFile(state_.FileTypeEngine())) return;
     if (state_.PitchMode == kDoubleSpeed) {
         state_.PitchMode = kPitchNormal;
         ShowStatus(0);
@@ -531,7 +543,7 @@ void Player::SeekToPosition(double x, double width) {
     state_.PlayPosSec = static_cast<int32_t>(RoundHalfEven(x / width * state_.TrackLenSec));
     ShowTime(state_.PlayPosSec);
     const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderCode(code)) {
+    if (IsDecoderFile(code)) {
         decoder_.seek(state_.PlayPosSec);
     } else if (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci) {
         mci_.sendString(QStringLiteral("play MediaFile from ") +
@@ -635,7 +647,7 @@ void Player::PlaybackMonitorTick() {
     }
     // Visualization-mode rotation.
     const int32_t step = opt.HScroll1.value();
-    if (IsDecoderCode(code) && timers_.Timer2.isActive() && state_.PlayState == kPlaying &&
+    if (IsDecoderFile(code) && timers_.Timer2.isActive() && state_.PlayState == kPlaying &&
         step > 0) {
         ++state_.ViewTicks;
         if (state_.ViewTicks >= 2 * step) {

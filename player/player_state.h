@@ -12,6 +12,12 @@
 
 namespace quorvex::player {
 
+// The extensions of the formats the decoder library plays through FFmpeg,
+// as a pattern ("*.ext;..."), joined to every playable-file pattern.
+#define QUORVEX_CODED_PATTERN                                                                \
+    "*.flac;*.fla;*.ogg;*.oga;*.opus;*.m4a;*.m4b;*.aac;*.ape;*.wv;*.tta;*.mpc;*.aif;*.aiff;" \
+    "*.aifc;*.caf"
+
 // Type codes of DetectFileType (the value modulo 100 chooses the engine).
 enum FileTypeCode : int16_t {
     kTypeNone = 0,
@@ -19,11 +25,18 @@ enum FileTypeCode : int16_t {
     kTypeWaveMpeg = 2,  // decoder, WAVE carrying MPEG audio
     kTypeMp3 = 3,       // decoder, plain MPEG audio
     kTypeRmp = 4,       // decoder, RIFF RMP3
+    kTypeCoded = 5,     // decoder through FFmpeg: FLAC, Ogg, Opus, MP4, ... (no
+                        // down-sampling, no RMP conversion)
     kTypeMidi = 10,     // media control, sequencer
     kTypeCdAudio = 20,  // media control, CD track
     kTypeWma = 30,      // media control
     kTypeWaveMci = 40,  // media control, WAVE the decoder refused
 };
+
+// The engine part of a type code is one the decoder library plays (1 to 5):
+// everything the program does with decoder files (transport, shaping,
+// visualization, lyrics, tags, conversion to WAVE) goes by this test.
+inline bool IsDecoderFile(int engineCode) { return engineCode >= kTypeWavePcm && engineCode <= kTypeCoded; }
 
 // Values of PlayState.
 enum PlayStateValue : int16_t {
@@ -54,7 +67,8 @@ enum PlayModeValue : int16_t { kSingle = 0, kRepeat = 1, kProgram = 2, kRandom =
 struct PlayerState {
     QString CurrentFile;   // full path; empty when there is none
     int16_t FileType = 0;  // FileTypeCode plus decoder flag digits
-    QString FileTypeName;  // "MP3", "RMP", "MIDI", "CD-DA", "WMA", "WAV" or ""
+    QString FileTypeName;  // "MP3", "RMP", "MIDI", "CD-DA", "WMA", "WAV", "" or, for
+                           // kTypeCoded, the upper-case extension ("FLAC", "OPUS")
     int16_t PlayState = kStopped;
     int16_t PitchMode = kPitchNormal;
     int32_t TrackLenSec = 0;
@@ -115,9 +129,11 @@ struct SharedState {
 
 // The playable-file pattern set at start.
 inline constexpr char kMediaFilter[] =
-    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma";
+    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma;" QUORVEX_CODED_PATTERN;
 
-// True when the last four characters of path occur in the pattern, ignoring case.
+// True when the last four characters of path occur in the pattern, ignoring
+// case, or (for extensions of other than three letters: ".wv", ".flac",
+// ".opus", ".aiff") the extension is one of the pattern's "*.ext" entries.
 bool MatchesMediaFilter(const QString& filter, const QString& path);
 
 }  // namespace quorvex::player

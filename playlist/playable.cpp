@@ -3,8 +3,7 @@
 namespace quorvex::playlist {
 
 bool IsPlayableByName(const QString& name) {
-    return name.size() > 4 &&
-           QString::fromLatin1(kMediaFilter).contains(name.right(4), Qt::CaseInsensitive);
+    return name.size() > 4 && player::MatchesMediaFilter(QString::fromLatin1(kMediaFilter), name);
 }
 
 bool IsPlaylistEntry(const QString& name) {

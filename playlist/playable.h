@@ -5,13 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include "player/player_state.h"
+
 namespace quorvex::playlist {
 
 inline constexpr char kMediaFilter[] =
-    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma";
+    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma;" QUORVEX_CODED_PATTERN;
 
 // Longer than four characters and its last four characters occur somewhere
-// in the pattern, ignoring case (a substring test on the whole pattern).
+// in the pattern, ignoring case (a substring test on the whole pattern), or
+// its extension is one of the pattern's entries (".wv", and the five-letter
+// ".flac", ".opus", ".aiff": player::MatchesMediaFilter).
 bool IsPlayableByName(const QString& name);
 
 // The folder browser's playlist test: the last three characters, in lower

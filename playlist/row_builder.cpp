@@ -43,7 +43,10 @@ PlaylistRow RowBuilder::build(const QString& path, const QByteArray& rawPath,
 
     if (opt.tagMode) {
         const QString filter = QString::fromLatin1(kMediaFilter);
-        if (TailIn(path, filter.left(35))) {
+        // The decoder's files: the pattern's first six entries, and the
+        // formats it decodes through FFmpeg.
+        if (TailIn(path, filter.left(35)) ||
+            player::MatchesMediaFilter(QStringLiteral(QUORVEX_CODED_PATTERN), path)) {
             TagInfo tag;
             MpegInfo info;
             std::memset(&tag, 0, sizeof tag);

@@ -21,10 +21,7 @@ int LyricsInterval(int position) {
 
 namespace {
 
-bool DecoderCode(Player& p) {
-    const int code = p.state().FileTypeEngine();
-    return code >= 1 && code <= 4;
-}
+bool DecoderCode(Player& p) { return player::IsDecoderFile(p.state().FileTypeEngine()); }
 
 bool PlayingOrPaused(Player& p) {
     return p.state().PlayState == player::kPlaying || p.state().PlayState == player::kPaused;

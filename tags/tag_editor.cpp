@@ -1,5 +1,6 @@
 #include "tags/tag_editor.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "player/record_fields.h"
@@ -29,6 +30,9 @@ QString TagEditor::genreName(int32_t number) const {
 }
 
 QString TagEditor::ext() const {
+    // A file decoded through FFmpeg keeps its own extension.
+    if (port_.state->FileType % 100 == player::kTypeCoded)
+        return '.' + QFileInfo(port_.state->CurrentFile).suffix();
     return form_.view == View::Si ? QStringLiteral(".rmp") : QStringLiteral(".mp3");
 }
 
@@ -65,6 +69,15 @@ void TagEditor::Refresh() {
         form_.convertCaption = QString::fromUtf8(kDeleteCaption);
         form_.convertEnabled = true;
         SelectView(View::Si);
+    } else if (units == player::kTypeCoded) {
+        // The format's own tag, in the ID3 view (made when the file has none).
+        form_.id3Enabled = true;
+        form_.siEnabled = false;
+        form_.addEnabled = false;
+        form_.updateEnabled = form_.reloadEnabled = true;
+        form_.convertCaption = QString::fromUtf8(kAddCaption);
+        form_.convertEnabled = false;
+        SelectView(View::Id3);
     } else if (hundreds == 1 || hundreds == 2) {
         form_.id3Enabled = true;
         form_.siEnabled = false;
@@ -102,7 +115,7 @@ void TagEditor::showId3View() {
     form_.tagText[3].text = FieldText(tag.year, sizeof tag.year);
     form_.tagText[4].text = FieldText(tag.comment, sizeof tag.comment);
     SelectGenre(tag.genre);
-    propose(QStringLiteral(".mp3"));
+    propose(ext());
 }
 
 void TagEditor::showSiView() {

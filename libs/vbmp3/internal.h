@@ -12,6 +12,9 @@ namespace vbmp3::internal {
 // hears now, in milliseconds of track time (-1 when nothing is open).
 std::string OpenPath();
 int64_t AudibleMs();
+// The stream fields of the MPEG information record for a file decoded
+// through FFmpeg (no MPEG header fields); false when it does not decode.
+bool CodedStreamInfo(const std::string& path, MpegInfo* info);
 
 // tags/: tag flag bits (VBMP3_FT_ID3V1, _ID3V2, _LYRICS3, _RIFFINFO) of a file;
 // the file's tag (false when it has none); its MPEG information (false when

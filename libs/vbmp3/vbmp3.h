@@ -339,7 +339,10 @@ VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t
  * frame for streams up to 1 MiB; a longer stream without such a header is
  * estimated from its first frame's bit rate (info->value[10] bit 1 set).
  * A record is filled only when there is something for it: the tag record
- * when the file has a tag, the MPEG record when an MPEG stream is found.
+ * when the file has a tag, the MPEG record when an MPEG stream is found. For
+ * a file decoded through FFmpeg (VBMP3_FT_CODED) the MPEG record gets only
+ * [8] average bit rate, [9] sampling rate, [10] 1, [11] file size and [13]
+ * length (version and layer stay 0).
  * 1 when either was filled, else 0. */
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info);
 

@@ -191,7 +191,9 @@ TEST_F(ConverterRules, DialogsAskWithTheKindsFiltersAndTitles) {
     EXPECT_EQ(C().destination, Path("b.mp3"));
 
     const QStringList expected = {
-        U("open|変換MP3ﾌｧｲﾙ名の指定|") + cur + U("|MP3ﾌｧｲﾙ (*.mp? *.rmp)"),
+        U("open|変換MP3ﾌｧｲﾙ名の指定|") + cur +
+            U("|MP3ﾌｧｲﾙ (*.mp? *.rmp);;FLAC･Ogg･AAC等ﾌｧｲﾙ (*.flac *.fla *.ogg *.oga *.opus *.m4a "
+              "*.m4b *.aac *.ape *.wv *.tta *.mpc *.aif *.aiff *.aifc *.caf)"),
         U("save|保存WAVEﾌｧｲﾙ名の指定|") + Path("a.wav") + U("|WAVEﾌｧｲﾙ (*.wav)"),
         U("save|保存MP3ﾌｧｲﾙ名の指定|") + cur + U("/|MP3ﾌｧｲﾙ (*.mp3 *.rmp)"),
         U("open|変換WAVEﾌｧｲﾙ名の指定|") + cur + U("|WAVEﾌｧｲﾙ (*.wav)"),

@@ -15,4 +15,5 @@ void SetAudibleMs(int64_t ms) { g_ms = ms; }
 namespace vbmp3::internal {
 std::string OpenPath() { return g_path; }
 int64_t AudibleMs() { return g_ms; }
+bool CodedTagLyrics(const std::string&, std::string*) { return false; }  // no tags area here
 }  // namespace vbmp3::internal

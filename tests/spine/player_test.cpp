@@ -455,12 +455,19 @@ TEST_F(PlayerFixture, DropsPlayTheFirstMediaFile) {
     EXPECT_EQ(player.state().CurrentFile, a);
 }
 
-TEST_F(PlayerFixture, MediaFilterLooksAtTheLastFourCharacters) {
+TEST_F(PlayerFixture, MediaFilterLooksAtTheLastFourCharactersOrTheExtension) {
     const QString f = player.shared().MediaFilter;
-    EXPECT_TRUE(MatchesMediaFilter(f, "/x/SONG.MP3"));
-    EXPECT_TRUE(MatchesMediaFilter(f, "/x/t.cda"));
-    EXPECT_FALSE(MatchesMediaFilter(f, "/x/list.m3u"));
-    EXPECT_FALSE(MatchesMediaFilter(f, "/x/a.flac"));
+    struct Case {
+        const char* path;
+        bool playable;
+    };
+    const Case cases[] = {
+        {"/x/SONG.MP3", true}, {"/x/t.cda", true},   {"/x/list.m3u", false}, {"/x/a.flac", true},
+        {"/x/a.OPUS", true},   {"/x/a.aiff", true},  {"/x/a.wv", true},      {"/x/a.WV", true},
+        {"/x/a.ogg", true},    {"/x/a.m4a", true},   {"/x/a.txt", false},    {"/x/a.v", false},
+        {"/x.wv/a", false},    {"/x/a.flacx", false}, {"/x/awv", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchesMediaFilter(f, c.path), c.playable) << c.path;
 }
 
 // The playback monitor.

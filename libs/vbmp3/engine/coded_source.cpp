@@ -1,10 +1,14 @@
 #include "coded_source.h"
 
+#include "internal.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -80,3 +84,22 @@ std::unique_ptr<Source> OpenCoded(const std::string& path) {
 }
 
 }  // namespace vbmp3::engine
+
+namespace vbmp3::internal {
+
+bool CodedStreamInfo(const std::string& path, MpegInfo* info) {
+    const auto s = engine::OpenCoded(path);
+    if (!s) return false;
+    const engine::SourceInfo& si = s->info();
+    struct stat st;
+    std::memset(info, 0, sizeof *info);
+    int32_t* v = info->value;
+    v[8] = si.bitRateKbps;
+    v[9] = si.rate;
+    v[10] = 1;
+    v[11] = ::stat(path.c_str(), &st) == 0 ? static_cast<int32_t>(std::min<int64_t>(st.st_size, INT32_MAX)) : 0;
+    v[13] = si.rate > 0 ? static_cast<int32_t>(si.frames / si.rate) : 0;
+    return true;
+}
+
+}  // namespace vbmp3::internal

@@ -108,7 +108,11 @@ VBMP3_API int32_t vbmp3_setTagInfo(const char* path, const TagInfo* tag, int32_t
 VBMP3_API int32_t vbmp3_getFileInfo(const char* path, TagInfo* tag, MpegInfo* info) {
     if (!path || !*path) return 0;
     return Guard(0, [&]() -> int32_t {
-        if (engine::LooksCoded(path)) return tag && internal::ReadTag(path, tag) ? 1 : 0;
+        if (engine::LooksCoded(path)) {
+            const bool hasTag = tag && internal::ReadTag(path, tag);
+            const bool measured = info && internal::CodedStreamInfo(path, info);
+            return hasTag || measured ? 1 : 0;
+        }
         const Probe p = tags::ProbeFile(
             path, (tag ? tags::kProbeTag : 0) | (info ? tags::kProbeStream : 0), Measure::kFast);
         if (!p.readable) return 0;
