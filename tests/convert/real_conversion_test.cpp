@@ -3,6 +3,7 @@
 // cancelling each mid-way, their failures, and destinations that cannot be
 // deleted.
 #include <QDir>
+#include <QProcess>
 
 #include "platform/gogo_encoder.h"
 #include "tests/convert/convert_fixture.h"
@@ -94,6 +95,27 @@ TEST_F(RealConversion, DecodesAnMp3ToWaveOverAnOldFile) {
     ExpectFinished(wav, "WAV");
     EXPECT_EQ(player->state().TrackLenSec, 3);
     EXPECT_GT(QFileInfo(wav).size(), 3 * 44100 * 4);
+}
+
+TEST_F(RealConversion, DecodesAFlacToWaveSampleForSample) {
+    const QString wav = Wave("src.wav", 2.5);
+    const QString flac = Path("src.flac");
+    ASSERT_TRUE(testing::Run("ffmpeg", {"-loglevel", "error", "-y", "-i", wav, "-c:a", "flac", flac}));
+    const QString out = Path("src out.wav");
+    Choose(flac, out);
+    EXPECT_EQ(C().source, flac);
+    converter->ClickCommand4();
+    EXPECT_EQ(State(), player::kConvDecode);
+    FinishDecoding();
+    ExpectFinished(out, "WAV");
+    // The same PCM as the WAVE the FLAC was made from (ffmpeg reads both).
+    QProcess a, b;
+    a.start("ffmpeg", {"-loglevel", "error", "-i", wav, "-f", "s16le", "-"});
+    b.start("ffmpeg", {"-loglevel", "error", "-i", out, "-f", "s16le", "-"});
+    ASSERT_TRUE(a.waitForFinished(20000) && b.waitForFinished(20000));
+    const QByteArray pa = a.readAllStandardOutput(), pb = b.readAllStandardOutput();
+    EXPECT_GT(pa.size(), 2 * 44100 * 4);
+    EXPECT_TRUE(pa == pb) << pa.size() << " vs " << pb.size();
 }
 
 TEST_F(RealConversion, EncodesThroughTheDecoderLibrary) {

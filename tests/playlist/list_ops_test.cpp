@@ -51,6 +51,9 @@ TEST(PlayableTest, NameRules) {
     EXPECT_FALSE(IsPlayableByName(".mp3"));     // not longer than four characters
     EXPECT_TRUE(IsPlayableByName("xx;*.m"));   // a substring test on the whole pattern
     EXPECT_FALSE(IsPlayableByName("a.m3u"));
+    for (const char* name : {"a.flac", "a.OPUS", "a.wv", "a.aiff", "a.m4a", "a.ogg", "a.ape"})
+        EXPECT_TRUE(IsPlayableByName(name)) << name;
+    EXPECT_FALSE(IsPlayableByName("a.v"));
     EXPECT_TRUE(IsDroppedPlaylist("/x/a.m3u"));
     EXPECT_FALSE(IsDroppedPlaylist("/x/a.M3U"));  // the drop test is case-sensitive
     EXPECT_TRUE(IsPlaylistEntry("A.M3U"));        // the browser's test is not

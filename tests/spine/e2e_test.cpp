@@ -141,6 +141,31 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     EXPECT_EQ(QFileInfo(listFile).lastModified(), listTime);
 }
 
+// A format the decoder plays through FFmpeg (its module found beside the
+// library the program folder links to).
+TEST_F(EndToEnd, PlaysAFlacFileLikeAnMp3) {
+    const QString song = home.path() + "/lossless.flac";
+    ASSERT_TRUE(MakeFlac(song, 2, "Flac Title", "Flac Artist"));
+    LinkSkins();
+    QProcess* player = Start({song, "/p"});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    QDeadlineTimer deadline(15000);
+    QByteArray samples;
+    while (samples.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        if (CapturedBytes() >= 100000) {
+            QFile capture(QString::fromStdString(config.capturePath));
+            if (capture.open(QIODevice::ReadOnly)) samples = capture.read(100000);
+        }
+    }
+    ASSERT_FALSE(samples.isEmpty()) << "no sound captured";
+    EXPECT_NE(samples.count('\0'), samples.size());
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(10000));
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_EQ(platform::IniReadString(home.path() + "/Quorvex.ini", "Main", "FileName", ""), song);
+}
+
 TEST_F(EndToEnd, InterruptDuringAStartUpMessageStillShutsDown) {
     // No skin folder: the skin loader's message boxes wait for the user.
     QProcess* player = Start({});

@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"v1.mp3", 0x04, 203, "MP3", true},
         TypeCase{"lyr.mp3", 0x20 | 0x04, 1203, "MP3", true},
         TypeCase{"rmpv2.rmp", 0x02 | 0x10 | 0x20, 1104, "RMP", true},
-        TypeCase{"float.wav", -2, 40, "WAV", true}, TypeCase{"notes.ogg", -2, 0, "", true}));
+        TypeCase{"float.wav", -2, 40, "WAV", true}, TypeCase{"notes.ogg", -2, 0, "", true},
+        // Formats the decoder plays through FFmpeg: the extension names them.
+        TypeCase{"a.flac", 0x80, 5, "FLAC", true}, TypeCase{"b.Opus", 0x80 | 0x100, 105, "OPUS", true},
+        TypeCase{"c.m4a", 0x80 | 0x100 | 0x20, 1105, "M4A", true},
+        TypeCase{"d.ogg", 0x80 | 0x20, 1005, "OGG", true},
+        TypeCase{"flac.mp3", 0x80, 5, "MP3", true}));
 
 TEST_F(PlayerFixture, LoadClosesBothEnginesThenFillsTheDisplay) {
     options.FormOpt.hukaOption.select(2);  // low quality: the decoder reports a quarter rate
@@ -84,6 +89,14 @@ TEST_F(PlayerFixture, LoadTextsFollowTitleModeAndTheRecord) {
     EXPECT_EQ(Label(0), "WAVE PCM");
     EXPECT_EQ(Label(1), "pcm.wav");
     EXPECT_EQ(Label(5), "11.0");  // code 1 is not multiplied by the quality factor
+    // Nor is code 5 (never down-sampled); it loads through the decoder.
+    Load(DecoderFile("hi.flac", {0x80, true, "Hi", "Res", 2000, 96000, 3}));
+    EXPECT_EQ(player.state().FileType, kTypeCoded);
+    EXPECT_EQ(Label(0), "Hi");
+    EXPECT_EQ(Label(1), "Res");
+    EXPECT_EQ(Label(4), "2000");
+    EXPECT_EQ(Label(5), "96.0");
+    EXPECT_EQ(Label(7), "FLAC");
 }
 
 // A load started by the events that LoadTrack lets run (a drop, a list

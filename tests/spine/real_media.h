@@ -37,6 +37,14 @@ inline bool MakeMp3(const QString& path, int seconds, const QString& title, cons
     return ok;
 }
 
+// A tagged FLAC of a sine tone.
+inline bool MakeFlac(const QString& path, int seconds, const QString& title, const QString& artist) {
+    return Run("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                          QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ar",
+                          "44100", "-ac", "2", "-c:a", "flac", "-metadata", "title=" + title,
+                          "-metadata", "artist=" + artist, path});
+}
+
 inline bool MakeWma(const QString& path, int seconds) {
     return Run("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                           QStringLiteral("sine=frequency=330:duration=%1").arg(seconds), "-ar",

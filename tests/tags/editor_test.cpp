@@ -150,6 +150,13 @@ TEST_F(Editor, StateTable) {
         {"MIDI", "/m/a.mid", 10, false, false, View::None, false, false, false, "追加", 0, false},
         {"MP3 with Lyrics3 only", "/m/a.mp3", 1003, false, false, View::None, true, false, false,
          "追加", 0, false},
+        // FFmpeg formats: their own tag in the ID3 view, made when there is none; no RMP.
+        {"FLAC with tag", "/m/a.flac", 105, true, false, View::Id3, false, true, false, "追加", 5,
+         true},
+        {"Opus without tag", "/m/a.opus", 5, true, false, View::Id3, false, true, false, "追加", 5,
+         true},
+        {"M4A with lyrics", "/m/a.m4a", 1105, true, false, View::Id3, false, true, false, "追加",
+         5, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -319,6 +326,13 @@ TEST_F(Editor, ProposalAfterOpeningFollowsTheFormatAfterUpdateItDoesNot) {
     format = "  ";
     Open(103);
     EXPECT_EQ(f().proposal.text, ".mp3");
+    // A file decoded through FFmpeg keeps its extension in both forms.
+    format = "*T - *N";
+    state.CurrentFile = "/music/b.Flac";
+    Open(105);
+    EXPECT_EQ(f().proposal.text, "Song - Singer.Flac");
+    editor->Update();
+    EXPECT_EQ(f().proposal.text, "(Singer) Song.Flac");
 }
 
 TEST_F(Editor, AddTagWritesEmptyBoxesThenShowsTheId3View) {

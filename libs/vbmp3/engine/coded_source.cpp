@@ -16,12 +16,20 @@
 namespace vbmp3::engine {
 namespace {
 
-// The folder of libvbmp3.so: the module lies beside it.
-std::string OwnFolder() {
+// The module beside libvbmp3.so: beside the name it was loaded by, else
+// beside the file that name links to (a program folder may link the
+// library from the build).
+void* LoadModule() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname)
-        return std::filesystem::path(info.dli_fname).parent_path().string();
-    return {};
+    const std::string file = "libvbmp3_coded.so";
+    if (!dladdr(reinterpret_cast<void*>(&LoadModule), &info) || !info.dli_fname)
+        return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::filesystem::path self(info.dli_fname);
+    void* h = dlopen((self.parent_path() / file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(self, ec);
+    if (!h && !ec) h = dlopen((real.parent_path() / file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    return h;
 }
 
 // Loaded once, never unloaded (its sources may live until exit).
@@ -29,10 +37,7 @@ QuorvexVbmp3CodedOpen ModuleOpen() {
     static std::once_flag once;
     static QuorvexVbmp3CodedOpen open = nullptr;
     std::call_once(once, [] {
-        const std::string folder = OwnFolder();
-        const std::string file = "libvbmp3_coded.so";
-        void* h = dlopen((folder.empty() ? file : folder + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (h) open = reinterpret_cast<QuorvexVbmp3CodedOpen>(dlsym(h, "quorvex_vbmp3_coded_open"));
+        if (void* h = LoadModule()) open = reinterpret_cast<QuorvexVbmp3CodedOpen>(dlsym(h, "quorvex_vbmp3_coded_open"));
     });
     return open;
 }
