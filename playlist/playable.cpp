@@ -3,7 +3,9 @@
 namespace quorvex::playlist {
 
 bool IsPlayableByName(const QString& name) {
-    return name.size() > 4 && player::MatchesMediaFilter(QString::fromLatin1(kMediaFilter), name);
+    // Something before the extension: ".mp3" alone is no name, "a.wv" is.
+    return (name.size() > 4 || name.lastIndexOf(QChar('.')) > 0) &&
+           player::MatchesMediaFilter(QString::fromLatin1(kMediaFilter), name);
 }
 
 bool IsPlaylistEntry(const QString& name) {

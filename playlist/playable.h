@@ -12,7 +12,8 @@ namespace quorvex::playlist {
 inline constexpr char kMediaFilter[] =
     "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma;" QUORVEX_CODED_PATTERN;
 
-// Longer than four characters and its last four characters occur somewhere
+// Longer than four characters (or a base name before a shorter extension)
+// and its last four characters occur somewhere
 // in the pattern, ignoring case (a substring test on the whole pattern), or
 // its extension is one of the pattern's entries (".wv", and the five-letter
 // ".flac", ".opus", ".aiff": player::MatchesMediaFilter).

@@ -54,6 +54,7 @@ TEST(PlayableTest, NameRules) {
     for (const char* name : {"a.flac", "a.OPUS", "a.wv", "a.aiff", "a.m4a", "a.ogg", "a.ape"})
         EXPECT_TRUE(IsPlayableByName(name)) << name;
     EXPECT_FALSE(IsPlayableByName("a.v"));
+    EXPECT_FALSE(IsPlayableByName(".wv"));
     EXPECT_TRUE(IsDroppedPlaylist("/x/a.m3u"));
     EXPECT_FALSE(IsDroppedPlaylist("/x/a.M3U"));  // the drop test is case-sensitive
     EXPECT_TRUE(IsPlaylistEntry("A.M3U"));        // the browser's test is not

@@ -301,11 +301,12 @@ TEST_F(CodedTest, BrokenFilesAreRefusedOrEndCleanly) {
 TagInfo Record(const char* title, const char* artist, const char* album, const char* year,
                const char* comment, int genre) {
     TagInfo t{};
-    strncpy(t.title, title, sizeof t.title);
-    strncpy(t.artist, artist, sizeof t.artist);
-    strncpy(t.album, album, sizeof t.album);
-    memcpy(t.year, year, strnlen(year, sizeof t.year));
-    strncpy(t.comment, comment, sizeof t.comment);
+    auto put = [](char* field, size_t width, const char* text) { memcpy(field, text, strnlen(text, width)); };
+    put(t.title, sizeof t.title, title);
+    put(t.artist, sizeof t.artist, artist);
+    put(t.album, sizeof t.album, album);
+    put(t.year, sizeof t.year, year);
+    put(t.comment, sizeof t.comment, comment);
     t.genre = genre;
     return t;
 }
