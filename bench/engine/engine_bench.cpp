@@ -73,11 +73,6 @@ int ChildPlay(const char* file, bool eq, bool analysis) {
     return 0;
 }
 
-std::string SelfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +88,7 @@ int main(int argc, char** argv) {
     std::string extra;
     for (int i = 0; i < 8; ++i) extra += "pcm.bench_paced_" + std::to_string(i) + " { type qtest }\n";
     quorvex::testing::WriteAlsaTestConfig(dir, extra);
-    const std::string self = SelfPath();
+    const std::string self = quorvex::bench::SelfPath();
     std::string wav = dir + "/music.wav", cbr = dir + "/cbr.mp3", vbr = dir + "/vbr.mp3";
     std::string wav60 = dir + "/music60.wav", mp3_60 = dir + "/play60.mp3";
     WriteMusicWave(wav, seconds);

@@ -33,11 +33,6 @@ int ChildDecode(const char* file, const char* wave) {
     return 0;
 }
 
-std::string SelfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
     char* made = mkdtemp(tmpl);
     if (!made) return 1;
     const std::string dir = made;
-    const std::string self = SelfPath();
+    const std::string self = quorvex::bench::SelfPath();
     const std::string wav = dir + "/music.wav";
     quorvex::bench::WriteMusicWave(wav, seconds);
     struct Format {

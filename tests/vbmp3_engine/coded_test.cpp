@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "alsa_test_config.h"
+#include "engine_calls.h"
 #include "fixtures.h"
 #include "vbmp3.h"
 
@@ -15,21 +16,11 @@ namespace {
 
 using namespace fixtures;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string g_dir;
 quorvex::testing::AlsaTestConfig g_alsa;
 
 void Device(const char* name) { setenv("QUORVEX_ALSA_DEVICE", name, 1); }
-
-bool WaitEnd(double seconds) {
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < until) {
-        if (vbmp3_getState(nullptr) == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
 
 std::string P(const std::string& name) { return g_dir + "/" + name; }
 
@@ -63,13 +54,7 @@ std::string MutagenTags(const std::string& path) {
 }
 
 std::vector<int16_t> PlayFast(const std::string& file, InputInfo* info = nullptr) {
-    InputInfo local;
-    Device("qtest_fast");
-    EXPECT_EQ(vbmp3_open(file.c_str(), info ? info : &local), 1) << file;
-    EXPECT_EQ(vbmp3_play(), 1);
-    EXPECT_TRUE(WaitEnd(20));
-    vbmp3_stop();
-    return ReadRaw(g_alsa.fastPath);
+    return PlayFastInto(file, g_alsa.fastPath, info);
 }
 
 std::string Field(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
@@ -96,14 +81,7 @@ protected:
         vbmp3_free();
         fs::remove_all(g_dir);
     }
-    void SetUp() override {
-        vbmp3_init();
-        vbmp3_setPitch(100);
-        vbmp3_setStepPitch(1, 5);
-        vbmp3_setEqualizer(nullptr);
-        const int32_t full[3] = {0, 0, 24000};
-        vbmp3_setDecodeOption(full);
-    }
+    void SetUp() override { ResetEngine(); }
     void TearDown() override {
         vbmp3_stop();
         vbmp3_close();

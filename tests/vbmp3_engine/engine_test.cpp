@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "alsa_test_config.h"
+#include "engine_calls.h"
 #include "fixtures.h"
 #include "vbmp3.h"
 
@@ -34,17 +35,6 @@ Env* g_env = nullptr;
 const std::string& F(const std::string& name) { return g_env->files.at(name); }
 
 void Device(const char* name) { setenv("QUORVEX_ALSA_DEVICE", name, 1); }
-
-// Waits until the engine reports the end; false on timeout.
-bool WaitEnd(double seconds) {
-    auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    int32_t sec = 0;
-    while (Clock::now() < until) {
-        if (vbmp3_getState(&sec) == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
 
 [[maybe_unused]] void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
@@ -143,12 +133,7 @@ protected:
         delete g_env;
     }
     void SetUp() override {
-        vbmp3_init();
-        vbmp3_setPitch(100);
-        vbmp3_setStepPitch(1, 5);
-        vbmp3_setEqualizer(nullptr);
-        const int32_t full[3] = {0, 0, 24000};
-        vbmp3_setDecodeOption(full);
+        ResetEngine();
         Device("qtest_fast");
     }
     void TearDown() override {
@@ -158,13 +143,7 @@ protected:
 
     // Plays a file to the end into the instant capture device.
     static std::vector<int16_t> PlayFast(const std::string& file, InputInfo* info = nullptr) {
-        InputInfo local;
-        Device("qtest_fast");
-        EXPECT_EQ(vbmp3_open(file.c_str(), info ? info : &local), 1) << file;
-        EXPECT_EQ(vbmp3_play(), 1);
-        EXPECT_TRUE(WaitEnd(20));
-        vbmp3_stop();
-        return ReadRaw(g_env->alsa.fastPath);
+        return PlayFastInto(file, g_env->alsa.fastPath, info);
     }
 };
 
