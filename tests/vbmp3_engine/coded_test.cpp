@@ -118,6 +118,17 @@ TEST_F(CodedTest, EveryFormatOpensAndPlaysItsWholeLengthAndTone) {
         EXPECT_FALSE(type & (VBMP3_FT_PCM | VBMP3_FT_RMP | VBMP3_FT_WAVE_MPEG | VBMP3_FT_ID3V1 | VBMP3_FT_ID3V2));
         InputInfo info{};
         const std::vector<int16_t> got = PlayFast(P(f.name), &info);
+        // No MPEG information, and never wrapped as RMP.
+        MpegInfo mpeg{};
+        EXPECT_EQ(vbmp3_getMpegInfo(&mpeg), 0);
+        const std::string bytes = ReadAll(P(f.name));
+        EXPECT_EQ(vbmp3_changeRmp(P(f.name).c_str()), 0);
+        EXPECT_TRUE(ReadAll(P(f.name)) == bytes);
+        // A list row's record: the length and the rate.
+        EXPECT_EQ(vbmp3_getFileInfo(P(f.name).c_str(), nullptr, &mpeg), 1);
+        EXPECT_EQ(mpeg.value[13], 4);
+        EXPECT_EQ(mpeg.value[9], f.rate);
+        EXPECT_EQ(mpeg.value[1], 0);
         EXPECT_EQ(info.sampleRate, f.rate);
         EXPECT_EQ(info.totalSec, 4);
         EXPECT_GT(info.bitRate, 0);

@@ -64,6 +64,8 @@ bool ReadTag(const std::string& path, TagInfo* tag) {
 
 bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
     return Guard(false, [&] {
+        // Bytes of other codings can pass for MPEG frames.
+        if (engine::LooksCoded(path)) return false;
         const Probe p = tags::ProbeFile(path, tags::kProbeStream, Measure::kExact);
         if (!p.stream.found) return false;
         FillMpegInfo(p, info);
@@ -145,7 +147,7 @@ VBMP3_API int32_t vbmp3_setListInfoExVB(const char* path, const SiInfo* si) {
 
 VBMP3_API int32_t vbmp3_changeRmp(const char* path) {
     if (!path || !*path) return 0;
-    return Guard(false, [&] { return tags::ConvertToRmp(path); }) ? 1 : 0;
+    return Guard(false, [&] { return !engine::LooksCoded(path) && tags::ConvertToRmp(path); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
