@@ -14,9 +14,8 @@ namespace quorvex::player {
 
 // The extensions of the formats the decoder library plays through FFmpeg,
 // as a pattern ("*.ext;..."), joined to every playable-file pattern.
-#define QUORVEX_CODED_PATTERN                                                                \
-    "*.flac;*.fla;*.ogg;*.oga;*.opus;*.m4a;*.m4b;*.aac;*.ape;*.wv;*.tta;*.mpc;*.aif;*.aiff;" \
-    "*.aifc;*.caf"
+#define QUORVEX_CODED_PATTERN \
+    "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.m4b;*.aac;*.ape;*.wv;*.tta;*.mpc;*.aif;*.aiff;*.aifc;*.caf"
 
 // Type codes of DetectFileType (the value modulo 100 chooses the engine).
 enum FileTypeCode : int16_t {
