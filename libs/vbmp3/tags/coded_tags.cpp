@@ -71,9 +71,10 @@ void Set(TagLib::PropertyMap* m, const char* key, const std::string& value) {
 
 }  // namespace
 
-bool ReadCodedTag(const std::string& path, TagFields* out) {
-    TagLib::PropertyMap m;
-    if (!ReadProperties(path, &m)) return false;
+namespace {
+
+// The record's fields of a tag; false when none of them is set.
+bool FieldsOf(const TagLib::PropertyMap& m, TagFields* out) {
     TagFields f;
     f.title = First(m, "TITLE");
     f.artist = First(m, "ARTIST");
@@ -89,11 +90,18 @@ bool ReadCodedTag(const std::string& path, TagFields* out) {
     return true;
 }
 
+}  // namespace
+
+bool ReadCodedTag(const std::string& path, TagFields* out) {
+    TagLib::PropertyMap m;
+    return ReadProperties(path, &m) && FieldsOf(m, out);
+}
+
 int ReadCodedTagFlags(const std::string& path) {
+    TagLib::PropertyMap m;
+    if (!ReadProperties(path, &m)) return 0;
     TagFields f;
-    int flags = ReadCodedTag(path, &f) ? VBMP3_FT_TAG : 0;
-    if (ReadCodedLyrics(path)) flags |= VBMP3_FT_LYRICS3;
-    return flags;
+    return (FieldsOf(m, &f) ? VBMP3_FT_TAG : 0) | (First(m, "LYRICS").empty() ? 0 : VBMP3_FT_LYRICS3);
 }
 
 std::optional<std::string> ReadCodedLyrics(const std::string& path) {
