@@ -7,6 +7,10 @@
 
 namespace quorvex::mainwindow {
 
+PixelPainter::PixelPainter(QPaintDevice* device) : QPainter(device) {
+    setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -22,13 +26,16 @@ void PicturePanel::SetBackground(const QColor& colour) {
 }
 
 // The surface follows the widget's size (also while hidden, when Qt holds
-// back resize events); a resize keeps what fits.
+// back resize events) and the screen's pixel ratio, so that text drawn on
+// it is as sharp as the labels'; a resize keeps what fits.
 QImage& PicturePanel::Surface() {
-    const QSize want = size().expandedTo(QSize(1, 1));
-    if (surface_.size() != want) {
+    const double ratio = devicePixelRatioF();
+    const QSize want = (QSizeF(size().expandedTo(QSize(1, 1))) * ratio).toSize();
+    if (surface_.size() != want || surface_.devicePixelRatio() != ratio) {
         QImage next(want, QImage::Format_ARGB32_Premultiplied);
+        next.setDevicePixelRatio(ratio);
         next.fill(Qt::transparent);
-        if (!surface_.isNull()) QPainter(&next).drawImage(0, 0, surface_);
+        if (!surface_.isNull()) PixelPainter(&next).drawImage(0, 0, surface_);
         surface_ = next;
     }
     return surface_;
@@ -40,7 +47,7 @@ void PicturePanel::ClearSurface() {
 }
 
 void PicturePanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    PixelPainter p(this);
     p.fillRect(rect(), background_);
     if (!picture_.isNull()) p.drawImage(0, 0, picture_);
     p.drawImage(0, 0, Surface());
@@ -84,7 +91,7 @@ void SkinButton::SetDown(bool down) {
 }
 
 void SkinButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    PixelPainter p(this);
     if (!normal_.isNull()) p.drawImage(0, 0, normal_);
     if (down_ && !pressed_.isNull()) p.drawImage(0, 0, pressed_);
 }

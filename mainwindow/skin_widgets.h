@@ -6,9 +6,17 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 namespace quorvex::mainwindow {
+
+// A painter that scales skin bitmaps nearest-neighbour: on a screen with
+// a pixel ratio of 2 or 3 every skin pixel becomes a crisp square.
+class PixelPainter : public QPainter {
+  public:
+    explicit PixelPainter(QPaintDevice* device);
+};
 
 class PicturePanel : public QWidget {
     Q_OBJECT
@@ -19,7 +27,8 @@ class PicturePanel : public QWidget {
     const QImage& Picture() const { return picture_; }
     void SetBackground(const QColor& colour);
     // The drawing surface (cleared to the background), shown over the
-    // picture; resized with the widget.
+    // picture; resized with the widget. Its pixel ratio is the widget's:
+    // draw on it in widget coordinates.
     QImage& Surface();
     void ClearSurface();
     void Refresh() { update(); }

@@ -290,7 +290,7 @@ void SkinnedMainWindow::RedrawSeekBar() {
     picture6_->ClearSurface();
     const int fill = std::min(panel_.SeekFill(), picture8_.width());
     if (fill > 0 && !picture8_.isNull()) {
-        QPainter p(&picture6_->Surface());
+        PixelPainter p(&picture6_->Surface());
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPoint(0, 0), picture8_, QRect(0, 0, fill, picture6_->height()));
     }
@@ -302,7 +302,7 @@ void SkinnedMainWindow::DrawVolumeBar(int percent) {
     const int h = picture10_->height();
     const int rows = static_cast<int>(RoundHalfEven(h * static_cast<double>(percent) / 100.0));
     if (rows > 0 && !picture11_.isNull()) {
-        QPainter p(&picture10_->Surface());
+        PixelPainter p(&picture10_->Surface());
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPoint(0, h - rows), picture11_, QRect(0, 0, picture10_->width(), rows));
     }
@@ -367,7 +367,7 @@ void SkinnedMainWindow::SkinNameClick(int index) {
 }
 
 void SkinnedMainWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    PixelPainter p(this);
     p.fillRect(rect(), backColour_);
     if (!background_.isNull()) p.drawImage(0, 0, background_);
 }

@@ -17,6 +17,8 @@ QSize CanvasWidget::sizeHint() const { return {canvas_.Width(), canvas_.Height()
 
 void CanvasWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // On a screen with a pixel ratio of 2 or 3 each canvas pixel is a crisp square.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, canvas_.Image());
 }
 

@@ -46,6 +46,9 @@ struct OptionsWindow {
     CheckBox Check4{0};   // estimate tags with the standard format (ListTypeS)
     CheckBox Check3{0};   // allow renaming from tags (ReName)
     TextBox Text1{QStringLiteral("(*N) *T")};  // standard file-name format (ReNameS)
+    // Scale of the program's windows, applied at the next start: 0 the
+    // screen's own, 1 to 3 that many times (SkinScale).
+    OptionGroup ScaleOption{{0, 1, 2, 3}, 0};
     // Preset-name boxes graText(1..4); entry 0 does not exist.
     std::array<TextBox, 5> graText{
         TextBox{}, TextBox{QStringLiteral("ROCK")}, TextBox{QStringLiteral("POPS")},

@@ -105,6 +105,16 @@ void ReadEqualizer(player::Player& p, const Ini& ini) {
 
 QString SettingsPath() { return platform::ProgramFile(QStringLiteral("Quorvex.ini")); }
 
+int ReadScaleSetting(const platform::IniFile& ini) {
+    const int32_t scale = ini.readInt(QStringLiteral("Option"), QStringLiteral("SkinScale"), 0);
+    return scale >= 0 && scale <= kMaxScale ? scale : 0;
+}
+
+int ReadScaleSetting(const QString& path) {
+    platform::IniFile ini;
+    return ini.load(path) ? ReadScaleSetting(ini) : 0;
+}
+
 void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& hooks) {
     const Ini ini{path};
     auto& st = p.state();
@@ -177,6 +187,7 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
     fo.Check3.setValue(ini.Int("Option", "ReName", 0));
     fo.Text1.setText(ini.Str("Option", "ReNameS", QStringLiteral("(*N) *T")));
     fo.Check6.setValue(ini.Int("Option", "DelList", 0));
+    fo.ScaleOption.select(ReadScaleSetting(ini.file));
 
     // Equalizer.
     opt.FormGra.window.left = ini.Int("Equalizer", "X", 0);
@@ -276,6 +287,7 @@ void WriteSettings(player::Player& p, const QString& path) {
     ini.Put("Option", "ListType", fo.Check14.value());
     ini.Put("Option", "ListTypeS", fo.Check4.value());
     ini.Put("Option", "DelList", fo.Check6.value());
+    ini.Put("Option", "SkinScale", fo.ScaleOption.selected());
 
     ini.Put("Equalizer", "X", opt.FormGra.window.left);
     ini.Put("Equalizer", "Y", opt.FormGra.window.top);

@@ -16,6 +16,9 @@
 namespace quorvex::player {
 class Player;
 }
+namespace quorvex::platform {
+class IniFile;
+}
 
 namespace quorvex::settings {
 
@@ -28,6 +31,13 @@ struct SettingsHooks {
     // only the number steps.
     std::function<void()> StepLyricsColors;
 };
+
+// The [Option] SkinScale value: 0 (the screen's own scale) or a whole
+// scale 1..kMaxScale; anything else, or no file, reads as 0. The path form
+// reads the file by itself, before the program's Qt application exists.
+inline constexpr int kMaxScale = 3;
+int ReadScaleSetting(const platform::IniFile& ini);
+int ReadScaleSetting(const QString& path);
 
 void ReadSettings(player::Player& player, const QString& path, const SettingsHooks& hooks = {});
 void WriteSettings(player::Player& player, const QString& path);

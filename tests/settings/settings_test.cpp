@@ -77,6 +77,8 @@ TEST_F(SettingsTest, DefaultsWithoutAFile) {
     EXPECT_EQ(st.PlayMode, 0);
     EXPECT_EQ(view.labels[8], "SINGLE");
     EXPECT_EQ(sh.ViewType, 0);
+    EXPECT_EQ(fo.ScaleOption.selected(), 0);
+    EXPECT_EQ(settings::ReadScaleSetting(path), 0);
     EXPECT_TRUE(st.CurrentFile.isEmpty());
     EXPECT_EQ(sh.TitleMode, 0);
     EXPECT_EQ(sh.TimeMode, 0);
@@ -147,7 +149,7 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             "[Option]LyricsLine "
             "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
             "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
-            "[Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
+            "[Option]SkinScale [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
             "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
             "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
             .split(' ');
@@ -170,7 +172,7 @@ TEST_F(SettingsTest, ReadingBackRestoresEveryValue) {
         "AnimeTime=2\nSpeanaMode=1\nSpeanaTime=3\nSpeanaIntro=10\nFft=3\nQuality=2\nHiPitch=200\n"
         "LowPitch=50\nIntroPlay=1\nIntroTime=30\nVolume=1\nDispLyrics=0\nLyricsSelf=1\n"
         "LyricsTime=2\nLyricsLine=3\nLyricsMain=1\nTimeTag=1\nLyricsDir=/ly/\nBmpDir=/bmp/\n"
-        "PanelMode=1\nReName=1\nReNameS=*T - *N\nListTypeS=0\nDelList=1\n"
+        "PanelMode=1\nReName=1\nReNameS=*T - *N\nListTypeS=0\nDelList=1\nSkinScale=2\n"
         "[Lyrics]\nFont=IPAPGothic\nX=1\nY=2\nW=3000\nH=2000\nColor=6\n"
         "[Equalizer]\nX=5\nY=6\n1Eq=MY ROCK, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100\n"
         "5Eq=Custom,-120,120, 0, 10, 20, 30, 40, 50, 60, 70\nEqMode=1\n[Tag]\nX=7\nY=8\n");
@@ -187,6 +189,8 @@ TEST_F(SettingsTest, ReadingBackRestoresEveryValue) {
     EXPECT_EQ(player.shared().EqBands[0], -120);
     EXPECT_EQ(player.shared().EqBands[1], 120);
     EXPECT_EQ(player.shared().LyricsColor[0], 6);
+    EXPECT_EQ(options.FormOpt.ScaleOption.selected(), 2);
+    EXPECT_EQ(settings::ReadScaleSetting(path), 2);
 
     // The second generation reads the first and must write the same file.
     fakes::FakeDecoder d2;
@@ -239,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Main", "PlayMode", "7", "3"}, Refusal{"List", "Show", "2", "0"},
         Refusal{"List", "Show", "1", "1"}, Refusal{"Lyrics", "Color", "3", "3"},
         Refusal{"Lyrics", "Color", "8", "0"}, Refusal{"Equalizer", "EqMode", "4", "0"},
+        Refusal{"Option", "SkinScale", "3", "3"}, Refusal{"Option", "SkinScale", "4", "0"},
+        Refusal{"Option", "SkinScale", "-1", "0"}, Refusal{"Option", "SkinScale", "2x", "2"},
         // Extremes taken into globals neither overflow nor crash.
         Refusal{"Lyrics", "Color", "-2147483648", "-2147483647"},
         Refusal{"Main", "PlayMode", "-2147483648", "0"}));
