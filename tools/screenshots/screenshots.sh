@@ -6,7 +6,8 @@
 # window in each view (with its pop-up menu, the playing row and its first
 # opening beside the main window), of the tag editor in its views, of the
 # equaliser window on ROCK, of the converter idle, ready and mid-encoding,
-# and of the options window's four pages and its format list.
+# and of the options window's four pages and its format list; the main
+# window again at twice the pixel ratio (scaled_shots.sh).
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
@@ -78,4 +79,7 @@ real_program_shots
 # The lyrics window and the slate skin's lyrics panel, playing the sample.
 . "$(dirname "$0")/lyrics_shots.sh"
 lyrics_shots
+# The main window at twice the pixel ratio, in scale2/.
+. "$(dirname "$0")/scaled_shots.sh"
+scaled_shots
 echo "screenshots in $out"
