@@ -324,6 +324,14 @@ void FormOpt::BuildExtendedPage() {
         names->addWidget(box);
     }
     extended_->addLayout(names);
+    extended_->addSpacing(6);
+    extended_->addWidget(AddLabel(kNamedLabel + 3, U("画面の表示倍率(要再起動)")));
+    auto* scale = new QHBoxLayout;
+    scale->addSpacing(20);
+    const char* const scales[4] = {"自動", "1倍", "2倍", "3倍"};
+    for (int i = 0; i < 4; ++i) scale->addWidget(AddOption(c_.ScaleOption, i, U(scales[i])));
+    scale->addStretch();
+    extended_->addLayout(scale);
     extended_->addStretch();
 }
 
@@ -346,7 +354,8 @@ void FormOpt::WatchControls() {
         After(pair.second->onScroll, sync);
         After(pair.second->onEnabledChange, sync);
     }
-    for (OptionGroup* g : {&c_.FftOption, &c_.LineOption, &c_.hukaOption, &c_.VolOption}) {
+    for (OptionGroup* g :
+         {&c_.FftOption, &c_.LineOption, &c_.hukaOption, &c_.VolOption, &c_.ScaleOption}) {
         After(g->onClick, sync);
         After(g->onEnabledChange, sync);
     }

@@ -107,7 +107,7 @@ struct Rig {
         }
         const OptionsWindow& f = options.FormOpt;
         for (const settings::OptionGroup* g :
-             {&f.FftOption, &f.LineOption, &f.hukaOption, &f.VolOption}) {
+             {&f.FftOption, &f.LineOption, &f.hukaOption, &f.VolOption, &f.ScaleOption}) {
             for (int i : g->indexes()) {
                 if (window->Option(*g, i)->isChecked()) s << QStringLiteral("option %1").arg(i);
             }
@@ -516,6 +516,7 @@ TEST(OptionsWindow, ValuesSetInTheWindowSurviveARestart) {
     first.Click(w.Option(first.fo().LineOption, 0));
     first.Click(w.Option(first.fo().hukaOption, 2));
     first.Click(w.Option(first.fo().VolOption, 1));
+    first.Click(w.Option(first.fo().ScaleOption, 2));
     first.shell.folderAnswer = "/data/lyrics";
     first.Click(w.Command(1));
     first.shell.folderAnswer = "/data/pictures";
@@ -534,6 +535,7 @@ TEST(OptionsWindow, ValuesSetInTheWindowSurviveARestart) {
     EXPECT_EQ(b, a);
     EXPECT_TRUE(b.contains("text /data/lyrics/"));
     EXPECT_TRUE(b.contains("HScroll2 333"));
+    EXPECT_EQ(settings::ReadScaleSetting(path), 2);  // what the next start applies
 }
 
 TEST(OptionsWindow, AttachRegistersTheWindowAndKeepsAnUnshownPlace) {
