@@ -1,11 +1,16 @@
-// The scale the program draws its windows at, set before the Qt
-// application starts. Scale 0 leaves it to Qt and the screen (a screen
-// whose pixel ratio is 2 draws every window twice as large); 1 to 3 fix
-// the whole program at that many device pixels to one window pixel
-// whatever the screen says. Qt scales the logical pixels: the skinned
-// window keeps its layout, its region and its hit-testing in skin pixels,
-// its bitmaps are drawn nearest-neighbour and its text at the device's
-// resolution.
+// The scale the program draws its windows at, chosen before the Qt
+// application starts. Qt scales logical pixels: the skinned window keeps
+// its layout, region and hit-testing in skin pixels, its bitmaps are drawn
+// nearest-neighbour and its text at the device's resolution. So that the
+// skin pixels stay whole squares the scale is a whole number wherever it
+// is 2 or more:
+// - SkinScale 1 to 3 fixes the whole program at that scale, whatever the
+//   screen says;
+// - SkinScale 0 (automatic) leaves the screen's ratio to Qt, except that a
+//   ratio of 2 or more with a fraction (an X resource Xft.dpi of 240 is
+//   2.5) is taken down to the whole number below it. A ratio under 2 stays
+//   Qt's own.
+// Qt's scaling variables set by the user win over both.
 #pragma once
 
 #include <QByteArray>
@@ -19,16 +24,19 @@ struct EnvironmentVariable {
     QByteArray value;
 };
 
-// The variables scale asks for. None for 0 or a value outside 1..3, and
-// none when the user's environment already chooses Qt's scale itself
-// (isSet names one of Qt's scaling variables): that choice wins. A fixed
-// scale sets the font resolution to 96 dots per inch, so the screen's own
+// The variables for a SkinScale setting (values outside 0..3 count as 0)
+// on a screen of the given ratio (screen dpi / 96; 1 when unknown). isSet
+// tells which variables the user's environment holds. A fixed scale also
+// sets the font resolution to 96 dots per inch, so that the screen's own
 // ratio does not multiply it.
-std::vector<EnvironmentVariable> ScaleVariables(int scale,
+std::vector<EnvironmentVariable> ScaleVariables(int setting, double screenRatio,
                                                 const std::function<bool(const char*)>& isSet);
 
-// Reads the scale from the settings file and sets its variables. Call
-// before the QApplication is made.
+// The Xft.dpi value of an X resource database text; 0 when it has none.
+double XftDpi(const QByteArray& resources);
+
+// Reads the setting from the settings file and, on X, the screen's
+// resolution, and sets the variables. Call before the QApplication exists.
 void ApplyScaleSetting();
 
 }  // namespace quorvex::app

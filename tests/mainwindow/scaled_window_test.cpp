@@ -284,22 +284,41 @@ TEST_F(ScaledWindowTest, GesturesMeasureSkinPixels) {
         << window->pos().x() << "," << window->pos().y();
 }
 
-// The real program, started with a SkinScale in its settings file: its
-// window's size in device pixels says the scale it drew at.
-TEST(ScaledProgramTest, SettingFixesTheScaleUnlessTheEnvironmentChoosesOne) {
+// Sets the X resource Xft.dpi of the display (0: none), which gives Qt
+// the screen's ratio (dpi / 96).
+void SetScreenDpi(int dpi) {
+    const QStringList args =
+        dpi > 0 ? QStringList{"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                              QString("Xft.dpi:\t%1\n").arg(dpi)}
+                : QStringList{"-root", "-remove", "RESOURCE_MANAGER"};
+    ASSERT_EQ(QProcess::execute("xprop", args), 0);
+}
+
+// The real program, started with a SkinScale in its settings file on a
+// screen of some resolution: its window's size in device pixels says the
+// scale it drew at.
+TEST(ScaledProgramTest, WholeScalesFromTheSettingOrTheScreen) {
     const QString bin = QStringLiteral(QUORVEX_TEST_BIN_DIR);
     struct Case {
         int setting;
+        int screenDpi;            // Xft.dpi, 0 for none
         const char* environment;  // QT_SCALE_FACTOR of the user, or none
         QSize device;
     } cases[] = {
-        {0, nullptr, {320, 128}},  // the screen's own ratio, 1 here
-        {2, nullptr, {640, 256}},
-        {3, nullptr, {960, 384}},
-        {7, nullptr, {320, 128}},  // not a scale: the screen's
-        {2, "1", {320, 128}},      // the user's environment wins
+        {0, 0, nullptr, {320, 128}},  // the screen's own ratio, 1 here
+        {2, 0, nullptr, {640, 256}},
+        {3, 0, nullptr, {960, 384}},
+        {7, 0, nullptr, {320, 128}},   // not a scale: the screen's
+        {2, 0, "1", {320, 128}},       // the user's environment wins
+        {0, 192, nullptr, {640, 256}},  // Qt's ratio 2
+        {0, 240, nullptr, {640, 256}},  // 2.5 taken down to 2
+        {0, 336, nullptr, {960, 384}},  // 3.5 taken down to 3
+        {0, 144, nullptr, {480, 192}},  // under 2: Qt's 1.5
+        {1, 192, nullptr, {320, 128}},  // the setting over the screen
+        {3, 144, nullptr, {960, 384}},
     };
     for (const Case& c : cases) {
+        SetScreenDpi(c.screenDpi);
         QTemporaryDir home, runtime;
         ASSERT_TRUE(QFile::link(bin + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
         ASSERT_TRUE(QFile::link(bin + "/skin", home.path() + "/skin"));
@@ -339,8 +358,10 @@ TEST(ScaledProgramTest, SettingFixesTheScaleUnlessTheEnvironmentChoosesOne) {
         EXPECT_TRUE(geometry.contains(QString("Geometry: %1x%2")
                                           .arg(c.device.width())
                                           .arg(c.device.height())))
-            << "setting " << c.setting << ": " << geometry.toStdString();
+            << "setting " << c.setting << ", dpi " << c.screenDpi << ": "
+            << geometry.toStdString();
     }
+    SetScreenDpi(0);
 }
 
 // A private X server for the process: Xvfb picks a free display and
