@@ -47,19 +47,23 @@ trap cleanup EXIT
 cp -r "$build/bin/skin" "$home/"
 : > "$home/Quorvex.ini"
 
-# A free display number.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# start_display VAR WxH: Xvfb on a free display number from 90 up, with
+# openbox; the display's name goes to VAR.
+start_display() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  printf -v "$1" ':%s' "$n"
+  Xvfb ":$n" -screen 0 "$2x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  DISPLAY=:$n openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+start_display display 800x600
 
 DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
   "$build/bin/quorvex_window_preview" "$out"
