@@ -7,6 +7,7 @@
 #include "lyrics/lyrics_binding.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skinned_main_window.h"
+#include "mainwindow/tray.h"
 #include "platform/random_source.h"
 #include "platform/shell.h"
 #include "playlist/player_binding.h"
@@ -28,6 +29,7 @@ struct ProgramWindows::Parts {
           host(player, shell),
           window(playerAdapter, host),
           view(window),
+          tray(player, window),
           listWindow(lists, playlist::MakeWindowPort(player)),
           tagWindow(tags::MakeTagEditorPort(player, lists, shell), player.shared().AppClosing),
           visualData(player.decoder()),
@@ -40,6 +42,7 @@ struct ProgramWindows::Parts {
     mainwindow::HostAdapter host;
     mainwindow::SkinnedMainWindow window;
     mainwindow::MainViewAdapter view;
+    mainwindow::WindowTray tray;
     playlist::Playlists lists;
     playlist::PlaylistWindow listWindow;
     tags::FormTag tagWindow;
@@ -59,6 +62,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     // Each window or subsystem sets the hook entries it serves; the order of
     // the steps is app::Program's, not the order of these calls.
     mainwindow::AttachMainWindow(hooks, p, s.window, s.view);
+    mainwindow::AttachTray(hooks, s.tray);
     playlist::AttachPlaylists(hooks, s.lists, p, platform::ProgramRandom());
     playlist::BindSaveDialog(s.lists, shell);
     playlist::AttachPlaylistWindow(hooks, s.listWindow, p, &s.window);

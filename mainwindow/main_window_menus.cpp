@@ -109,12 +109,21 @@ void SkinnedMainWindow::AlwaysOnTopClicked() {
     const bool on = !menuMain_[0]->isChecked();
     menuMain_[0]->setChecked(on);
     const int16_t mode = on ? 0 : 2;
-    if (host_.ListWindowShown()) host_.SetWindowOrder(host_.Window(SecondaryWindow::List), mode);
-    if (LyricsWindowInUse()) host_.SetWindowOrder(host_.Window(SecondaryWindow::Lyrics), mode);
-    for (SecondaryWindow w :
-         {SecondaryWindow::Equalizer, SecondaryWindow::Tag, SecondaryWindow::Options}) {
-        QWidget* window = host_.Window(w);
-        if (window != nullptr && window->isVisible()) host_.SetWindowOrder(window, mode);
+    // In order: the playlist window when shown, the lyrics window when in
+    // use, every other window that is visible, then the main window. The
+    // hidden windows take the flag without being shown, so whichever way
+    // one is shown later it stands where the item says.
+    for (SecondaryWindow kind : player::kSecondaryWindows) {
+        QWidget* window = host_.Window(kind);
+        if (window == nullptr) continue;
+        bool order = window->isVisible();
+        if (kind == SecondaryWindow::List) order = order || host_.ListWindowShown();
+        if (kind == SecondaryWindow::Lyrics) order = order || LyricsWindowInUse();
+        if (order) {
+            host_.SetWindowOrder(window, mode);
+        } else if (!window->isVisible()) {
+            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        }
     }
     host_.SetWindowOrder(this, mode);
 }

@@ -200,8 +200,8 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.LoadSkin = [&player, &window] { window.LoadSkin(player.shared().SkinName); };
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
-    start.SetWindowOrder = [&window] { window.raise(); };
-    // The skin's tray button; nothing until the tray icon exists.
+    start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
+    // As the skin's tray button (AttachTray sets the service).
     start.StartInTray = [&hooks] {
         if (hooks.windows.MinimiseToTray) hooks.windows.MinimiseToTray();
     };
@@ -214,8 +214,8 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     calls.SetMenuEnabled = [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setEnabled(on);
     };
-    // The caption (the task bar's text) follows the track; the tray tip
-    // comes with the tray icon.
+    // The caption (the task bar's text) follows the track; AttachTray adds
+    // the tray tip.
     calls.UpdateTrayTip = [&window](const QString& title, const QString& artist) {
         window.setWindowTitle(title.isEmpty() && artist.isEmpty()
                                   ? QStringLiteral("Quorvex")

@@ -85,6 +85,9 @@ class SkinnedMainWindow : public QWidget {
     void MenuMainClick(int index);
     void MenuTrayClick(int index);
     bool AlwaysOnTop() const;
+    // The lyrics window is in use: lyrics display on, shown in its own
+    // window, and either always open or lyrics present.
+    bool LyricsWindowInUse() const;
 
     // Controls, for the other parts of the program and for tests.
     SkinTextLabel* mainLabel(int i) const;
@@ -150,7 +153,6 @@ class SkinnedMainWindow : public QWidget {
     void ShowWithWindowOrder(QWidget* window);
     void TogglePlaylistWindow(bool byFlag);
     void StartConverter();
-    bool LyricsWindowInUse() const;
 
     PlayerActions& player_;
     MainWindowHost& host_;

@@ -1,0 +1,174 @@
+#include "mainwindow/tray.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSystemTrayIcon>
+
+#include "mainwindow/skinned_main_window.h"
+#include "mainwindow/tray_tip.h"
+#include "player/player.h"
+
+namespace quorvex::mainwindow {
+
+namespace {
+// How often the notification area is looked for while the program sits in it.
+constexpr int kTrayWatchMs = 1000;
+
+QPixmap DrawnIcon(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 16.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1e, 0x3c, 0x78));
+    p.drawRoundedRect(QRectF(0.5 * s, 0.5 * s, 15 * s, 15 * s), 3 * s, 3 * s);
+    // A quaver: head, stem and flag.
+    p.setBrush(QColor(0xf0, 0xf0, 0xf0));
+    p.drawEllipse(QRectF(3.5 * s, 9.5 * s, 5 * s, 4 * s));
+    p.drawRect(QRectF(7.2 * s, 3 * s, 1.3 * s, 8.5 * s));
+    QPainterPath flag;
+    flag.moveTo(8.5 * s, 3 * s);
+    flag.cubicTo(10 * s, 5 * s, 12.5 * s, 5.5 * s, 11.5 * s, 9 * s);
+    flag.cubicTo(11.2 * s, 7 * s, 10 * s, 6.5 * s, 8.5 * s, 6.2 * s);
+    flag.closeSubpath();
+    p.drawPath(flag);
+    return pm;
+}
+}  // namespace
+
+QIcon ProgramIcon(const QWidget& window) {
+    if (!window.windowIcon().isNull()) return window.windowIcon();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(DrawnIcon(size));
+    return icon;
+}
+
+WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
+    : p_(player), window_(window), icon_(new QSystemTrayIcon(&window)) {
+    icon_->setContextMenu(window.TrayMenu());
+    // Left click: back from the tray. The right button's menu is the
+    // icon's context menu, opened at the pointer by the notification area.
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (window_.isVisible() || place_ != Place::InTray) return;
+        if (r == QSystemTrayIcon::Trigger) RestoreFromTray();
+    });
+    trayWatch_.setInterval(kTrayWatchMs);
+    connect(&trayWatch_, &QTimer::timeout, this, &WindowTray::WatchTray);
+    window.installEventFilter(this);
+}
+
+WindowTray::~WindowTray() { window_.removeEventFilter(this); }
+
+void WindowTray::HideWindows() {
+    const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Window;
+    for (player::SecondaryWindow kind : player::kSecondaryWindows) {
+        QWidget* w = find ? find(kind) : nullptr;
+        if (w == nullptr) continue;
+        // The playlist and lyrics windows only hide (ListWindowShown stays,
+        // so does the lyrics window's use); every other window is asked to
+        // close, which its own close handler turns into hiding.
+        if (kind == player::SecondaryWindow::List || kind == player::SecondaryWindow::Lyrics) {
+            w->hide();
+        } else if (w->isVisible()) {
+            w->close();
+        }
+    }
+    p_.view().clearVisualization();
+    player::PlayerTimers& t = p_.timers();
+    t.Timer2.stop();
+    t.Timer3.stop();
+    t.Timer6.stop();
+}
+
+void WindowTray::MinimiseToTray() {
+    if (place_ != Place::Normal) return;
+    const player::MainView& v = p_.view();
+    const bool swapped = p_.shared().TitleMode == 1;
+    const QString tip = TrayTipText(v.mainLabel(swapped ? 1 : 0), v.mainLabel(swapped ? 0 : 1));
+    HideWindows();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        ToTaskBar();
+        return;
+    }
+    window_.hide();
+    icon_->setIcon(ProgramIcon(window_));
+    icon_->setToolTip(tip);
+    icon_->show();
+    place_ = Place::InTray;
+    trayWatch_.start();
+}
+
+void WindowTray::ToTaskBar() {
+    icon_->hide();
+    trayWatch_.stop();
+    place_ = Place::TaskBar;
+    window_.showMinimized();
+}
+
+void WindowTray::WatchTray() {
+    if (place_ == Place::InTray && !QSystemTrayIcon::isSystemTrayAvailable()) ToTaskBar();
+}
+
+void WindowTray::RestartDisplayTimers() {
+    const player::PlayerState& st = p_.state();
+    if (st.PlayState != player::kPlaying && st.PlayState != player::kPaused) return;
+    const settings::OptionsWindow& fo = p_.options().FormOpt;
+    player::PlayerTimers& t = p_.timers();
+    if (p_.view().isVisualizationVisible() && p_.shared().AnalyzerFlags >= 10) t.Timer2.start();
+    if (fo.Check1.ticked()) t.Timer3.start();
+    if (fo.Check8.ticked() && st.LyricsPresent == 1) t.Timer6.start();
+}
+
+void WindowTray::RestoreFromTray() {
+    if (place_ == Place::Normal) return;
+    const bool fromTaskBar = place_ == Place::TaskBar;
+    RemoveTrayIcon();
+    place_ = Place::Normal;
+    RestartDisplayTimers();
+    const int16_t mode = window_.AlwaysOnTop() ? 0 : 1;
+    const player::WindowServices& services = p_.hooks().windows;
+    if (p_.shared().ListWindowShown && services.Window)
+        SetWindowOrder(services.Window(player::SecondaryWindow::List), mode);
+    if (window_.LyricsWindowInUse()) {
+        if (services.ArrangeLyrics) services.ArrangeLyrics(true);
+        if (services.Window) SetWindowOrder(services.Window(player::SecondaryWindow::Lyrics), mode);
+    }
+    if (fromTaskBar && window_.isMinimized()) window_.showNormal();
+    SetWindowOrder(&window_, mode);
+}
+
+void WindowTray::UpdateTrayTip(const QString& title, const QString& artist) {
+    if (window_.isVisible()) return;
+    icon_->setToolTip(TrayTipText(title, artist));
+}
+
+void WindowTray::RemoveTrayIcon() {
+    icon_->hide();
+    trayWatch_.stop();
+}
+
+bool WindowTray::eventFilter(QObject* watched, QEvent* event) {
+    // Back from the task bar: the other windows follow the main window.
+    if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
+        place_ == Place::TaskBar && !window_.isMinimized() && window_.isVisible()) {
+        QMetaObject::invokeMethod(this, &WindowTray::RestoreFromTray, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void AttachTray(player::Hooks& hooks, WindowTray& tray) {
+    player::WindowServices& services = hooks.windows;
+    services.MinimiseToTray = [&tray] { tray.MinimiseToTray(); };
+    services.RestoreFromTray = [&tray] { tray.RestoreFromTray(); };
+    services.RemoveTrayIcon = [&tray] { tray.RemoveTrayIcon(); };
+    hooks.player.UpdateTrayTip = [&tray, caption = std::move(hooks.player.UpdateTrayTip)](
+                                     const QString& title, const QString& artist) {
+        if (caption) caption(title, artist);
+        tray.UpdateTrayTip(title, artist);
+    };
+}
+
+}  // namespace quorvex::mainwindow
