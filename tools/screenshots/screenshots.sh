@@ -6,8 +6,9 @@
 # window in each view (with its pop-up menu, the playing row and its first
 # opening beside the main window), of the tag editor in its views, of the
 # equaliser window on ROCK, of the converter idle, ready and mid-encoding,
-# and of the options window's four pages and its format list; the main
-# window again at twice the pixel ratio (scaled_shots.sh).
+# of the options window's four pages and its format list, and of the program
+# in the tray with its tip and tray menu; the main window again at twice
+# the pixel ratio (scaled_shots.sh).
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
@@ -80,6 +81,9 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$home \
 # The real program with a generated track, once it shows the skinned window.
 . "$(dirname "$0")/real_program.sh"
 real_program_shots
+# The program in the tray: its tip and its tray menu.
+. "$(dirname "$0")/tray_shots.sh"
+tray_shots
 # The lyrics window and the slate skin's lyrics panel, playing the sample.
 . "$(dirname "$0")/lyrics_shots.sh"
 lyrics_shots
