@@ -196,9 +196,14 @@ class TrayTest : public ::testing::Test {
 TEST_F(TrayTest, MinimiseAndRestoreBringBackThePlaylistOnlyWhenItWasOpen) {
     TrayHost(true);
     for (const bool listShown : {true, false}) {
-        SCOPED_TRACE(listShown ? "playlist open" : "playlist closed");
+        SCOPED_TRACE(listShown ? "playlist open, lyrics on" : "playlist closed, lyrics off");
+        // The lyrics display on or off: the lyrics window in use or not.
+        platform::IniWriteString(ini, "Option", "DispLyrics", listShown ? "1" : "0");
         Start({a, "/p"}, listShown);
         QWidget* list = Window(SecondaryWindow::List);
+        QWidget* lyrics = Window(SecondaryWindow::Lyrics);
+        const bool lyricsInUse = listShown && P().shared().LyricsInWindow;
+        ASSERT_EQ(main->LyricsWindowInUse(), lyricsInUse);
         QWidget* tags = Window(SecondaryWindow::Tag);
         ASSERT_TRUE(WaitUntil([&] { return Mapped(main) && Mapped(list) == listShown; }));
         tags->show();
@@ -210,7 +215,8 @@ TEST_F(TrayTest, MinimiseAndRestoreBringBackThePlaylistOnlyWhenItWasOpen) {
         const QPoint placed = ScreenPos(main);
 
         PressTrayButton();
-        EXPECT_TRUE(WaitUntil([&] { return MappedWindows().isEmpty(); })) << MappedWindows().join(' ').toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return MappedWindows().isEmpty(); }))
+            << MappedWindows().join(' ').toStdString();
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->toolTip(), "夜明けのテスト曲／アンサンブル");
         // Playback goes on; the display timers rest.
@@ -223,6 +229,7 @@ TEST_F(TrayTest, MinimiseAndRestoreBringBackThePlaylistOnlyWhenItWasOpen) {
         EXPECT_TRUE(WaitUntil([&] { return !icon->isVisible(); }));
         QTest::qWait(300);
         EXPECT_EQ(Mapped(list), listShown);
+        EXPECT_EQ(Mapped(lyrics), lyricsInUse);
         // The tag editor was asked to close: it stays closed.
         EXPECT_FALSE(Mapped(tags));
         EXPECT_TRUE(P().timers().Timer3.isActive());
