@@ -61,18 +61,38 @@ QString Hex(const QWidget* w) {
 }
 
 // X's view of a window: mapped (IsViewable) and its _NET_WM_STATE atoms.
+bool Viewable(const QString& id) { return Output("xwininfo", {"-id", id}).contains("IsViewable"); }
 bool Mapped(const QWidget* w) {
-    if (!w->testAttribute(Qt::WA_WState_Created)) return false;
-    return Output("xwininfo", {"-id", Hex(w)}).contains("IsViewable");
+    return w->testAttribute(Qt::WA_WState_Created) && Viewable(Hex(w));
 }
-QString NetState(const QWidget* w) {
-    return Output("xprop", {"-id", Hex(w), "_NET_WM_STATE"}).trimmed();
+QString NetState(const QString& id) {
+    return Output("xprop", {"-id", id, "_NET_WM_STATE"}).trimmed();
 }
+QString NetState(const QWidget* w) { return NetState(Hex(w)); }
 
 void Click(QPoint global, int button) {
     QProcess::execute("xdotool", {"mousemove", QString::number(global.x()),
                                   QString::number(global.y()), "sleep", "0.1", "click",
                                   QString::number(button)});
+}
+
+// The windows of class "quorvex" in X's tree: docked in trayer's panel (the
+// tray icon) or not (the program's windows).
+struct ProgramXWindows {
+    QStringList docked, others;
+};
+ProgramXWindows ListProgramXWindows() {
+    ProgramXWindows found;
+    int panelIndent = -1;
+    for (const QString& line : Output("xwininfo", {"-root", "-tree"}).split('\n')) {
+        const int indent = line.size() - line.trimmed().size();
+        if (panelIndent >= 0 && indent <= panelIndent) panelIndent = -1;
+        if (line.contains("(\"panel\" \"trayer\")")) panelIndent = indent;
+        if (!line.contains("(\"quorvex\" \"quorvex\")")) continue;
+        const QString id = line.trimmed().section(' ', 0, 0);
+        (panelIndent >= 0 ? found.docked : found.others) << id;
+    }
+    return found;
 }
 
 class TrayTest : public ::testing::Test {
@@ -339,6 +359,42 @@ TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
     EXPECT_TRUE(WaitUntil([&] { return Mapped(tags); }));
     QTest::qWait(200);
     EXPECT_FALSE(above(tags));
+}
+
+// The quorvex binary itself with "/t": only the icon, docked; without a
+// notification area, the main window on the task bar (minimised).
+TEST_F(TrayTest, TheRealProgramStartsAsAnIconOrOnTheTaskBar) {
+    const QString bin = QStringLiteral(QUORVEX_TEST_BIN_DIR);
+    ASSERT_TRUE(QFile::link(bin + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
+    QFile::remove(home.path() + "/Quorvex.m3u");
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a notification area" : "without one");
+        TrayHost(tray);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_ALSA_DEVICE", "null");
+        program.setProcessEnvironment(env);
+        program.start(bin + "/quorvex", {"/t"});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ProgramXWindows x;
+        if (tray) {
+            EXPECT_TRUE(WaitUntil([&x] {
+                x = ListProgramXWindows();
+                return x.docked.size() == 1 && Viewable(x.docked[0]);
+            }, 10000));
+        } else {
+            EXPECT_TRUE(WaitUntil([&x] {
+                x = ListProgramXWindows();
+                for (const QString& id : x.others)
+                    if (NetState(id).contains("_NET_WM_STATE_HIDDEN")) return true;
+                return false;
+            }, 10000));
+            EXPECT_TRUE(x.docked.isEmpty());
+        }
+        for (const QString& id : x.others) EXPECT_FALSE(Viewable(id)) << id.toStdString();
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
 }
 
 }  // namespace
