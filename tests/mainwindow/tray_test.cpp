@@ -225,9 +225,11 @@ TEST_F(TrayTest, MinimiseAndRestoreBringBackThePlaylistOnlyWhenItWasOpen) {
         const bool lyricsInUse = listShown && P().shared().LyricsInWindow;
         ASSERT_EQ(main->LyricsWindowInUse(), lyricsInUse);
         QWidget* tags = Window(SecondaryWindow::Tag);
+        QWidget* options = Window(SecondaryWindow::Options);
         ASSERT_TRUE(WaitUntil([&] { return Mapped(main) && Mapped(list) == listShown; }));
         tags->show();
-        ASSERT_TRUE(WaitUntil([&] { return Mapped(tags); }));
+        main->MenuMainClick(13);  // the options window
+        ASSERT_TRUE(WaitUntil([&] { return Mapped(tags) && Mapped(options); }));
         P().options().FormOpt.Check1.setValue(1);  // title animation
         P().PlayTrack();
         ASSERT_EQ(P().state().PlayState, player::kPlaying);
@@ -250,8 +252,11 @@ TEST_F(TrayTest, MinimiseAndRestoreBringBackThePlaylistOnlyWhenItWasOpen) {
         QTest::qWait(300);
         EXPECT_EQ(Mapped(list), listShown);
         EXPECT_EQ(Mapped(lyrics), lyricsInUse);
-        // The tag editor was asked to close: it stays closed.
+        // The tag editor and the options window were asked to close: they
+        // stay closed.
         EXPECT_FALSE(Mapped(tags));
+        EXPECT_FALSE(Mapped(options));
+        EXPECT_FALSE(options->isVisible());
         EXPECT_TRUE(P().timers().Timer3.isActive());
         EXPECT_EQ(ScreenPos(main), placed);
         windows.reset();
@@ -341,14 +346,17 @@ TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
         EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && above(w); })) << w->metaObject()->className();
     }
     EXPECT_EQ(ScreenPos(main), placed);
-    // A window shown later stands above too.
+    // Windows shown later stand above too.
     EXPECT_FALSE(Mapped(tags));
     main->MenuMainClick(14);
+    main->MenuMainClick(13);
+    QWidget* options = Window(SecondaryWindow::Options);
     EXPECT_TRUE(WaitUntil([&] { return Mapped(tags) && above(tags); }));
+    EXPECT_TRUE(WaitUntil([&] { return Mapped(options) && above(options); }));
 
     main->MenuMainClick(0);
     EXPECT_FALSE(main->MenuMain(0)->isChecked());
-    for (QWidget* w : {static_cast<QWidget*>(main), list, equalizer, tags}) {
+    for (QWidget* w : {static_cast<QWidget*>(main), list, equalizer, tags, options}) {
         EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && !above(w); })) << w->metaObject()->className();
     }
     // A window hidden while the item was ticked comes back among the normal ones.
