@@ -124,7 +124,9 @@ class TrayTest : public ::testing::Test {
     ~TrayTest() override {
         windows.reset();
         program.reset();
+        // The next case starts from no notification area, with Qt knowing it.
         session().StopTrayHost();
+        WaitUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); });
         qunsetenv("QUORVEX_HOME");
     }
     QString Track(const QString& name, const QByteArray& title, const QByteArray& artist) {
