@@ -73,8 +73,9 @@ void AttachPlainWindow(player::Hooks& hooks, Program& program,
     hooks.startup.ShowMainWindow = [&window] { window.show(); };
     hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
     hooks.startup.SetWindowOrder = [&window] { window.raise(); };
-    // Without a tray icon yet, a tray start keeps the window hidden; the
-    // user ends such a run with SIGTERM or SIGINT.
+    // The plain window has no tray icon: a tray start puts it on the task
+    // bar, minimised, so it stays in reach.
+    hooks.startup.StartInTray = [&window] { window.showMinimized(); };
 }
 
 }  // namespace

@@ -372,36 +372,40 @@ TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
 }
 
 // The quorvex binary itself with "/t": only the icon, docked; without a
-// notification area, the main window on the task bar (minimised).
+// notification area, the main window on the task bar (minimised); the plain
+// window, which has no icon, on the task bar too.
 TEST_F(TrayTest, TheRealProgramStartsAsAnIconOrOnTheTaskBar) {
     const QString bin = QStringLiteral(QUORVEX_TEST_BIN_DIR);
     ASSERT_TRUE(QFile::link(bin + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
     QFile::remove(home.path() + "/Quorvex.m3u");
-    for (const bool tray : {true, false}) {
-        SCOPED_TRACE(tray ? "with a notification area" : "without one");
+    enum Run { Tray, TaskBar, Plain };
+    for (const Run run : {Tray, TaskBar, Plain}) {
+        SCOPED_TRACE(run == Tray ? "with a notification area" : run == TaskBar ? "without one" : "plain window");
+        const bool tray = run == Tray;
         TrayHost(tray);
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUORVEX_ALSA_DEVICE", "null");
+        if (run == Plain) env.insert("QUORVEX_PLAIN_WINDOW", "1");
         program.setProcessEnvironment(env);
         program.start(bin + "/quorvex", {"/t"});
         ASSERT_TRUE(program.waitForStarted(10000));
+        // Settled: the icon docked, or the main window hidden on the task
+        // bar, and no window of the program on the screen.
         ProgramXWindows x;
-        if (tray) {
-            EXPECT_TRUE(WaitUntil([&x] {
-                x = ListProgramXWindows();
-                return x.docked.size() == 1 && Viewable(x.docked[0]);
-            }, 10000));
-        } else {
-            EXPECT_TRUE(WaitUntil([&x] {
-                x = ListProgramXWindows();
-                for (const QString& id : x.others)
-                    if (NetState(id).contains("_NET_WM_STATE_HIDDEN")) return true;
-                return false;
-            }, 10000));
-            EXPECT_TRUE(x.docked.isEmpty());
-        }
-        for (const QString& id : x.others) EXPECT_FALSE(Viewable(id)) << id.toStdString();
+        auto settled = [&x, tray] {
+            x = ListProgramXWindows();
+            bool onTaskBar = false;
+            for (const QString& id : x.others) {
+                if (Viewable(id)) return false;
+                onTaskBar = onTaskBar || NetState(id).contains("_NET_WM_STATE_HIDDEN");
+            }
+            if (tray) return x.docked.size() == 1 && Viewable(x.docked[0]);
+            return x.docked.isEmpty() && onTaskBar;
+        };
+        EXPECT_TRUE(WaitUntil(settled, 10000))
+            << "docked: " << x.docked.join(' ').toStdString()
+            << " others: " << x.others.join(' ').toStdString();
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(10000));
     }
