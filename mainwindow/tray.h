@@ -25,7 +25,7 @@ class QSystemTrayIcon;
 namespace quorvex::player {
 class Player;
 struct Hooks;
-}
+}  // namespace quorvex::player
 
 namespace quorvex::mainwindow {
 

@@ -71,9 +71,9 @@ QString NetState(const QString& id) {
 QString NetState(const QWidget* w) { return NetState(Hex(w)); }
 
 void Click(QPoint global, int button) {
-    QProcess::execute("xdotool", {"mousemove", QString::number(global.x()),
-                                  QString::number(global.y()), "sleep", "0.1", "click",
-                                  QString::number(button)});
+    QProcess::execute(
+        "xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "sleep",
+                    "0.1", "click", QString::number(button)});
 }
 
 // The windows of class "quorvex" in X's tree: docked in trayer's panel (the
@@ -171,7 +171,8 @@ class TrayTest : public ::testing::Test {
     QStringList MappedWindows() {
         QStringList names;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMenu*>(w) == nullptr && !w->inherits("QSystemTrayIconSys") && Mapped(w))
+            if (qobject_cast<QMenu*>(w) == nullptr && !w->inherits("QSystemTrayIconSys") &&
+                Mapped(w))
                 names << w->metaObject()->className();
         }
         return names;
@@ -327,8 +328,9 @@ TEST_F(TrayTest, TheNotificationAreaGoingAwayBringsTheMainWindowToTheTaskBar) {
     Start({a, "/t"}, false);
     ASSERT_TRUE(WaitUntil([this] { return icon->isVisible(); }));
     TrayHost(false);
-    EXPECT_TRUE(WaitUntil([this] { return main->isMinimized() && NetState(main).contains("_NET_WM_STATE_HIDDEN"); }))
-        << NetState(main).toStdString();
+    EXPECT_TRUE(WaitUntil([this] {
+        return main->isMinimized() && NetState(main).contains("_NET_WM_STATE_HIDDEN");
+    })) << NetState(main).toStdString();
 }
 
 TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
@@ -345,7 +347,8 @@ TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
     main->MenuMainClick(0);
     EXPECT_TRUE(main->MenuMain(0)->isChecked());
     for (QWidget* w : {static_cast<QWidget*>(main), list, equalizer}) {
-        EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && above(w); })) << w->metaObject()->className();
+        EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && above(w); }))
+            << w->metaObject()->className();
     }
     EXPECT_EQ(ScreenPos(main), placed);
     // Windows shown later stand above too.
@@ -359,7 +362,8 @@ TEST_F(TrayTest, AlwaysOnTopPutsEveryShownWindowAboveAndUntickingReturnsThem) {
     main->MenuMainClick(0);
     EXPECT_FALSE(main->MenuMain(0)->isChecked());
     for (QWidget* w : {static_cast<QWidget*>(main), list, equalizer, tags, options}) {
-        EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && !above(w); })) << w->metaObject()->className();
+        EXPECT_TRUE(WaitUntil([&] { return Mapped(w) && !above(w); }))
+            << w->metaObject()->className();
     }
     // A window hidden while the item was ticked comes back among the normal ones.
     tags->hide();
@@ -380,7 +384,9 @@ TEST_F(TrayTest, TheRealProgramStartsAsAnIconOrOnTheTaskBar) {
     QFile::remove(home.path() + "/Quorvex.m3u");
     enum Run { Tray, TaskBar, Plain };
     for (const Run run : {Tray, TaskBar, Plain}) {
-        SCOPED_TRACE(run == Tray ? "with a notification area" : run == TaskBar ? "without one" : "plain window");
+        SCOPED_TRACE(run == Tray      ? "with a notification area"
+                     : run == TaskBar ? "without one"
+                                      : "plain window");
         const bool tray = run == Tray;
         TrayHost(tray);
         QProcess program;
@@ -403,9 +409,8 @@ TEST_F(TrayTest, TheRealProgramStartsAsAnIconOrOnTheTaskBar) {
             if (tray) return x.docked.size() == 1 && Viewable(x.docked[0]);
             return x.docked.isEmpty() && onTaskBar;
         };
-        EXPECT_TRUE(WaitUntil(settled, 10000))
-            << "docked: " << x.docked.join(' ').toStdString()
-            << " others: " << x.others.join(' ').toStdString();
+        EXPECT_TRUE(WaitUntil(settled, 10000)) << "docked: " << x.docked.join(' ').toStdString()
+                                               << " others: " << x.others.join(' ').toStdString();
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(10000));
     }

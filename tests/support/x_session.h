@@ -37,9 +37,8 @@ class Session {
         // so sessions of tests running side by side never share one.
         int fds[2];
         if (pipe(fds) != 0) return Fail(why, "pipe failed");
-        const pid_t x = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp"},
-                              fds[1]);
+        const pid_t x = Spawn(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, fds[1]);
         close(fds[1]);
         std::string number;
         char c;
@@ -55,7 +54,9 @@ class Session {
         const pid_t wm = Spawn({"openbox"});
         if (wm <= 0) return Fail(why, "openbox did not start");
         children_.push_back(wm);
-        if (!WaitFor([] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"); }))
+        if (!WaitFor([] {
+                return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window");
+            }))
             return Fail(why, "openbox does not manage the display");
         return true;
     }
