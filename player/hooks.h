@@ -24,8 +24,8 @@ namespace quorvex::player {
 enum class SecondaryWindow { List, Lyrics, Options, Equalizer, Tag, Converter, About };
 // Every kind, for the services that go over all the windows.
 inline constexpr SecondaryWindow kSecondaryWindows[] = {
-    SecondaryWindow::List,      SecondaryWindow::Lyrics,    SecondaryWindow::Options,
-    SecondaryWindow::Equalizer, SecondaryWindow::Tag,       SecondaryWindow::Converter,
+    SecondaryWindow::List,      SecondaryWindow::Lyrics, SecondaryWindow::Options,
+    SecondaryWindow::Equalizer, SecondaryWindow::Tag,    SecondaryWindow::Converter,
     SecondaryWindow::About};
 
 // Start-up, in sequence order.
