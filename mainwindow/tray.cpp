@@ -151,11 +151,14 @@ void WindowTray::RemoveTrayIcon() {
 }
 
 bool WindowTray::eventFilter(QObject* watched, QEvent* event) {
-    // Back from the task bar: the other windows follow the main window.
-    if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
-        place_ == Place::TaskBar && !window_.isMinimized() && window_.isVisible()) {
-        QMetaObject::invokeMethod(this, &WindowTray::RestoreFromTray, Qt::QueuedConnection);
-    }
+    if (watched != &window_) return false;
+    // Back from the task bar, or the main window shown from elsewhere while
+    // in the tray (another start of the program, say): the rest follows as
+    // from the icon, and the icon goes.
+    const bool back = (event->type() == QEvent::WindowStateChange && place_ == Place::TaskBar &&
+                       !window_.isMinimized() && window_.isVisible()) ||
+                      (event->type() == QEvent::Show && place_ == Place::InTray);
+    if (back) QMetaObject::invokeMethod(this, &WindowTray::RestoreFromTray, Qt::QueuedConnection);
     return false;
 }
 

@@ -299,6 +299,21 @@ TEST_F(TrayTest, TrayMenuNextChangesTheTipAndQuitRemovesTheIconWithoutAWindow) {
     EXPECT_EQ(platform::IniReadString(ini, "List", "Show", ""), "1");
 }
 
+TEST_F(TrayTest, TheMainWindowShownFromElsewhereBringsTheProgramBackFromTheTray) {
+    TrayHost(true);
+    Start({a, "/t"}, true);
+    ASSERT_TRUE(WaitUntil([this] { return icon->isVisible(); }));
+    main->show();
+    EXPECT_TRUE(WaitUntil([this] { return !icon->isVisible(); }));
+    EXPECT_TRUE(
+        WaitUntil([this] { return Mapped(main) && Mapped(Window(SecondaryWindow::List)); }));
+    // Back to the tray and out again by the icon, as always.
+    PressTrayButton();
+    EXPECT_TRUE(WaitUntil([this] { return icon->isVisible() && !Mapped(main); }));
+    Click(IconCentre(), 1);
+    EXPECT_TRUE(WaitUntil([this] { return Mapped(main) && !icon->isVisible(); }));
+}
+
 TEST_F(TrayTest, WithoutANotificationAreaTheMainWindowGoesToTheTaskBar) {
     TrayHost(false);
     Start({a, "/p", "/t"}, true);
