@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/program.h"
 #include "app/encoder_check.h"
+#include "app/instance_handover.h"
+#include "app/mpris_service.h"
 #include "app/program_windows.h"
 #include "app/termination_signals.h"
 #include "mainwindow/plain_main_window.h"
@@ -78,12 +82,45 @@ void AttachPlainWindow(player::Hooks& hooks, Program& program,
     hooks.startup.StartInTray = [&window] { window.showMinimized(); };
 }
 
+// The main window to the front: out of the tray when it sits there.
+void BringMainWindowForward(Program& program) {
+    player::Hooks& h = program.hooks();
+    if (!program.player().view().isWindowShown() && h.windows.RestoreFromTray) {
+        h.windows.RestoreFromTray();
+    } else if (h.startup.ShowMainWindow) {
+        h.startup.ShowMainWindow();
+    }
+    if (h.startup.SetWindowOrder) h.startup.SetWindowOrder();
+}
+
+// A later copy's command line, as a fresh start would take it: the file
+// loaded and played (a path, or /p for the current one), the mode set
+// with /m, then the main window shown, or the tray with /t. A command line
+// that asks for no play leaves the current track as it is.
+void TakeHandedCommandLine(Program& program, const HandedCommandLine& line) {
+    if (program.unloaded()) return;
+    const bool tray =
+        !line.arguments.isEmpty() && program.RunCommandLine(line.arguments, line.folder, true);
+    if (!tray) {
+        BringMainWindowForward(program);
+    } else if (program.player().view().isWindowShown() && program.hooks().startup.StartInTray) {
+        program.hooks().startup.StartInTray();
+    }
+}
+
 }  // namespace
 
 int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringList& arguments) {
     // A second instance ends at once, silently.
+    // A second instance ends at once, silently, after handing its command
+    // line to the running one.
     platform::SingleInstance instance(platform::ProgramFolder());
-    if (!instance.tryAcquire()) return 0;
+    if (!instance.tryAcquire()) {
+        HandToRunningInstance(instance.socketPath(), {QDir::currentPath(), arguments});
+        return 0;
+    }
+    HandoverServer handover;
+    handover.Listen(instance.socketPath());
 
     // Without the decoder library there is nothing to play: a message, then the end.
     QString why;
@@ -125,8 +162,22 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
             QueryEncoderUnits(platform::ProgramFile(QStringLiteral("libgogo.so")));
         };
     }
+    // The media-player interface on the session bus, once the windows are up.
+    MprisService mpris(
+        program.player(), [&program] { BringMainWindowForward(program); },
+        [&program] { program.RequestClose(); });
+    mpris.openFile = [&program](const QString& path) {
+        TakeHandedCommandLine(program, {QDir::currentPath(), {path}});
+    };
+    AttachMpris(program.hooks(), mpris);
     program.Load(arguments);
     if (program.unloaded()) return 0;  // asked to end while starting
+    QObject::connect(&handover, &HandoverServer::received, &program,
+                     [&program](const HandedCommandLine& line) {
+                         TakeHandedCommandLine(program, line);
+                     });
+    handover.Open();
+    QTimer::singleShot(200, &mpris, [&mpris] { mpris.Register(); });
     const int status = app.exec();
     program.Unload();  // no-op after a normal end
     return status;

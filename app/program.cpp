@@ -121,13 +121,7 @@ void Program::Load(const QStringList& arguments) {
     bool tray = false;
     Step("command line", [&] {
         if (!arguments.isEmpty()) {
-            const int result = ParseCommandLine(arguments, player_, startFolder);
-            player_.LoadTrack();
-            tray = result / 10 % 10 == 1;
-            if (result % 10 == 1) {
-                st.TrackFromList = 1;
-                player_.PlayTrack();
-            }
+            tray = RunCommandLine(arguments, startFolder);
         } else if (!st.CurrentFile.isEmpty()) {
             st.TrackFromList = 0;
             player_.LoadTrack();
@@ -147,6 +141,18 @@ void Program::Load(const QStringList& arguments) {
     }
     loading_ = false;
     if (closePending_) Unload();
+}
+
+bool Program::RunCommandLine(const QStringList& arguments, const QString& startFolder,
+                             bool keepTrack) {
+    const int result = ParseCommandLine(arguments, player_, startFolder);
+    if (keepTrack && result % 10 != 1) return result / 10 % 10 == 1;
+    player_.LoadTrack();
+    if (result % 10 == 1) {
+        player_.state().TrackFromList = 1;
+        player_.PlayTrack();
+    }
+    return result / 10 % 10 == 1;
 }
 
 void Program::Unload() {

@@ -35,6 +35,14 @@ class Program : public QObject {
     // The main window's load with the command-line arguments (without the
     // program name).
     void Load(const QStringList& arguments);
+    // The command-line step of the load: ParseCommandLine over arguments
+    // (relative paths against startFolder), LoadTrack, and PlayTrack when
+    // asked. True when the command line asks for the tray. A later copy's
+    // handed-over command line runs through it as well, with keepTrack: a
+    // command line that asks for no play (no path, no /p, only a mode or
+    // the tray) then leaves the current track playing.
+    bool RunCommandLine(const QStringList& arguments, const QString& startFolder,
+                        bool keepTrack = false);
     // The main window's unload. Runs once; later calls do nothing.
     void Unload();
     // A request to end (the close box, SIGTERM, SIGINT): unloads and

@@ -31,7 +31,7 @@ SkinChoice ChooseSkinFile(const QString& path, SkinRequest request) {
     SkinChoice choice;
     bool useDefault = false;
     const bool firstStart = request == SkinRequest::Start &&
-                            !QFileInfo::exists(platform::ProgramFile("Quorvex.ini"));
+                            !QFileInfo::exists(platform::WritableFile("Quorvex.ini"));
     if (path.isEmpty() && firstStart) {
         useDefault = true;  // nothing remembered yet: the default, silently
     } else if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -49,7 +49,7 @@ SkinChoice ChooseSkinFile(const QString& path, SkinRequest request) {
     }
     if (useDefault) {
         choice.isDefault = true;
-        choice.folder = platform::ProgramFile("skin/default/");
+        choice.folder = platform::SkinFolderOf("default");
         const QString file = SkinFolder(choice.folder).path("default.tsk");
         choice.file = file.isEmpty() ? QString("default.tsk") : FileNameOf(file);
         choice.skinName = choice.folder + choice.file;
@@ -285,6 +285,17 @@ QStringList SkinMenuEntries(const QString& skinFolder) {
     for (const QString& name : entries) {
         if (name.compare("default", Qt::CaseInsensitive) != 0) names << name;
     }
+    return names;
+}
+
+QStringList SkinMenuEntries(const QStringList& skinFolders) {
+    QStringList names;
+    for (const QString& folder : skinFolders) {
+        for (const QString& name : SkinMenuEntries(folder)) {
+            if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+        }
+    }
+    if (skinFolders.size() > 1) std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -126,6 +126,9 @@ constexpr int kMaxOutlineRects = 65536;
 // Entries of the skin folder for the skin menu, "." "..", and "default"
 // (any case) left out, sorted by name.
 QStringList SkinMenuEntries(const QString& skinFolder);
+// The same over several skin folders: each name once (the first folder's
+// spelling), sorted by name.
+QStringList SkinMenuEntries(const QStringList& skinFolders);
 // The first "*.tsk" file in a folder (full path), or empty.
 QString FirstSkinFile(const QString& folder);
 

@@ -329,7 +329,7 @@ void SkinnedMainWindow::BuildSkinMenu() {
         delete skinName_[i];
     }
     skinName_.resize(1);
-    const QStringList names = SkinMenuEntries(platform::ProgramFile("skin"));
+    const QStringList names = SkinMenuEntries(platform::SkinRoots());
     for (const QString& name : names) {
         const int index = skinName_.size();
         QAction* a = skinMenu_->addAction(name);
@@ -356,7 +356,7 @@ void SkinnedMainWindow::SkinNameClick(int index) {
     if (index < 0 || index >= skinName_.size()) return;
     // Item 0 is the "Default" entry for the folder "default".
     const QString name = index == 0 ? QString("default") : skinName_[index]->text();
-    const QString file = FirstSkinFile(platform::ProgramFile("skin/" + name + "/"));
+    const QString file = FirstSkinFile(platform::SkinFolderOf(name));
     if (file.isEmpty()) {
         MarkSkinInUse();
         return;

@@ -1,5 +1,7 @@
 #include "platform/program_folder.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,6 +12,13 @@ namespace {
 QString WithoutTrailingSlash(QString path) {
     while (path.size() > 1 && path.endsWith('/')) path.chop(1);
     return path;
+}
+
+QString WithSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+
+bool ProgramFolderWritable() {
+    const QByteArray folder = QFile::encodeName(ProgramFolder());
+    return access(folder.constData(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -24,10 +33,36 @@ QString ProgramFolder() {
     return WithoutTrailingSlash(QFileInfo(exe.symLinkTarget()).absolutePath());
 }
 
-QString ProgramFile(const QString& name) {
-    QString folder = ProgramFolder();
-    if (!folder.endsWith('/')) folder += '/';
-    return folder + name;
+QString ProgramFile(const QString& name) { return WithSlash(ProgramFolder()) + name; }
+
+QString UserFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
+    return WithoutTrailingSlash(QDir::cleanPath(base + "/quorvex"));
+}
+
+QString WritableFolder() {
+    if (ProgramFolderWritable()) return ProgramFolder();
+    const QString user = UserFolder();
+    QDir().mkpath(user);
+    return user;
+}
+
+QString WritableFile(const QString& name) { return WithSlash(WritableFolder()) + name; }
+
+QStringList SkinRoots() {
+    QStringList roots;
+    if (WritableFolder() != ProgramFolder()) roots << WithSlash(UserFolder()) + "skin/";
+    roots << ProgramFile(QStringLiteral("skin/"));
+    return roots;
+}
+
+QString SkinFolderOf(const QString& name) {
+    const QStringList roots = SkinRoots();
+    for (const QString& root : roots) {
+        if (QFileInfo(root + name).isDir()) return root + name + '/';
+    }
+    return roots.back() + name + '/';
 }
 
 }  // namespace quorvex::platform

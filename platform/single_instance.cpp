@@ -18,6 +18,7 @@ SingleInstance::SingleInstance(const QString& programFolder) {
                 .arg(base)
                 .arg(getuid())
                 .arg(QString::fromLatin1(key));
+    socketPath_ = path_.left(path_.size() - 5) + QStringLiteral(".socket");
     lock_ = std::make_unique<QLockFile>(path_);
     lock_->setStaleLockTime(0);  // only a lock whose process is gone is stale
 }

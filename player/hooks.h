@@ -81,6 +81,9 @@ struct PlayerCalls {
     // The track named by CurrentFile changed: loaded, or none after an
     // error (right after UpdateTrayTip). Several windows share it (AddStep).
     std::function<void()> TrackChanged;
+    // The status word was shown: PlayState or PitchMode may have changed.
+    // Several subsystems share it (AddStep).
+    std::function<void()> StatusShown;
 
     // ReadMidiInfo: title text and second text of a MIDI file.
     std::function<void(const QString& path, QString* title, QString* second)> ReadMidiInfo;

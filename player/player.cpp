@@ -88,6 +88,7 @@ Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView
 void Player::ShowStatus(int16_t state) {
     if (state == 0) state = state_.PlayState;
     view_->setMainLabel(6, StatusWord(state, state_.PitchMode));
+    if (hooks_.player.StatusShown) hooks_.player.StatusShown();
 }
 
 void Player::ShowTime(int32_t sec) {

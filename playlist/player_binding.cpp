@@ -33,7 +33,7 @@ FileInfoReader DecoderFileInfo(platform::Decoder& decoder) {
 
 namespace {
 
-QString ListFilePath() { return platform::ProgramFile(QString::fromLatin1(kListFileName)); }
+QString ListFilePath() { return platform::WritableFile(QString::fromLatin1(kListFileName)); }
 
 }  // namespace
 

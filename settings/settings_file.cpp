@@ -103,7 +103,7 @@ void ReadEqualizer(player::Player& p, const Ini& ini) {
 
 }  // namespace
 
-QString SettingsPath() { return platform::ProgramFile(QStringLiteral("Quorvex.ini")); }
+QString SettingsPath() { return platform::WritableFile(QStringLiteral("Quorvex.ini")); }
 
 int ReadScaleSetting(const platform::IniFile& ini) {
     const int32_t scale = ini.readInt(QStringLiteral("Option"), QStringLiteral("SkinScale"), 0);

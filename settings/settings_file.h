@@ -22,7 +22,7 @@ class IniFile;
 
 namespace quorvex::settings {
 
-// The program folder's "Quorvex.ini".
+// "Quorvex.ini" in the folder the program writes (platform::WritableFolder).
 QString SettingsPath();
 
 struct SettingsHooks {

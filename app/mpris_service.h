@@ -1,0 +1,77 @@
+// The desktop's media-player interface on the session bus (MPRIS 2:
+// org.mpris.MediaPlayer2 and org.mpris.MediaPlayer2.Player at
+// /org/mpris/MediaPlayer2, bus name org.mpris.MediaPlayer2.quorvex), so
+// that media keys, panels and playerctl reach the player. The mapping
+// itself lives in mpris_model.*; this file only carries it over D-Bus.
+// Without a session bus the program runs without it, silently.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/mpris_model.h"
+
+namespace quorvex::player {
+class Player;
+struct Hooks;
+}
+
+namespace quorvex::app {
+
+class MprisService : public QObject {
+    Q_OBJECT
+  public:
+    // raise: brings the main window forward (out of the tray); quit: ends
+    // the program as its exit menu item does.
+    MprisService(player::Player& player, std::function<void()> raise, std::function<void()> quit,
+                 QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Connects to the session bus and takes the bus name; false (and
+    // nothing registered) without a session bus.
+    bool Register();
+    bool registered() const { return registered_; }
+    QString busName() const { return busName_; }
+
+    // The player changed: recompute the status and signal what changed
+    // (coalesced, after the current event).
+    void Changed();
+    // A new track was loaded (or none is): a fresh track id and metadata.
+    void TrackChanged();
+
+    // Calls of the adaptors.
+    MprisControl& control() { return control_; }
+    const MprisStatus& status() const { return status_; }
+    int64_t positionUs() const { return control_.positionUs(); }
+    void Raise() { if (raise_) raise_(); }
+    void Quit() { if (quit_) quit_(); }
+    void OpenUri(const QString& uri);
+    void Seek(int64_t offsetUs);
+    void SetPosition(const QString& trackId, int64_t positionUs);
+
+    // OpenUri's work: play a local file as a command line naming it would.
+    std::function<void(const QString& path)> openFile;
+
+  private:
+    void Update();
+    void EmitSeeked();
+    MprisTrack CurrentTrack() const;
+
+    player::Player& p_;
+    MprisControl control_;
+    std::function<void()> raise_;
+    std::function<void()> quit_;
+    MprisStatus status_;
+    MprisTrack track_;
+    quint64 trackCount_ = 0;
+    bool registered_ = false;
+    bool updatePending_ = false;
+    QString busName_;
+};
+
+// Keeps the service current: every shown status and every track change.
+void AttachMpris(player::Hooks& hooks, MprisService& service);
+
+}  // namespace quorvex::app
