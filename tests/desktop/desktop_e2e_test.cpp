@@ -1,0 +1,221 @@
+// The real quorvex binary on a private session bus: playerctl (through
+// the media-player interface) sees its status and metadata, moves it along
+// a PROGRAM list and seeks; a second launch hands its file to the running
+// copy and ends.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+
+#include "alsa_test_config.h"
+#include "platform/profile.h"
+#include "tests/spine/real_media.h"
+
+namespace quorvex::testing {
+namespace {
+
+class DesktopEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
+            QStandardPaths::findExecutable("playerctl").isEmpty())
+            GTEST_SKIP() << "dbus-daemon or playerctl missing (tools/packages.txt)";
+        QString why;
+        if (!LoadRealDecoder(&why)) GTEST_SKIP() << "decoder library not usable: " << why.toStdString();
+        ASSERT_TRUE(QFile::link(BinDir() + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
+        ASSERT_TRUE(QFile::link(BinDir() + "/skin", home.path() + "/skin"));
+        platform::IniWriteString(Ini(), "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+        config = WriteAlsaTestConfig(alsa.path().toStdString());
+
+        // The private bus.
+        bus.setProcessChannelMode(QProcess::MergedChannels);
+        const QString address = "unix:path=" + runtime.path() + "/bus";
+        bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address});
+        ASSERT_TRUE(bus.waitForStarted(5000));
+        QDeadlineTimer up(5000);
+        while (!QFile::exists(runtime.path() + "/bus") && !up.hasExpired()) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(runtime.path() + "/bus")) << "no bus";
+
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEX_ALSA_DEVICE", "qtest_paced");
+        env.insert("ALSA_CONFIG_PATH", qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    void TearDown() override {
+        for (auto& p : processes) {
+            if (p->state() == QProcess::Running) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        if (bus.state() == QProcess::Running) {
+            bus.kill();
+            bus.waitForFinished(5000);
+        }
+    }
+    QString Ini() const { return home.path() + "/Quorvex.ini"; }
+    QProcess* Start(const QStringList& args, const QString& folder = QString()) {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!folder.isEmpty()) p->setWorkingDirectory(folder);
+        p->start(BinDir() + "/quorvex", args);
+        processes.emplace_back(p);
+        return p;
+    }
+    // playerctl's answer for the program's bus name (trimmed), or "" after
+    // a failure.
+    QString Ctl(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("playerctl", QStringList{"--player=quorvex"} + args);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    // Polls playerctl until its answer satisfies ok (10 s at most).
+    QString CtlUntil(const QStringList& args, const std::function<bool(const QString&)>& ok) {
+        QDeadlineTimer deadline(10000);
+        QString answer;
+        do {
+            answer = Ctl(args);
+            if (ok(answer)) return answer;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+        return answer;
+    }
+    QString CtlUntilEquals(const QStringList& args, const QString& want) {
+        return CtlUntil(args, [&want](const QString& a) { return a == want; });
+    }
+    QString Song(int n, int seconds = 20) {
+        const QString path = home.path() + QStringLiteral("/song %1.mp3").arg(n);
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(MakeMp3(path, seconds, QStringLiteral("Title %1").arg(n),
+                                QStringLiteral("Artist %1").arg(n)));
+        }
+        return path;
+    }
+    void EndAndWait(QProcess* p) {
+        ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        ASSERT_TRUE(p->waitForFinished(10000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+
+    QTemporaryDir home, alsa, runtime;
+    AlsaTestConfig config;
+    QProcessEnvironment env;
+    QProcess bus;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(DesktopEndToEnd, PlayerctlDrivesThePlayerAlongAProgramList) {
+    const QStringList songs{Song(1), Song(2), Song(3)};
+    // List B holds the three; the first is the remembered file and B the
+    // list shown, so Next walks B.
+    QFile list(home.path() + "/Quorvex.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#ListB\r\n" + songs.join("\r\n") + "\r\n").toUtf8());
+    list.close();
+    platform::IniWriteString(Ini(), "Main", "FileName", songs[0]);
+    platform::IniWriteString(Ini(), "Option", "ListNo", "1");
+
+    // The change signals: playerctl follows the status as it is signalled.
+    QProcess* player = Start({"/p", "/m2"});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    ASSERT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+    QProcess follow;
+    follow.setProcessEnvironment(env);
+    follow.start("playerctl", {"--player=quorvex", "--follow", "status"});
+    ASSERT_TRUE(follow.waitForStarted(5000));
+
+    EXPECT_EQ(Ctl({"metadata", "xesam:title"}), "Title 1");
+    EXPECT_EQ(Ctl({"metadata", "xesam:artist"}), "Artist 1");
+    EXPECT_EQ(Ctl({"metadata", "mpris:length"}), "20000000");
+    EXPECT_EQ(Ctl({"metadata", "xesam:url"}), "file://" + QString(songs[0]).replace(" ", "%20"));
+    const QString firstId = Ctl({"metadata", "mpris:trackid"});
+    EXPECT_TRUE(firstId.startsWith("'/org/quorvex/")) << firstId.toStdString();  // quoted
+
+    // Next: the second row of list B, with a new track id.
+    Ctl({"next"});
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 2"), "Title 2");
+    EXPECT_NE(Ctl({"metadata", "mpris:trackid"}), firstId);
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+    Ctl({"previous"});
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 1"), "Title 1");
+
+    // Seek forward by 10 s: the position (whole seconds, refreshed every
+    // second) follows at once, then goes on from there.
+    Ctl({"position", "10+"});
+    const QString at = CtlUntil({"position"}, [](const QString& a) { return a.toDouble() >= 10; });
+    EXPECT_GE(at.toDouble(), 10.0);
+    EXPECT_LT(at.toDouble(), 14.0);
+    // Absolute, back to 2 s.
+    Ctl({"position", "2"});
+    const QString back = CtlUntil({"position"}, [](const QString& a) { return a.toDouble() < 5; });
+    EXPECT_LT(back.toDouble(), 5.0);
+
+    Ctl({"pause"});
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Paused"), "Paused");
+    Ctl({"play"});
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+    Ctl({"stop"});
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Stopped"), "Stopped");
+    QThread::msleep(300);
+    follow.terminate();
+    follow.waitForFinished(5000);
+    const QString followed = QString::fromUtf8(follow.readAllStandardOutput());
+    EXPECT_TRUE(followed.contains("Playing\nPaused\nPlaying\nStopped")) << followed.toStdString();
+
+    // Quit ends the program as its exit item does: the settings written.
+    Ctl({"play"});
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+    QProcess quit;
+    quit.setProcessEnvironment(env);
+    quit.start("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quorvex",
+                             "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
+    ASSERT_TRUE(quit.waitForFinished(5000));
+    ASSERT_TRUE(player->waitForFinished(10000)) << "still running after Quit";
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 2);
+    EXPECT_EQ(platform::IniReadString(Ini(), "Main", "FileName", ""), songs[0]);
+}
+
+TEST_F(DesktopEndToEnd, SecondLaunchHandsItsFileToTheRunningCopy) {
+    const QString first = Song(1), second = Song(2);
+    QProcess* player = Start({first});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    ASSERT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 1"), "Title 1");
+
+    // Started from the songs' folder with a relative name and a mode: it
+    // ends at once, and the running copy plays that file in REPEAT.
+    QProcess* later = Start({"song 2.mp3", "/m1"}, home.path());
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 2"), "Title 2");
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+
+    // A mode alone changes the mode and leaves the track playing.
+    const QString id = Ctl({"metadata", "mpris:trackid"});
+    QProcess* mode = Start({"/m3"});
+    ASSERT_TRUE(mode->waitForFinished(10000));
+    QThread::msleep(500);
+    EXPECT_EQ(Ctl({"metadata", "mpris:trackid"}), id);
+    EXPECT_EQ(Ctl({"status"}), "Playing");
+
+    EndAndWait(player);
+    EXPECT_EQ(platform::IniReadString(Ini(), "Main", "FileName", ""), second);
+    EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 3);
+}
+
+}  // namespace
+}  // namespace quorvex::testing
