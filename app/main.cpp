@@ -3,6 +3,7 @@
 
 #include "app/display_scale.h"
 #include "app/entry.h"
+#include "platform/app_icon.h"
 #include "platform/qt_shell.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     quorvex::app::ApplyScaleSetting();
     QApplication app(argc, argv);
     quorvex::app::InstallQtTranslation(app, QLocale::system());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvex"));
+    QApplication::setWindowIcon(quorvex::platform::ApplicationIcon());
     quorvex::platform::QtShell shell;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
