@@ -132,6 +132,57 @@ TEST(IconFiles, AreWhatTheToolDraws) {
     }
 }
 
+// The Debian package: its control data, its files, lintian's verdict.
+TEST(DebianPackage, CarriesTheProgramAndPassesLintian) {
+    if (QStandardPaths::findExecutable("dpkg-deb").isEmpty()) GTEST_SKIP() << "dpkg-deb missing";
+    QTemporaryDir out;
+    QProcess cpack;
+    cpack.setProcessChannelMode(QProcess::MergedChannels);
+    cpack.start(QUORVEX_TEST_CPACK, {"-G", "DEB", "-B", out.path(), "--config",
+                                     QStringLiteral(QUORVEX_TEST_BUILD_DIR) + "/CPackConfig.cmake"});
+    ASSERT_TRUE(cpack.waitForFinished(600000));
+    ASSERT_EQ(cpack.exitCode(), 0) << cpack.readAll().toStdString();
+    const QStringList debs = QDir(out.path()).entryList({"quorvex_*.deb"}, QDir::Files);
+    ASSERT_EQ(debs.size(), 1);
+    const QString deb = out.path() + '/' + debs[0];
+
+    QProcess info;
+    info.start("dpkg-deb", {"--field", deb, "Package", "Depends", "Section"});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString control = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(control.contains("Package: quorvex")) << control.toStdString();
+    EXPECT_TRUE(control.contains("Section: sound"));
+    for (const char* dep : {"libqt6widgets6", "libqt6dbus6", "libmpg123-0", "libfluidsynth3",
+                            "libavformat59", "timgm6mb-soundfont | fluid-soundfont-gm"})
+        EXPECT_TRUE(control.contains(dep)) << dep << " missing from " << control.toStdString();
+
+    QProcess contents;
+    contents.start("dpkg-deb", {"--contents", deb});
+    ASSERT_TRUE(contents.waitForFinished(30000));
+    const QString files = QString::fromUtf8(contents.readAllStandardOutput());
+    for (const char* f : {"./usr/lib/quorvex/quorvex", "./usr/lib/quorvex/libvbmp3.so",
+                          "./usr/lib/quorvex/libmci_midi.so", "./usr/lib/quorvex/skin/default/",
+                          "./usr/bin/quorvex -> ../lib/quorvex/quorvex",
+                          "./usr/lib/quorvex/Quorvex.sf2 -> ../../share/sounds/sf2/default-GM.sf2",
+                          "./usr/share/applications/quorvex.desktop",
+                          "./usr/share/icons/hicolor/48x48/apps/quorvex.png",
+                          "./usr/share/doc/quorvex/copyright"})
+        EXPECT_TRUE(files.contains(f)) << f;
+
+    if (QStandardPaths::findExecutable("lintian").isEmpty()) return;
+    QProcess lintian;
+    lintian.setProcessChannelMode(QProcess::MergedChannels);
+    lintian.start("lintian", {"--tag-display-limit", "0", deb});
+    ASSERT_TRUE(lintian.waitForFinished(300000));
+    const QString verdict = QString::fromUtf8(lintian.readAll());
+    // Errors fail; of the warnings only ldconfig in the maintainer scripts
+    // (CPack adds it for any library below /usr/lib) is expected.
+    for (const QString& line : verdict.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("E: ") || (line.startsWith("W: ") && !line.contains("maintscript-calls-ldconfig")))
+            ADD_FAILURE() << line.toStdString();
+    }
+}
+
 // Runs the installed program as a user who may not write its folder:
 // root runs it as nobody (root may write anywhere), another user with the
 // folder made read-only.
