@@ -1,13 +1,20 @@
 #include "app/instance_handover.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
-#include <QVariant>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
 
 namespace quorvex::app {
 
@@ -17,6 +24,27 @@ constexpr char kMagic[] = "QVX1";
 constexpr int kHeader = 8;  // magic and length
 constexpr char kTaken = '1';
 constexpr int kMaxArguments = 1024;
+
+// The socket address of a path; false when the path does not fit.
+bool AddressOf(const QString& path, sockaddr_un* address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+// Waits for fd to become ready for events until the deadline.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int r = poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
 
 }  // namespace
 
@@ -68,14 +96,41 @@ std::optional<HandedCommandLine> DecodeHandover(const QByteArray& bytes, bool* c
     return line;
 }
 
-HandoverServer::HandoverServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &HandoverServer::Accept);
+struct HandoverServer::Peer {
+    QSocketNotifier* notifier = nullptr;
+    QByteArray bytes;
+};
+
+HandoverServer::HandoverServer(QObject* parent) : QObject(parent) {}
+
+HandoverServer::~HandoverServer() {
+    while (!peers_.empty()) Drop(peers_.begin()->first);
+    if (fd_ >= 0) {
+        delete notifier_;
+        ::close(fd_);
+        QFile::remove(path_);
+    }
 }
 
 bool HandoverServer::Listen(const QString& socketPath) {
-    QLocalServer::removeServer(socketPath);
-    return server_->listen(socketPath);
+    sockaddr_un address;
+    if (fd_ >= 0 || !AddressOf(socketPath, &address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ::unlink(address.sun_path);  // left by a copy that died: the lock is ours
+    // Only the user may connect, wherever the socket lies.
+    const mode_t mask = ::umask(077);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = socketPath;
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &HandoverServer::Accept);
+    return true;
 }
 
 void HandoverServer::Open() {
@@ -86,28 +141,47 @@ void HandoverServer::Open() {
 }
 
 void HandoverServer::Accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) Read(socket);
+    for (;;) {
+        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        auto peer = std::make_unique<Peer>();
+        peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { Read(fd); });
+        peers_[fd] = std::move(peer);
     }
 }
 
-void HandoverServer::Read(QLocalSocket* socket) {
-    QByteArray bytes = socket->property("handover").toByteArray();
-    bytes += socket->readAll();
+void HandoverServer::Drop(int fd) {
+    auto it = peers_.find(fd);
+    if (it == peers_.end()) return;
+    it->second->notifier->setEnabled(false);
+    it->second->notifier->deleteLater();
+    peers_.erase(it);
+    ::close(fd);
+}
+
+void HandoverServer::Read(int fd) {
+    auto it = peers_.find(fd);
+    if (it == peers_.end()) return;
+    Peer& peer = *it->second;
+    char buffer[4096];
+    bool ended = false;
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            peer.bytes.append(buffer, static_cast<int>(n));
+            if (peer.bytes.size() > kHeader + kMaxHandoverBytes) break;  // Decode refuses it
+            continue;
+        }
+        if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
     bool complete = false;
-    const std::optional<HandedCommandLine> line = DecodeHandover(bytes, &complete);
-    if (!complete) {
-        socket->setProperty("handover", bytes);
-        return;
-    }
-    socket->setProperty("handover", QVariant());
-    if (line) {
-        socket->write(&kTaken, 1);
-        socket->flush();
-    }
-    socket->disconnectFromServer();
+    const std::optional<HandedCommandLine> line = DecodeHandover(peer.bytes, &complete);
+    if (!complete && !ended) return;  // more to come
+    if (line) (void)::send(fd, &kTaken, 1, MSG_NOSIGNAL);
+    Drop(fd);
     if (line) Deliver(*line);
 }
 
@@ -121,30 +195,49 @@ void HandoverServer::Deliver(const HandedCommandLine& line) {
 
 bool HandToRunningInstance(const QString& socketPath, const HandedCommandLine& line,
                            int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    sockaddr_un address;
+    if (!AddressOf(socketPath, &address)) return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray message = EncodeHandover(line);
     // The running copy may be starting still: its socket comes moments
     // after its lock.
+    int fd = -1;
     for (;;) {
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))))
-            break;
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+        ::close(fd);
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
-    socket.write(EncodeHandover(line));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-            return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    bool taken = false;
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = ::send(fd, message.constData() + sent,
+                                 static_cast<size_t>(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                   WaitFor(fd, POLLOUT, deadline)) {
+            continue;
+        } else {
+            break;
+        }
     }
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired() ||
-            !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-            return false;
+    if (sent == message.size()) {
+        char answer = 0;
+        while (WaitFor(fd, POLLIN, deadline)) {
+            const ssize_t n = ::recv(fd, &answer, 1, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            taken = n == 1 && answer == kTaken;
+            break;
+        }
     }
-    char answer = 0;
-    socket.read(&answer, 1);
-    return answer == kTaken;
+    ::close(fd);
+    return taken;
 }
 
 }  // namespace quorvex::app

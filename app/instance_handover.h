@@ -2,17 +2,19 @@
 // before it ends: over a local socket (per user and program folder, beside
 // the single-instance lock) it sends its current folder and arguments; the
 // running copy acts on them as a fresh start would. Messages are small and
-// bounded; anything malformed is dropped.
+// bounded; anything malformed is dropped. Plain Unix sockets under the event
+// loop's notifiers: the program does not load Qt's network stack for it.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace quorvex::app {
 
@@ -36,6 +38,7 @@ class HandoverServer : public QObject {
     Q_OBJECT
   public:
     explicit HandoverServer(QObject* parent = nullptr);
+    ~HandoverServer() override;
     // Listens on socketPath (a stale socket left by a dead copy is
     // replaced: the caller holds the single-instance lock). False when it
     // cannot; the program then simply runs without it.
@@ -48,11 +51,16 @@ class HandoverServer : public QObject {
     void received(const quorvex::app::HandedCommandLine& line);
 
   private:
+    struct Peer;
     void Accept();
-    void Read(QLocalSocket* socket);
+    void Read(int fd);
+    void Drop(int fd);
     void Deliver(const HandedCommandLine& line);
 
-    QLocalServer* server_;
+    int fd_ = -1;
+    QString path_;
+    QSocketNotifier* notifier_ = nullptr;
+    std::map<int, std::unique_ptr<Peer>> peers_;
     bool open_ = false;
     QList<HandedCommandLine> held_;
 };

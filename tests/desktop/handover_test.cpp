@@ -2,12 +2,17 @@
 // its bounds, and the two sides talking.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -106,6 +111,42 @@ TEST(HandoverSocketTest, HeldUntilOpenThenDeliveredAndConfirmed) {
     EXPECT_EQ(got[1].folder, "/b");
     runUntil([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_TRUE(second.get());
+}
+
+TEST(HandoverSocketTest, AFloodIsCutOffAndNothingIsDelivered) {
+    TestApp();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/q.socket";
+    app::HandoverServer server;
+    ASSERT_TRUE(server.Listen(path));
+    server.Open();
+    int delivered = 0;
+    QObject::connect(&server, &app::HandoverServer::received, [&delivered] { ++delivered; });
+    // A sender that claims a small message and then keeps writing.
+    auto flood = std::async(std::launch::async, [path] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, QFile::encodeName(path).constData(), sizeof a.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1L;
+        QByteArray bytes = app::EncodeHandover({"/", {"x"}});
+        bytes += QByteArray(64 * 1024, 'x');
+        long sent = 0;
+        for (int i = 0; i < 64; ++i) {  // 4 MiB at most
+            const ssize_t n = ::send(fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;  // the server hung up
+            sent += n;
+        }
+        ::close(fd);
+        return sent;
+    });
+    QDeadlineTimer deadline(10000);
+    while (flood.wait_for(std::chrono::seconds(0)) != std::future_status::ready && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(flood.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_LT(flood.get(), 4L * 1024 * 1024) << "the server kept reading";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST(HandoverSocketTest, NobodyListeningEndsInTime) {
