@@ -34,6 +34,17 @@ QVariantMap DBusMetadata(const MprisTrack& track) {
     return m;
 }
 
+// The values of the properties that follow the player, by name.
+QVariantMap ChangingProperties(const MprisStatus& s) {
+    return {{QStringLiteral("PlaybackStatus"), s.playbackStatus},
+            {QStringLiteral("CanPlay"), s.canPlay},
+            {QStringLiteral("CanPause"), s.canPause},
+            {QStringLiteral("CanSeek"), s.canSeek},
+            {QStringLiteral("CanGoNext"), s.canGoNext},
+            {QStringLiteral("CanGoPrevious"), s.canGoPrevious},
+            {QStringLiteral("Metadata"), DBusMetadata(s.track)}};
+}
+
 // A session bus is there to reach: named by the environment, or the
 // user's bus socket. Without either, no connection is tried (libdbus
 // would otherwise try to launch one).
@@ -163,14 +174,13 @@ bool MprisService::Register() {
     return true;
 }
 
+// The track of the last change, with the length as it stands now (the
+// player learns it while loading).
 MprisTrack MprisService::CurrentTrack() const {
-    MprisTrack t = track_;
     const auto& st = p_.state();
-    if (st.CurrentFile.isEmpty() || st.CurrentFile != t.path) {
-        if (st.CurrentFile.isEmpty()) return MprisTrack{QString::fromLatin1(kMprisNoTrack), {}, {}, {}, {}, 0};
-        return t;
-    }
-    t.lengthUs = int64_t{st.TrackLenSec} * 1000000;
+    if (st.CurrentFile.isEmpty()) return MprisTrack{QString::fromLatin1(kMprisNoTrack), {}, {}, {}, {}, 0};
+    MprisTrack t = track_;
+    if (st.CurrentFile == t.path) t.lengthUs = int64_t{st.TrackLenSec} * 1000000;
     return t;
 }
 
@@ -215,24 +225,9 @@ void MprisService::Update() {
     const QStringList names = ChangedProperties(status_, now);
     status_ = now;
     if (!registered_ || names.isEmpty()) return;
+    const QVariantMap all = ChangingProperties(now);
     QVariantMap changed;
-    for (const QString& name : names) {
-        if (name == QLatin1String("Metadata")) {
-            changed.insert(name, DBusMetadata(now.track));
-        } else if (name == QLatin1String("PlaybackStatus")) {
-            changed.insert(name, now.playbackStatus);
-        } else if (name == QLatin1String("CanPlay")) {
-            changed.insert(name, now.canPlay);
-        } else if (name == QLatin1String("CanPause")) {
-            changed.insert(name, now.canPause);
-        } else if (name == QLatin1String("CanSeek")) {
-            changed.insert(name, now.canSeek);
-        } else if (name == QLatin1String("CanGoNext")) {
-            changed.insert(name, now.canGoNext);
-        } else if (name == QLatin1String("CanGoPrevious")) {
-            changed.insert(name, now.canGoPrevious);
-        }
-    }
+    for (const QString& name : names) changed.insert(name, all.value(name));
     QDBusMessage signal = QDBusMessage::createSignal(
         QString::fromLatin1(kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("PropertiesChanged"));

@@ -84,11 +84,12 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A program folder of its own: the built files linked in, a settings file.
-std::string QuorvexHome(const std::string& tag, const std::string& skin, bool display, bool eq) {
+std::string QuorvexHome(const std::string& tag, const std::string& skin, bool display, bool eq,
+                        const std::string& bin) {
     static int serial = 0;
     std::string home = g_dir + "/q" + std::to_string(serial++) + "_" + tag;
     fs::create_directories(home);
-    for (const auto& e : fs::directory_iterator(g_bin)) {
+    for (const auto& e : fs::directory_iterator(bin)) {
         std::string n = e.path().filename().string();
         if (n == "Quorvex.ini" || n == "Quorvex.m3u") continue;
         fs::create_symlink(e.path(), home + "/" + n);
@@ -111,13 +112,16 @@ std::vector<std::string> CommonEnv(const std::string& home) {
             std::string("ALSA_CONFIG_PATH=") + std::getenv("ALSA_CONFIG_PATH"), "PULSE_SERVER=/nonexistent"};
 }
 
-Player Quorvex(const std::string& mp3, const std::string& skin, bool display, bool eq, bool offscreen) {
+// bin: the folder of the quorvex to run (empty: the one beside the bench).
+Player Quorvex(const std::string& mp3, const std::string& skin, bool display, bool eq, bool offscreen,
+               const std::string& bin = {}) {
     std::string tag = skin + (display ? "_disp" : "_nodisp") + (eq ? "_eq" : "") + (offscreen ? "_off" : "_x");
-    std::string home = QuorvexHome(tag, skin, display, eq);
+    const std::string folder = bin.empty() ? g_bin : bin;
+    std::string home = QuorvexHome(tag, skin, display, eq, folder);
     Player p;
     p.name = "quorvex " + skin + ", display " + (display ? "on" : "off") + ", eq " + (eq ? "on" : "off") +
              (offscreen ? ", offscreen" : ", Xvfb");
-    p.argv = {g_bin + "/quorvex", mp3, "/p"};
+    p.argv = {folder + "/quorvex", mp3, "/p"};
     p.env = CommonEnv(home);
     p.env.push_back("QUORVEX_HOME=" + home);
     p.env.push_back("QUORVEX_ALSA_DEVICE=bench_paced_" + std::to_string(g_paced++));
@@ -231,11 +235,13 @@ double StartupOnce(const Player& p) {
 int main(int argc, char** argv) {
     int rounds = 3;
     bool full = false, doStartup = true, doPlayback = true;
+    std::string baseline;  // --baseline DIR: another build's bin folder, started alike
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--full") full = true;
         else if (a == "--startup") doPlayback = false;
         else if (a == "--playback") doStartup = false;
+        else if (a == "--baseline" && i + 1 < argc) baseline = argv[++i];
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     XSetErrorHandler(DummyXError);
@@ -260,6 +266,10 @@ int main(int argc, char** argv) {
         // Start-up with no file: every program shows its window and waits.
         std::vector<Player> ps;
         ps.push_back(Quorvex(mp3, "default", true, false, false));
+        if (!baseline.empty()) {
+            ps.push_back(Quorvex(mp3, "default", true, false, false, baseline));
+            ps.back().name = "quorvex baseline";
+        }
         if (audacious) ps.push_back(Audacious(mp3));
         if (qmmp) ps.push_back(Qmmp(mp3));
         for (Player& p : ps) p.argv.resize(p.name.rfind("audacious", 0) == 0 ? 2 : 1);  // no file, no play
