@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/display_platform.h"
 #include "mainwindow/skin.h"
 #include "platform/program_folder.h"
 
@@ -59,6 +60,33 @@ TEST(SkinMenu, OverSeveralFoldersEachNameOnce) {
               QStringList({"Alpha", "beta", "zeta"}));
     EXPECT_EQ(mainwindow::SkinMenuEntries(QStringList{b.path()}), QStringList({"alpha", "beta"}));
     EXPECT_TRUE(mainwindow::SkinMenuEntries(QStringList{a.path() + "/none"}).isEmpty());
+}
+
+TEST(QtPlatform, AWaylandSessionGoesThroughXWayland) {
+    struct Case {
+        const char *platform, *wayland, *session, *display, *want;
+    };
+    const Case cases[] = {
+        {"", "wayland-0", "wayland", ":0", "xcb"},
+        {"", "", "wayland", ":1", "xcb"},
+        {"", "wayland-0", "", ":0", "xcb"},
+        {"wayland", "wayland-0", "wayland", ":0", ""},  // the user's own choice
+        {"offscreen", "", "", "", ""},
+        {"", "wayland-0", "wayland", "", ""},  // no XWayland: Qt chooses
+        {"", "", "x11", ":0", ""},             // X already
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray got = app::ChooseQtPlatform([&c](const char* name) -> QByteArray {
+            const QByteArray n(name);
+            if (n == "QT_QPA_PLATFORM") return c.platform;
+            if (n == "WAYLAND_DISPLAY") return c.wayland;
+            if (n == "XDG_SESSION_TYPE") return c.session;
+            if (n == "DISPLAY") return c.display;
+            return {};
+        });
+        EXPECT_EQ(got, QByteArray(c.want)) << c.platform << "|" << c.wayland << "|" << c.session;
+    }
 }
 
 }  // namespace
