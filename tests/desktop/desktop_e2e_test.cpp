@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 
@@ -215,6 +217,78 @@ TEST_F(DesktopEndToEnd, SecondLaunchHandsItsFileToTheRunningCopy) {
     EndAndWait(player);
     EXPECT_EQ(platform::IniReadString(Ini(), "Main", "FileName", ""), second);
     EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 3);
+}
+
+// The program's window on a real X server with a window manager carries
+// the application icon and the desktop entry's name.
+TEST(DesktopOnX, TheWindowCarriesTheIcon) {
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QString why;
+    if (!LoadRealDecoder(&why)) GTEST_SKIP() << "decoder library not usable: " << why.toStdString();
+    QTemporaryDir home, runtime;
+    ASSERT_TRUE(QFile::link(BinDir() + "/libvbmp3.so", home.path() + "/libvbmp3.so"));
+    ASSERT_TRUE(QFile::link(BinDir() + "/skin", home.path() + "/skin"));
+    // A display number of our own.
+    int number = 0;
+    for (number = 40 + getpid() % 200; QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); ++number) {
+    }
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess x, wm, player;
+    x.start("Xvfb", {display, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(x.waitForStarted(5000));
+    QDeadlineTimer up(10000);
+    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && !up.hasExpired())
+        QThread::msleep(20);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QUORVEX_HOME", home.path());
+    env.insert("QUORVEX_ALSA_DEVICE", "null");
+    wm.setProcessEnvironment(env);
+    wm.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(BinDir() + "/quorvex", {});
+    ASSERT_TRUE(player.waitForStarted(10000));
+
+    auto run = [&env](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(tool, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // The program's top-level window: the one whose _NET_WM_PID is its pid.
+    QString props;
+    QDeadlineTimer deadline(15000);
+    while (props.isEmpty() && !deadline.hasExpired()) {
+        const QString tree = run("xwininfo", {"-root", "-tree"});
+        for (const QString& line : tree.split('\n')) {
+            const QString id = line.trimmed().section(' ', 0, 0);
+            if (!id.startsWith("0x")) continue;
+            const QString p = run("xprop", {"-id", id, "_NET_WM_PID", "_NET_WM_ICON", "WM_CLASS"});
+            if (p.contains(QStringLiteral("= %1").arg(player.processId())) && p.contains("Icon (")) {
+                props = p;
+                break;
+            }
+        }
+        if (props.isEmpty()) QThread::msleep(200);
+    }
+    player.terminate();
+    player.waitForFinished(10000);
+    wm.terminate();
+    wm.waitForFinished(5000);
+    x.terminate();
+    x.waitForFinished(5000);
+    ASSERT_FALSE(props.isEmpty()) << "no window of the program with an icon";
+    for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)"})
+        EXPECT_TRUE(props.contains(size)) << size;
+    EXPECT_TRUE(props.contains("\"quorvex\"")) << props.left(300).toStdString();
 }
 
 }  // namespace
