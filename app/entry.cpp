@@ -111,7 +111,6 @@ void TakeHandedCommandLine(Program& program, const HandedCommandLine& line) {
 }  // namespace
 
 int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringList& arguments) {
-    // A second instance ends at once, silently.
     // A second instance ends at once, silently, after handing its command
     // line to the running one.
     platform::SingleInstance instance(platform::ProgramFolder());
