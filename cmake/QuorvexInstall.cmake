@@ -1,7 +1,8 @@
 # Installation and the Debian package.
 #
-#   <prefix>/lib/quorvex/   the program folder: quorvex, libvbmp3.so,
-#                           libgogo.so, libmci.so and its modules, skin/,
+#   <prefix>/lib/quorvex/   the program folder: quorvex, libvbmp3.so and
+#                           its FFmpeg module, libgogo.so, libmci.so and its
+#                           modules, skin/,
 #                           Quorvex.html, sample/, Quorvex.sf2 (a link to
 #                           the system's General MIDI soundfont)
 #   <prefix>/bin/quorvex    a link to the program in its folder
@@ -18,10 +19,12 @@ set(QUORVEX_INSTALL_DIR lib/quorvex)
 set(QUORVEX_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/tools/desktop)
 
 # Libraries and modules beside the program, found through $ORIGIN.
-set(quorvex_installed_targets quorvex vbmp3 mci mci_midi mci_ffmpeg)
-if(TARGET gogo)
-  list(APPEND quorvex_installed_targets gogo)
-endif()
+set(quorvex_installed_targets)
+foreach(t quorvex vbmp3 vbmp3_coded gogo mci mci_midi mci_ffmpeg)
+  if(TARGET ${t})
+    list(APPEND quorvex_installed_targets ${t})
+  endif()
+endforeach()
 set_target_properties(${quorvex_installed_targets} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${quorvex_installed_targets}
   RUNTIME DESTINATION ${QUORVEX_INSTALL_DIR}

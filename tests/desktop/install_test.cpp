@@ -69,7 +69,8 @@ bool Installed::installed = false;
 QByteArray Installed::installLog;
 
 TEST_F(Installed, HoldsAWholeProgramFolder) {
-    for (const char* name : {"quorvex", "libvbmp3.so", "libgogo.so", "libmci.so", "libmci_midi.so",
+    for (const char* name : {"quorvex", "libvbmp3.so", "libvbmp3_coded.so", "libgogo.so",
+                             "libmci.so", "libmci_midi.so",
                              "libmci_ffmpeg.so", "Quorvex.html", "sample/sample.mp3",
                              "skin/default/default.tsk", "skin/slate"}) {
         EXPECT_TRUE(QFileInfo::exists(Folder() + '/' + name)) << name;
@@ -161,6 +162,7 @@ TEST(DebianPackage, CarriesTheProgramAndPassesLintian) {
     ASSERT_TRUE(contents.waitForFinished(30000));
     const QString files = QString::fromUtf8(contents.readAllStandardOutput());
     for (const char* f : {"./usr/lib/quorvex/quorvex", "./usr/lib/quorvex/libvbmp3.so",
+                          "./usr/lib/quorvex/libvbmp3_coded.so",
                           "./usr/lib/quorvex/libmci_midi.so", "./usr/lib/quorvex/skin/default/",
                           "./usr/bin/quorvex -> ../lib/quorvex/quorvex",
                           "./usr/lib/quorvex/Quorvex.sf2 -> ../../share/sounds/sf2/default-GM.sf2",
