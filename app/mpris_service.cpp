@@ -153,7 +153,8 @@ MprisService::~MprisService() {
 
 bool MprisService::Register() {
     if (registered_) return true;
-    if (!SessionBusExpected()) return false;
+    if (attempted_ || !SessionBusExpected()) return false;
+    attempted_ = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     new MprisRootAdaptor(this);
@@ -192,12 +193,16 @@ void MprisService::TrackChanged() {
     } else {
         t.trackId = QStringLiteral("/org/quorvex/Quorvex/track/") + QString::number(++trackCount_);
         t.path = st.CurrentFile;
-        // The display's title slot says "no title" and the artist slot the
-        // file's name when the tag has none: the name is then the title.
+        // The display's title slot says "no title" (or "WAVE PCM") and the
+        // artist slot the file's name when there is no tag: the name is
+        // then the title.
         const QString name = FileNameOf(t.path);
         t.title = p_.titleSlot();
         t.artist = p_.artistSlot();
-        if (t.title == QLatin1String("no title") || t.title.isEmpty()) t.title = name;
+        if (t.title.isEmpty() || t.title == QLatin1String("no title") ||
+            t.title == QLatin1String("WAVE PCM")) {
+            t.title = name;
+        }
         if (t.artist == name) t.artist.clear();
         const int16_t code = st.FileTypeEngine();
         if (code >= player::kTypeWavePcm && code <= player::kTypeRmp) {  // the decoder's

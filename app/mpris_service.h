@@ -30,7 +30,7 @@ class MprisService : public QObject {
     ~MprisService() override;
 
     // Connects to the session bus and takes the bus name; false (and
-    // nothing registered) without a session bus.
+    // nothing registered) without a session bus. Tried once.
     bool Register();
     bool registered() const { return registered_; }
     QString busName() const { return busName_; }
@@ -67,6 +67,7 @@ class MprisService : public QObject {
     MprisTrack track_;
     quint64 trackCount_ = 0;
     bool registered_ = false;
+    bool attempted_ = false;
     bool updatePending_ = false;
     QString busName_;
 };
