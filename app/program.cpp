@@ -146,6 +146,15 @@ void Program::Load(const QStringList& arguments) {
 bool Program::RunCommandLine(const QStringList& arguments, const QString& startFolder,
                              bool keepTrack) {
     const int result = ParseCommandLine(arguments, player_, startFolder);
+    // A playlist file named there (as a file manager hands one over) joins
+    // the play source list, and its first row becomes the track.
+    QString& file = player_.state().CurrentFile;
+    const auto& openList = hooks().player.OpenPlaylistFile;
+    if (openList && (file.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ||
+                     file.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))) {
+        const QString first = openList(file);
+        if (!first.isEmpty()) file = first;
+    }
     if (keepTrack && result % 10 != 1) return result / 10 % 10 == 1;
     player_.LoadTrack();
     if (result % 10 == 1) {

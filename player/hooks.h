@@ -92,6 +92,9 @@ struct PlayerCalls {
     // any row went. The row count of list 0..2.
     std::function<bool(const QString& path)> RemoveRowsOfFile;
     std::function<int(int list)> ListRowCount;
+    // A playlist file named on the command line: its rows join the play
+    // source list; the path of the first of them, "" when none was added.
+    std::function<QString(const QString& path)> OpenPlaylistFile;
     // Track advance: the playback monitor's advance and the transport's
     // next and previous buttons.
     std::function<void()> NextTrack;

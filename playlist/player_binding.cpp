@@ -51,6 +51,7 @@ void AttachPlaylists(player::Hooks& hooks, Playlists& lists, player::Player& p,
     };
     h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
     h.RemoveRowsOfFile = [&lists](const QString& path) { return lists.RemovePathFromLists(path); };
+    h.OpenPlaylistFile = [&lists](const QString& path) { return lists.AppendPlaylistToCurrent(path); };
     h.ReadMidiInfo = [](const QString& path, QString* title, QString* second) {
         const MidiInfo m = ReadMidiInfo(path);
         if (title) *title = m.title;

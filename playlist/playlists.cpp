@@ -216,6 +216,19 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
     endBusy();
 }
 
+QString Playlists::AppendPlaylistToCurrent(const QString& path) {
+    if (busy()) return {};
+    const int target = current();
+    const int first = rowCount(target);
+    LoadPlaylistFile(FolderOf(path), FileNameOf(path), target);
+    if (rowCount(target) == first) return {};
+    BuildRandomOrder(target);
+    setChanged();
+    setListPos(target, first);
+    emit listChanged(target);
+    return list(target).path(first);
+}
+
 void Playlists::AddFolderFiles(const QString& folder, int list) {
     if (deferWhileAdding([=] { AddFolderFiles(folder, list); })) return;
     if (!validList(list)) return;

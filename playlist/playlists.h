@@ -70,6 +70,10 @@ public:
     // Row sources.
     void AddRow(const QString& path, int list, const QByteArray& rawPath = {});
     void LoadPlaylistFile(const QString& folder, const QString& name, int list);
+    // Appends the rows of a playlist file to list CurrentListNo and makes
+    // the first of them the list's position; its path, or "" when the file
+    // added no row (or an add is running).
+    QString AppendPlaylistToCurrent(const QString& path);
     void AddFolderFiles(const QString& folder, int list);
     // Add all / add selected: entries of the folder browser's file list.
     void AddBrowserEntries(const QString& folder, const QStringList& entries, int list);

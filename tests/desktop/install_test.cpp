@@ -104,7 +104,8 @@ TEST_F(Installed, DesktopEntryAndIcon) {
         const int eq = line.indexOf('=');
         if (eq > 0) keys.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
     }
-    EXPECT_EQ(keys.value("Exec"), "quorvex %F");
+    // Opening a file from a file manager plays it.
+    EXPECT_EQ(keys.value("Exec"), "quorvex /p %F");
     EXPECT_EQ(keys.value("Icon"), "quorvex");
     EXPECT_EQ(keys.value("Categories"), "AudioVideo;Audio;Player;");
     for (const char* k : {"Name", "GenericName", "GenericName[ja]", "Comment", "Comment[ja]"})

@@ -20,6 +20,9 @@
 #include "app/encoder_check.h"
 #include "app/entry.h"
 #include "platform/profile.h"
+#include "platform/random_source.h"
+#include "playlist/player_binding.h"
+#include "playlist/playlists.h"
 #include "platform/single_instance.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
@@ -140,6 +143,43 @@ TEST_F(ProgramFixture, RelativeCommandLinePathPlaysTheFileOfTheStartFolder) {
     EXPECT_EQ(platform::IniReadString(home.path() + "/Quorvex.ini", "Main", "FileName", "?",
                                       platform::kIniPathBytes),
               song);
+}
+
+// A playlist file on the command line (a file manager opening one): its
+// rows join the play source list after the remembered ones, and the first
+// of them plays; one with no playable row leaves the lists as they were.
+TEST_F(ProgramFixture, CommandLinePlaylistPlaysItsFirstRowFromTheList) {
+    platform::RandomSource random{3};
+    playlist::Playlists lists;
+    program->player().hooks().player.LetEventsRun = [] {};
+    playlist::AttachPlaylists(program->hooks(), lists, program->player(), random);
+    const QString kept = File("kept.mp3");
+    const QString one = File("one.mp3");
+    const QString two = File("two.mp3");
+    lists.AddRow(kept, 1);
+    platform::IniWriteString(home.path() + "/Quorvex.ini", "Option", "ListNo", "1");
+    QFile m3u(home.path() + "/mix.M3U");
+    ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
+    m3u.write("#EXTM3U\none.mp3\n" + two.toUtf8() + "\n");
+    m3u.close();
+    QFile empty(home.path() + "/empty.m3u");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    program->Load({m3u.fileName(), "/p"});
+    EXPECT_EQ(St().CurrentFile, one);
+    EXPECT_EQ(St().PlayState, kPlaying);
+    ASSERT_EQ(lists.rowCount(1), 3);
+    EXPECT_EQ(lists.list(1).path(0), kept);
+    EXPECT_EQ(lists.list(1).path(2), two);
+    EXPECT_EQ(St().ListPos[1], 1);
+    EXPECT_TRUE(program->player().shared().ListChanged);
+
+    program->RunCommandLine({empty.fileName(), "/p"}, home.path());
+    EXPECT_EQ(lists.rowCount(1), 3);
+    EXPECT_EQ(St().CurrentFile, empty.fileName());
+    EXPECT_NE(St().PlayState, kPlaying);
+    program->Unload();
 }
 
 TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
