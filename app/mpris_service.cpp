@@ -250,11 +250,11 @@ void MprisService::EmitSeeked() {
 }
 
 void MprisService::Seek(int64_t offsetUs) {
-    if (control_.Seek(offsetUs)) EmitSeeked();
+    control_.Seek(offsetUs);  // Seeked follows through the player
 }
 
 void MprisService::SetPosition(const QString& trackId, int64_t positionUs) {
-    if (control_.SetPosition(trackId, CurrentTrack().trackId, positionUs)) EmitSeeked();
+    control_.SetPosition(trackId, CurrentTrack().trackId, positionUs);
 }
 
 void MprisService::OpenUri(const QString& uri) {
@@ -265,6 +265,7 @@ void MprisService::OpenUri(const QString& uri) {
 void AttachMpris(player::Hooks& hooks, MprisService& service) {
     player::AddStep(hooks.player.TrackChanged, [&service] { service.TrackChanged(); });
     player::AddStep(hooks.player.StatusShown, [&service] { service.Changed(); });
+    player::AddStep(hooks.player.Seeked, [&service] { service.EmitSeeked(); });
 }
 
 }  // namespace quorvex::app

@@ -40,6 +40,8 @@ class MprisService : public QObject {
     void Changed();
     // A new track was loaded (or none is): a fresh track id and metadata.
     void TrackChanged();
+    // The player moved the track (any seek): the Seeked signal.
+    void EmitSeeked();
 
     // Calls of the adaptors.
     MprisControl& control() { return control_; }
@@ -56,7 +58,6 @@ class MprisService : public QObject {
 
   private:
     void Update();
-    void EmitSeeked();
     MprisTrack CurrentTrack() const;
 
     player::Player& p_;

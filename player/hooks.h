@@ -84,6 +84,8 @@ struct PlayerCalls {
     // The status word was shown: PlayState or PitchMode may have changed.
     // Several subsystems share it (AddStep).
     std::function<void()> StatusShown;
+    // The playing track was moved to PlayPosSec (seek bar, keys, MPRIS).
+    std::function<void()> Seeked;
 
     // ReadMidiInfo: title text and second text of a MIDI file.
     std::function<void(const QString& path, QString* title, QString* second)> ReadMidiInfo;

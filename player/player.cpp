@@ -553,6 +553,7 @@ void Player::SeekToPosition(double x, double width) {
         mci_.sendString(QStringLiteral("play MediaFile from ") +
                         NumberText((int64_t{state_.CdTrackStart} + state_.PlayPosSec) * 1000));
     }
+    if (hooks_.player.Seeked) hooks_.player.Seeked();
 }
 
 void Player::DropFiles(const QStringList& paths, DropTarget target) {

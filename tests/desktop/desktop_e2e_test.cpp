@@ -154,6 +154,12 @@ TEST_F(DesktopEndToEnd, PlayerctlDrivesThePlayerAlongAProgramList) {
     Ctl({"previous"});
     EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 1"), "Title 1");
 
+    // Every seek is signalled once (the player's seek signals it, whoever asked).
+    QProcess monitor;
+    monitor.setProcessEnvironment(env);
+    monitor.start("dbus-monitor", {"--session", "type='signal',member='Seeked'"});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    QThread::msleep(300);
     // Seek forward by 10 s: the position (whole seconds, refreshed every
     // second) follows at once, then goes on from there.
     Ctl({"position", "10+"});
@@ -164,6 +170,10 @@ TEST_F(DesktopEndToEnd, PlayerctlDrivesThePlayerAlongAProgramList) {
     Ctl({"position", "2"});
     const QString back = CtlUntil({"position"}, [](const QString& a) { return a.toDouble() < 5; });
     EXPECT_LT(back.toDouble(), 5.0);
+    QThread::msleep(300);
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    EXPECT_EQ(QString::fromUtf8(monitor.readAllStandardOutput()).count("member=Seeked"), 2);
 
     Ctl({"pause"});
     EXPECT_EQ(CtlUntilEquals({"status"}, "Paused"), "Paused");
