@@ -28,22 +28,34 @@ int Clamp255(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, 255)
 class SourceReader {
   public:
     explicit SourceReader(const QImage& src) {
-        if (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32) {
-            img_ = &src;
-        } else {
+        const QImage* img = &src;
+        if (src.format() != QImage::Format_RGB32 && src.format() != QImage::Format_ARGB32) {
             converted_ = src.convertToFormat(QImage::Format_RGB32);
-            img_ = &converted_;
+            img = &*converted_;
         }
+        bits_ = img->constBits();
+        stride_ = img->bytesPerLine();
+        width_ = img->width();
+        height_ = img->height();
+    }
+    int64_t Width() const { return width_; }
+    // Row y of the source; nullptr outside the image.
+    const QRgb* Row(int64_t y) const {
+        if (y < 0 || y >= height_) return nullptr;
+        return reinterpret_cast<const QRgb*>(bits_ + y * stride_);
     }
     QRgb At(int64_t x, int64_t y) const {
-        if (x < 0 || y < 0 || x >= img_->width() || y >= img_->height()) return 0xff000000u;
-        return reinterpret_cast<const QRgb*>(img_->constScanLine(static_cast<int>(y)))[x] |
-               0xff000000u;
+        if (x < 0 || x >= width_) return 0xff000000u;
+        const QRgb* row = Row(y);
+        return row ? row[x] | 0xff000000u : 0xff000000u;
     }
 
   private:
-    const QImage* img_ = nullptr;
-    QImage converted_;
+    std::optional<QImage> converted_;
+    const uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int64_t width_ = 0;
+    int64_t height_ = 0;
 };
 
 }  // namespace
@@ -53,7 +65,9 @@ QRgb Rgb(int64_t red, int64_t green, int64_t blue) {
 }
 
 Canvas::Canvas(int width, int height)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
+      width_(image_.width()),
+      height_(image_.height()) {
     // Text sizes in points mean the same pixels on every machine: 96 dpi,
     // whatever the screen (or no screen yet) says.
     image_.setDotsPerMeterX(kDotsPerMeter96);
@@ -68,7 +82,7 @@ QRgb Canvas::Pixel(int x, int y) const {
 
 void Canvas::Plot(int64_t x, int64_t y, QRgb color) {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)))[x] = color | 0xff000000u;
+    reinterpret_cast<QRgb*>(image_.bits() + y * image_.bytesPerLine())[x] = color | 0xff000000u;
 }
 
 void Canvas::Clear() { image_.fill(back_); }
@@ -159,18 +173,32 @@ void Canvas::SetPixelV(int x, int y, QRgb color) { Plot(x, y, color); }
 void Canvas::CopyRect(int dx, int dy, int width, int height, const QImage& src, int sx, int sy,
                       RasterOp op) {
     if (width <= 0 || height <= 0) return;
-    const SourceReader reader(src);
     // Clip the destination; the source follows by the same offsets.
     const int64_t x_begin = std::max<int64_t>(dx, 0);
     const int64_t x_end = std::min<int64_t>(int64_t{dx} + width, Width());
     const int64_t y_begin = std::max<int64_t>(dy, 0);
     const int64_t y_end = std::min<int64_t>(int64_t{dy} + height, Height());
+    if (x_begin >= x_end || y_begin >= y_end) return;
+    // The picture's pixels first: the source may be the picture itself.
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const SourceReader reader(src);
+    const int64_t ox = int64_t{sx} - dx, oy = int64_t{sy} - dy;  // source = destination + offset
+    // Destination columns whose source column lies inside the source image.
+    const int64_t in_begin = std::clamp<int64_t>(-ox, x_begin, x_end);
+    const int64_t in_end = std::clamp<int64_t>(reader.Width() - ox, in_begin, x_end);
+    const bool paint = op == RasterOp::kSrcPaint;
     for (int64_t y = y_begin; y < y_end; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
-        for (int64_t x = x_begin; x < x_end; ++x) {
-            const QRgb s = reader.At(x - dx + sx, y - dy + sy);
-            line[x] = (op == RasterOp::kSrcPaint ? (line[x] | s) : s) | 0xff000000u;
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        const QRgb* row = reader.Row(y + oy);
+        const int64_t a = row ? in_begin : x_end, b = row ? in_end : x_end;
+        for (int64_t x = x_begin; x < a; ++x) line[x] = (paint ? line[x] : 0u) | 0xff000000u;
+        if (paint) {
+            for (int64_t x = a; x < b; ++x) line[x] |= row[x + ox] | 0xff000000u;
+        } else {
+            for (int64_t x = a; x < b; ++x) line[x] = row[x + ox] | 0xff000000u;
         }
+        for (int64_t x = b; x < x_end; ++x) line[x] = (paint ? line[x] : 0u) | 0xff000000u;
     }
 }
 

@@ -41,8 +41,8 @@ class Canvas {
   public:
     Canvas(int width, int height);
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     const QImage& Image() const { return image_; }
     // The pixel at (x, y); black outside the picture.
     QRgb Pixel(int x, int y) const;
@@ -80,6 +80,8 @@ class Canvas {
                   RasterOp op);
 
     QImage image_;
+    int width_;   // the image's, fixed
+    int height_;
     QRgb fore_ = 0xff000000u;
     QRgb back_ = 0xff000000u;
     std::optional<QFont> font_;  // no QFont before the first SetFont (or a GUI app)

@@ -1,5 +1,6 @@
 #include "analyzer.h"
 
+#include <emmintrin.h>
 #include <fftw3.h>
 
 #include <algorithm>
@@ -30,22 +31,32 @@ Analyzer::~Analyzer() {
     if (!plan_) return;
     std::lock_guard<std::mutex> lock(FftwPlanMutex());
     fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-    fftwf_free(in_);
-    fftwf_free(out_);
+    for (int ch = 0; ch < 2; ++ch) {
+        fftwf_free(in_[ch]);
+        fftwf_free(out_[ch]);
+    }
 }
 
 // On the first spectrum: a process that never shows one never plans.
 bool Analyzer::prepareFft() {
     if (plan_) return true;
     std::lock_guard<std::mutex> lock(FftwPlanMutex());
-    in_ = fftwf_alloc_real(kFft);
-    out_ = fftwf_alloc_complex(kFft / 2 + 1);
-    if (in_ && out_) plan_ = fftwf_plan_dft_r2c_1d(kFft, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    bool buffers = true;
+    for (int ch = 0; ch < 2; ++ch) {
+        in_[ch] = fftwf_alloc_real(kFft);
+        out_[ch] = fftwf_alloc_complex(kFft / 2 + 1);
+        buffers = buffers && in_[ch] && out_[ch];
+    }
+    // One plan for both channels: fftwf_alloc_* aligns every buffer alike.
+    if (buffers)
+        plan_ = fftwf_plan_dft_r2c_1d(kFft, in_[0], static_cast<fftwf_complex*>(out_[0]), FFTW_ESTIMATE);
     if (!plan_) {
-        fftwf_free(in_);
-        fftwf_free(out_);
-        in_ = nullptr;
-        out_ = nullptr;
+        for (int ch = 0; ch < 2; ++ch) {
+            fftwf_free(in_[ch]);
+            fftwf_free(out_[ch]);
+            in_[ch] = nullptr;
+            out_[ch] = nullptr;
+        }
         return false;
     }
     for (int w = 0; w < 4; ++w) {
@@ -61,6 +72,7 @@ bool Analyzer::prepareFft() {
         }
         windowPower_[w] = power;
     }
+    levelThresholds();
     return true;
 }
 
@@ -170,6 +182,50 @@ void Analyzer::bandEdges(int rate) {
     }
 }
 
+// The mapping of `level` is monotonic in the power: the powers at which
+// each value begins, so that a band needs a comparison or two instead of a
+// logarithm. Value k covers [from[k], from[k + 1]); from[0] = 0 and
+// from[101] = infinity stop the searches.
+void Analyzer::levelThresholds() {
+    constexpr double kNear = 1e-9;  // far above the logarithm's rounding error
+    for (int w = 0; w < 4; ++w) {
+        Thresholds& t = thresholds_[w];
+        t.ref = kFft * windowPower_[w] / 4.0 * 32768.0 * 32768.0;
+        t.from[0] = 0;
+        t.from[101] = HUGE_VAL;
+        for (int k = 1; k <= 100; ++k) t.from[k] = t.ref * std::pow(10.0, ((k - 0.5) * 0.6 - 72.0) / 10.0);
+        for (int k = 0; k <= 101; ++k) {
+            t.above[k] = t.from[k] * (1 + kNear);
+            t.below[k] = t.from[k] * (1 - kNear);
+        }
+        t.log2From1 = std::log2(t.from[1]);
+    }
+}
+
+int32_t Analyzer::level(double p, int window) const {
+    const Thresholds& t = thresholds_[window];
+    auto exact = [&] {
+        double db = p > 0 ? 10.0 * std::log10(p / t.ref) : -200.0;
+        double v = (db + 72.0) * (100.0 / 60.0);
+        return static_cast<int32_t>(std::clamp(std::lrint(v), 0L, 100L));
+    };
+    if (!(p > 0) || p == HUGE_VAL) return exact();
+    // Values lie 0.06 log10 units apart. A first guess from the exponent and
+    // the mantissa read as a fraction (log2 off by less than 0.09, under half
+    // a value), then the thresholds decide.
+    uint64_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    const double log2p = static_cast<double>(static_cast<int>(bits >> 52) - 1023) +
+                         static_cast<double>(bits & ((uint64_t{1} << 52) - 1)) * 0x1p-52;
+    constexpr double kStepLog2 = 0.06 * 3.321928094887362;  // log2(10) x 0.06
+    int k = static_cast<int>(std::clamp((log2p - t.log2From1) / kStepLog2 + 1.0, 0.0, 100.0));
+    while (p >= t.from[k + 1]) ++k;
+    while (p < t.from[k]) --k;
+    // Right at a threshold the rounding of the logarithm decides.
+    if (p < t.above[k] || p > t.below[k + 1]) return exact();
+    return k;
+}
+
 bool Analyzer::spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* right) {
     if (!prepareFft() || !fetch(audibleEnd, kFft, scratch_, true)) {
         std::memset(left, 0, kPoints * sizeof(int32_t));
@@ -179,23 +235,35 @@ bool Analyzer::spectrum(int64_t audibleEnd, int window, int32_t* left, int32_t* 
     if (edgesRate_ != rate_) bandEdges(rate_);
     window = std::clamp(window, 0, 3);
     const float* win = windows_[window];
-    // Power of a full-scale sine after this window: (N * sum(w^2)) / 4 per
-    // one-sided bin total; bands are measured against that.
-    const double ref = kFft * windowPower_[window] / 4.0 * 32768.0 * 32768.0;
-    auto* out = static_cast<fftwf_complex*>(out_);
+    // Both channels apart and windowed, four frames a step.
+    for (int i = 0; i < kFft; i += 4) {
+        const __m128i lr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch_ + 2 * i));
+        const __m128i l = _mm_srai_epi32(_mm_slli_epi32(lr, 16), 16), r = _mm_srai_epi32(lr, 16);
+        const __m128 w = _mm_loadu_ps(win + i);
+        _mm_store_ps(in_[0] + i, _mm_mul_ps(_mm_cvtepi32_ps(l), w));
+        _mm_store_ps(in_[1] + i, _mm_mul_ps(_mm_cvtepi32_ps(r), w));
+    }
     for (int ch = 0; ch < 2; ++ch) {
-        int32_t* dst = ch == 0 ? left : right;
-        for (int i = 0; i < kFft; ++i) in_[i] = scratch_[2 * i + ch] * win[i];
-        fftwf_execute(static_cast<fftwf_plan>(plan_));
-        for (int b = 0; b < kPoints; ++b) {
-            int a = edges_[b], z = std::max(edges_[b + 1], a + 1);
-            double p = 0;
-            for (int k = a; k < z && k <= kFft / 2; ++k) p += out[k][0] * out[k][0] + out[k][1] * out[k][1];
-            // Narrow low bands share a bin: give each the bin's power.
-            double db = p > 0 ? 10.0 * std::log10(p / ref) : -200.0;
-            double v = (db + 72.0) * (100.0 / 60.0);
-            dst[b] = static_cast<int32_t>(std::clamp(std::lrint(v), 0L, 100L));
-        }
+        fftwf_execute_dft_r2c(static_cast<fftwf_plan>(plan_), in_[ch], static_cast<fftwf_complex*>(out_[ch]));
+    }
+    // Bin powers in float (left, right side by side), summed per band in
+    // double, in bin order, both channels in one pass.
+    const auto* outL = static_cast<const fftwf_complex*>(out_[0]);
+    const auto* outR = static_cast<const fftwf_complex*>(out_[1]);
+    for (int k = 0; k <= kFft / 2; ++k) {
+        binPower_[2 * k] = outL[k][0] * outL[k][0] + outL[k][1] * outL[k][1];
+        binPower_[2 * k + 1] = outR[k][0] * outR[k][0] + outR[k][1] * outR[k][1];
+    }
+    for (int b = 0; b < kPoints; ++b) {
+        int a = edges_[b], z = std::min(std::max(edges_[b + 1], a + 1), kFft / 2 + 1);
+        __m128d p = _mm_setzero_pd();
+        for (int k = a; k < z; ++k)
+            p = _mm_add_pd(p, _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(binPower_ + 2 * k)))));
+        // Narrow low bands share a bin: give each the bin's power.
+        double pr[2];
+        _mm_storeu_pd(pr, p);
+        left[b] = level(pr[0], window);
+        right[b] = level(pr[1], window);
     }
     return true;
 }

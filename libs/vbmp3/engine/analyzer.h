@@ -53,6 +53,9 @@ private:
     void store(const int16_t* lr, long frames, int64_t first);
     void bandEdges(int rate);
     bool prepareFft();
+    void levelThresholds();
+    // A band's power mapped to 0..100 (see the top of this file).
+    int32_t level(double power, int window) const;
     struct Free {
         void operator()(int16_t* p) const { std::free(p); }
     };
@@ -70,12 +73,21 @@ private:
     int rate_ = 44100;
     int edgesRate_ = 0;
     int edges_[kPoints + 1] = {};   // FFT bin ranges of the bands
-    float* in_ = nullptr;           // fftwf buffers
-    void* out_ = nullptr;
+    float* in_[2] = {};             // fftwf buffers, one pair per channel
+    void* out_[2] = {};
     void* plan_ = nullptr;
     float windows_[4][kFft];
     double windowPower_[4];
-    int16_t scratch_[2 * kFft];
+    // Per window: the band power from which a band reads k (0..100), and
+    // that power a hair above and below.
+    struct Thresholds {
+        double ref;  // a full-scale sine's power
+        double from[102], above[102], below[102];
+        double log2From1;
+    };
+    Thresholds thresholds_[4];
+    alignas(16) int16_t scratch_[2 * kFft];
+    float binPower_[2 * (kFft / 2 + 1)];  // left, right per bin
 };
 
 }  // namespace vbmp3::engine
