@@ -188,6 +188,16 @@ void Canvas::CopyRect(int dx, int dy, int width, int height, const QImage& src, 
     const int64_t in_begin = std::clamp<int64_t>(-ox, x_begin, x_end);
     const int64_t in_end = std::clamp<int64_t>(reader.Width() - ox, in_begin, x_end);
     const bool paint = op == RasterOp::kSrcPaint;
+    if (x_end - x_begin == 1) {  // a column (the bars): no loop over each row
+        const bool inside = in_begin < in_end;
+        for (int64_t y = y_begin; y < y_end; ++y) {
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x_begin;
+            const QRgb* row = inside ? reader.Row(y + oy) : nullptr;
+            const QRgb s = row ? row[x_begin + ox] : 0u;
+            *pixel = (paint ? *pixel | s : s) | 0xff000000u;
+        }
+        return;
+    }
     for (int64_t y = y_begin; y < y_end; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
         const QRgb* row = reader.Row(y + oy);

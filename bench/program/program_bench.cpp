@@ -305,6 +305,15 @@ int main(int argc, char** argv) {
     ps.push_back(Quorvex(mp3, "slate", true, true, false));
     ps.push_back(Quorvex(mp3, "default", true, false, true));
     ps.push_back(Quorvex(mp3, "default", false, false, true));
+    if (!baseline.empty()) {
+        // The main cases of the other build, in the same rounds.
+        for (bool display : {true, false})
+            for (bool eq : {false, true}) {
+                ps.push_back(Quorvex(mp3, "default", display, eq, false, baseline));
+                ps.back().name = "quorvex baseline, display " + std::string(display ? "on" : "off") + ", eq " +
+                                 (eq ? "on" : "off");
+            }
+    }
     if (full) {
         ps.push_back(Quorvex(mp3, "slate", false, false, false));
         ps.push_back(Quorvex(mp3, "slate", false, true, false));
@@ -345,11 +354,11 @@ int main(int argc, char** argv) {
                 "started together (each on its own paced device and X server), CPU over seconds 5-55 (start-up\n"
                 "out on every side), median of %d rounds; display on: spectrum bars every 40 ms\n",
                 rounds);
-    std::printf("  %-44s %8s %8s %8s %9s\n", "player", "ms CPU/s", "x mpg123", "+X srv", "peak MiB");
+    std::printf("  %-48s %8s %8s %8s %9s\n", "player", "ms CPU/s", "x mpg123", "+X srv", "peak MiB");
     double peer = Median(ps[0].cpu);
     for (Player& p : ps) {
         double c = Median(p.cpu);
-        std::printf("  %-44s %8.2f %8.2f %8s %9.1f\n", p.name.c_str(), c, peer > 0 ? c / peer : 0.0,
+        std::printf("  %-48s %8.2f %8.2f %8s %9.1f\n", p.name.c_str(), c, peer > 0 ? c / peer : 0.0,
                     p.xcpu.empty() ? "-" : std::to_string(Median(p.xcpu)).substr(0, 5).c_str(), Median(p.mem));
     }
     fs::remove_all(g_dir);

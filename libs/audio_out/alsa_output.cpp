@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -67,7 +68,12 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     }
     snd_pcm_uframes_t bufSize = 0;
     snd_pcm_uframes_t periodSize = 0;
-    bufferFrames_ = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0 ? static_cast<long>(bufSize) : 0;
+    const bool got = snd_pcm_get_params(pcm_, &bufSize, &periodSize) == 0;
+    bufferFrames_ = got ? static_cast<long>(bufSize) : 0;
+    periodFrames_ = got ? static_cast<long>(periodSize) : 0;
+    written_ = 0;
+    pace_ = 1;
+    restartPace();
     rate_ = rate;
     channels_ = channels;
     paused_ = false;
@@ -81,6 +87,7 @@ void AlsaOutput::close() {
     snd_pcm_close(pcm_);
     pcm_ = nullptr;
     bufferFrames_ = 0;
+    periodFrames_ = 0;
     paused_ = false;
 }
 
@@ -90,8 +97,18 @@ long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
     tailArmed_ = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
-        if (n >= 0) return static_cast<long>(n);
+        if (n >= 0) {
+            written_ += n;
+            return static_cast<long>(n);
+        }
         if (n == -EAGAIN) {
+            // Less room than asked for and less than a period (alsa-lib then
+            // writes nothing): fill the room there is.
+            const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
+            if (room > 0 && room < frames) {
+                frames = static_cast<long>(room);
+                continue;
+            }
             int w = snd_pcm_wait(pcm_, timeoutMs);
             if (w == 0) return 0;  // no room in time
             if (w > 0) continue;
@@ -101,8 +118,36 @@ long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
             lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
             return -1;
         }
+        written_ = 0;  // recovered from an underrun: the queue starts empty
+        restartPace();
     }
     return 0;
+}
+
+int AlsaOutput::msUntilRoom(long frames) {
+    if (!pcm_) return 0;
+    frames = std::min(frames, bufferFrames_);
+    const snd_pcm_sframes_t avail = snd_pcm_avail(pcm_);
+    if (avail < 0 || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) {
+        restartPace();
+        return 0;  // something for writeSome to recover from or start
+    }
+    if (avail >= frames) return 0;
+    // The pace over at least a quarter of a second, so that a device faster
+    // than its rate (as the tests' quick devices are) is not overslept.
+    const auto now = Clock::now();
+    const int64_t taken = written_ - (bufferFrames_ - avail);
+    if (!paceFrom_) {
+        paceFrom_ = true;
+        paceTime_ = now;
+        paceTaken_ = taken;
+    } else if (const double dt = std::chrono::duration<double>(now - paceTime_).count(); dt >= 0.25) {
+        pace_ = std::clamp(static_cast<double>(taken - paceTaken_) / (dt * rate_), 1.0, 16.0);
+        paceTime_ = now;
+        paceTaken_ = taken;
+    }
+    const double ms = static_cast<double>(frames - avail) * 1000.0 / (rate_ * pace_);
+    return std::max(1, static_cast<int>(std::ceil(ms)));
 }
 
 long AlsaOutput::delayFrames() {
@@ -117,7 +162,9 @@ long AlsaOutput::rewind(long frames) {
     snd_pcm_sframes_t can = snd_pcm_rewindable(pcm_);
     if (can <= 0) return 0;
     snd_pcm_sframes_t got = snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(std::min<long>(frames, can)));
-    return got > 0 ? static_cast<long>(got) : 0;
+    if (got <= 0) return 0;
+    written_ -= got;
+    return static_cast<long>(got);
 }
 
 void AlsaOutput::drop() {
@@ -126,6 +173,8 @@ void AlsaOutput::drop() {
     snd_pcm_prepare(pcm_);
     paused_ = false;
     tailArmed_ = false;
+    written_ = 0;
+    restartPace();
 }
 
 bool AlsaOutput::drain(int timeoutMs) {
@@ -176,6 +225,7 @@ void AlsaOutput::setPaused(bool paused) {
         drop();
     }
     paused_ = paused;
+    restartPace();
 }
 
 }  // namespace quorvex::audio

@@ -21,6 +21,7 @@ public:
     void close() override;
     bool isOpen() const override { return pcm_ != nullptr; }
     long writeSome(const int16_t* samples, long frames, int timeoutMs) override;
+    int msUntilRoom(long frames) override;
     long delayFrames() override;
     // Only for devices whose queue alsa-lib or the kernel keeps (hardware,
     // dmix, plug, file, ...): an I/O plugin such as PulseAudio's or
@@ -36,6 +37,11 @@ public:
     const char* backend() const override { return "alsa"; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // The device's pace is measured afresh after anything that stops or
+    // restarts its clock.
+    void restartPace() { paceFrom_ = false; }
+
     std::string device_;
     snd_pcm_t* pcm_ = nullptr;
     bool canPause_ = false;
@@ -44,6 +50,13 @@ private:
     bool paused_ = false;
     bool tailArmed_ = false;  // drain: the device ran out; heard at tailEnd_
     std::chrono::steady_clock::time_point tailEnd_;
+    // Frames written since the queue was last empty by a drop or recovery;
+    // less what was queued, they are the frames the device has taken.
+    int64_t written_ = 0;
+    bool paceFrom_ = false;  // paceTime_/paceTaken_ hold a starting point
+    Clock::time_point paceTime_;
+    int64_t paceTaken_ = 0;
+    double pace_ = 1;  // frames taken per frame of the nominal rate (>= 1)
 };
 
 }  // namespace quorvex::audio

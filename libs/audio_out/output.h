@@ -47,6 +47,12 @@ public:
     virtual long writeSome(const int16_t* samples, long frames, int timeoutMs) = 0;
     // Blocking write of every frame; false when the device failed for good.
     bool write(const int16_t* samples, long frames);
+    // How long (ms) until `frames` frames of room are free, judged from the
+    // device's position and the pace it has kept: so a caller can sleep on
+    // its own terms (and wake early for other reasons) rather than inside
+    // writeSome. 0 when the room is there or the device is not running; -1
+    // when this backend cannot tell (then let writeSome wait).
+    virtual int msUntilRoom(long frames) { (void)frames; return -1; }
     // Frames written but not yet heard, the server's or device's latency
     // included (0 when unknown or closed).
     virtual long delayFrames() = 0;
@@ -68,6 +74,8 @@ public:
     int channels() const { return channels_; }
     // Most frames queued at once (0 when closed).
     long bufferFrames() const { return bufferFrames_; }
+    // Frames the device takes per period, its unit of wake-ups (0: unknown).
+    long periodFrames() const { return periodFrames_; }
     std::string lastError() const { return lastError_; }
     // Name of the backend ("pulse", "alsa", "null"), for logs and tests.
     virtual const char* backend() const = 0;
@@ -77,6 +85,7 @@ protected:
     int rate_ = 0;
     int channels_ = 0;
     long bufferFrames_ = 0;
+    long periodFrames_ = 0;
     std::string lastError_;
 };
 

@@ -211,12 +211,12 @@ int32_t Analyzer::level(double p, int window) const {
     };
     if (!(p > 0) || p == HUGE_VAL) return exact();
     // Values lie 0.06 log10 units apart. A first guess from the exponent and
-    // the mantissa read as a fraction (log2 off by less than 0.09, under half
-    // a value), then the thresholds decide.
+    // a parabola for the mantissa's log2 (off by under 0.008, a twentieth
+    // of a value), then the thresholds decide.
     uint64_t bits;
     std::memcpy(&bits, &p, sizeof bits);
-    const double log2p = static_cast<double>(static_cast<int>(bits >> 52) - 1023) +
-                         static_cast<double>(bits & ((uint64_t{1} << 52) - 1)) * 0x1p-52;
+    const double m = static_cast<double>(bits & ((uint64_t{1} << 52) - 1)) * 0x1p-52;
+    const double log2p = static_cast<double>(static_cast<int>(bits >> 52) - 1023) + m + 0.347 * m * (1 - m);
     constexpr double kStepLog2 = 0.06 * 3.321928094887362;  // log2(10) x 0.06
     int k = static_cast<int>(std::clamp((log2p - t.log2From1) / kStepLog2 + 1.0, 0.0, 100.0));
     while (p >= t.from[k + 1]) ++k;

@@ -23,7 +23,7 @@ namespace {
 constexpr int kBufferMs = 200;   // device buffer
 constexpr long kBlock = 1152;    // frames decoded per step
 constexpr long kFastBlock = 32 * kBlock;  // per step when only a file is written
-constexpr int kWaitMs = 20;      // longest wait before commands are looked at
+constexpr int kWaitMs = 20;      // longest wait in the output before commands are looked at
 constexpr long kBlend = 256;     // cross-fade after a reload
 // The end of a track waits for what is queued to be heard, for at most the
 // queue's length plus this (a sound server may never report an empty queue).
@@ -190,6 +190,7 @@ void Engine::stopThread() {
         {
             std::lock_guard<std::mutex> lock(cmdMu_);
             cmd_.quit = true;
+            ++cmd_.posted;
         }
         cmdCv_.notify_all();
         thread_.join();
@@ -217,6 +218,7 @@ void Engine::sendShape() {
         std::lock_guard<std::mutex> lock(cmdMu_);
         cmd_.shape = shapeFor(mode_);
         ++cmd_.shapeGen;
+        ++cmd_.posted;
     }
     cmdCv_.notify_all();
 }
@@ -310,6 +312,7 @@ int32_t Engine::pause() {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.paused = true;
         cmd_.seq = seq;
+        ++cmd_.posted;
     }
     cmdCv_.notify_all();
     return 1;
@@ -323,6 +326,7 @@ int32_t Engine::restart() {
     {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.paused = false;
+        ++cmd_.posted;
     }
     cmdCv_.notify_all();
     return 1;
@@ -341,6 +345,7 @@ int32_t Engine::seek(int32_t sec) {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.seekTo = target;
         cmd_.seq = seq;
+        ++cmd_.posted;
     }
     cmdCv_.notify_all();
     return 1;
@@ -449,6 +454,7 @@ int32_t Engine::reload() {
     {
         std::lock_guard<std::mutex> lock2(cmdMu_);
         cmd_.reload = true;
+        ++cmd_.posted;
     }
     cmdCv_.notify_all();
     return 1;
@@ -544,7 +550,20 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         if (outAudible) *outAudible = a;
         return timeline.at(a);
     };
-    uint64_t seenSeq = 0;
+    uint64_t seenSeq = 0, seenPosted = 0;
+    // Sleeps until the device has room for a period (which a command ends
+    // at once) where the device can tell when that is; false where it
+    // cannot, so that the write waits in the output instead.
+    const long period = out ? std::clamp(out->periodFrames() > 0 ? out->periodFrames() : out->bufferFrames() / 4,
+                                         1L, std::max(out->bufferFrames(), 1L))
+                            : 0;
+    auto sleepForRoom = [&]() {
+        int ms = out->msUntilRoom(period);
+        if (ms <= 0) return false;
+        std::unique_lock<std::mutex> lock(cmdMu_);
+        cmdCv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cmd_.posted != seenPosted; });
+        return true;
+    };
     auto doPublish = [&](bool moving) {
         Published p;
         p.seq = seenSeq;
@@ -613,6 +632,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         }
         if (c.quit) break;
         seenSeq = c.seq;
+        seenPosted = c.posted;
         if (c.shapeGen != shapeGen) {
             shapeGen = c.shapeGen;
             double before = shaper.speed();
@@ -655,7 +675,9 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
             long frames = static_cast<long>((pending.size() - pendingPos) / 2);
             long n = frames;
             if (out) {
-                n = out->writeSome(pending.data() + pendingPos, frames, kWaitMs);
+                n = out->writeSome(pending.data() + pendingPos, frames, 0);
+                if (n == 0 && sleepForRoom()) continue;
+                if (n == 0) n = out->writeSome(pending.data() + pendingPos, frames, kWaitMs);
                 if (n < 0) {
                     failed = true;
                     break;

@@ -82,6 +82,7 @@ private:
         uint64_t shapeGen = 0;
         ShapeConfig shape;
         uint64_t seq = 0;  // bumped by position-changing commands
+        uint64_t posted = 0;  // bumped by every command: ends the audio thread's sleep
     };
 
     int32_t fail(int32_t err);
