@@ -25,6 +25,7 @@ constexpr long kBlock = 1152;    // frames decoded per step
 constexpr long kFastBlock = 32 * kBlock;  // per step when only a file is written
 constexpr int kWaitMs = 20;      // longest wait in the output before commands are looked at
 constexpr long kBlend = 256;     // cross-fade after a reload
+constexpr double kPublishGapS = 0.004;  // between publishes while writing runs on
 // The end of a track waits for what is queued to be heard, for at most the
 // queue's length plus this (a sound server may never report an empty queue).
 constexpr double kDrainMarginS = 0.15;
@@ -564,6 +565,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         cmdCv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cmd_.posted != seenPosted; });
         return true;
     };
+    double lastPublish = 0;
     auto doPublish = [&](bool moving) {
         Published p;
         p.seq = seenSeq;
@@ -580,6 +582,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         }
         p.moving = moving && out != nullptr;
         publish(p);
+        lastPublish = p.stamp;
     };
     auto restartAt = [&](double track) {
         int64_t f = std::clamp<int64_t>(static_cast<int64_t>(track), 0, static_cast<int64_t>(total));
@@ -676,8 +679,11 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
             long n = frames;
             if (out) {
                 n = out->writeSome(pending.data() + pendingPos, frames, 0);
-                if (n == 0 && sleepForRoom()) continue;
-                if (n == 0) n = out->writeSome(pending.data() + pendingPos, frames, kWaitMs);
+                if (n == 0) {
+                    doPublish(true);  // the device is full: where the writing got to
+                    if (sleepForRoom()) continue;
+                    n = out->writeSome(pending.data() + pendingPos, frames, kWaitMs);
+                }
                 if (n < 0) {
                     failed = true;
                     break;
@@ -694,7 +700,9 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
                 outWritten += n;
                 pendingPos += static_cast<size_t>(2 * n);
             }
-            doPublish(true);
+            // While the output takes everything at once (decoding ahead, a
+            // null device), a few hundred times a second is enough.
+            if (n <= 0 || Now() - lastPublish >= kPublishGapS) doPublish(true);
             continue;
         }
         pending.clear();
