@@ -8,7 +8,9 @@ namespace quorvex::platform {
 CanvasWidget::CanvasWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
     setFixedSize(canvas_.Width(), canvas_.Height());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    canvas_.SetRefreshHook([this] { update(); });
+    // At once, in the tick that drew it: no posted event and no extra pass
+    // of the event loop per frame.
+    canvas_.SetRefreshHook([this] { repaint(); });
 }
 
 CanvasWidget::~CanvasWidget() { canvas_.SetRefreshHook(nullptr); }

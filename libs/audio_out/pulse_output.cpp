@@ -70,7 +70,7 @@ struct PulseLib {
 const PulseLib& Pa() {
     static const PulseLib lib = [] {
         PulseLib l;
-        void* h = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* h = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (!h) return l;
         bool all = true;
 #define QUORVEX_PULSE_LOAD(f) all = all && (l.f = reinterpret_cast<decltype(&::f)>(dlsym(h, #f))) != nullptr;

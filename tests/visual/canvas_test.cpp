@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include "platform/canvas_widget.h"
@@ -205,7 +206,7 @@ TEST(CanvasWidgetTest, ShowsThePictureOneToOneAndReportsReleases) {
     std::vector<std::pair<Qt::MouseButton, QPoint>> releases;
     widget.onMouseRelease = [&](Qt::MouseButton b, QPoint p) { releases.push_back({b, p}); };
     widget.show();
-    pic.Refresh();  // schedules a repaint of the widget
+    pic.Refresh();  // repaints the widget
     const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.size(), QSize(85, 30));
     EXPECT_EQ(shown.pixel(84, 29), qRgb(10, 200, 30));
@@ -215,6 +216,47 @@ TEST(CanvasWidgetTest, ShowsThePictureOneToOneAndReportsReleases) {
     ASSERT_EQ(releases.size(), 2u);
     EXPECT_EQ(releases[0], std::make_pair(Qt::RightButton, QPoint(40, 12)));
     EXPECT_EQ(releases[1].first, Qt::LeftButton);
+}
+
+// Counts the paint events a widget gets and the area they cover.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
+
+TEST(CanvasWidgetTest, RefreshPaintsThePictureAtOnceAndNothingAroundIt) {
+    visual::testing::EnsureGuiApp();
+    Canvas pic(85, 30);
+    QWidget window;
+    window.resize(200, 100);
+    CanvasWidget widget(pic, &window);
+    widget.move(20, 10);
+    QWidget label(&window);  // a neighbour whose contents did not change
+    label.setGeometry(120, 10, 60, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    PaintCounter onPicture(&widget), onLabel(&label), onWindow(&window);
+    pic.SetPixelV(3, 4, qRgb(200, 10, 10));
+    pic.Refresh();  // painted before the event loop runs again
+    EXPECT_EQ(onPicture.paints, 1);
+    EXPECT_EQ(onPicture.painted, QRegion(widget.rect()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onPicture.paints, 1);  // nothing left over for later
+    EXPECT_EQ(onLabel.paints, 0);
+    EXPECT_EQ(onWindow.paints, 0);
+    EXPECT_EQ(widget.grab().toImage().pixel(3, 4), qRgb(200, 10, 10));
 }
 
 TEST(RandomSourceTest, ScriptFirstThenSeededAndRepeatable) {
