@@ -17,7 +17,7 @@ AlsaOutput::AlsaOutput(std::string device) : device_(std::move(device)) {
 
 AlsaOutput::~AlsaOutput() { close(); }
 
-OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
+OpenResult AlsaOutput::open(int rate, int channels, int bufferMs, SampleFormat format) {
     close();
     if (rate <= 0 || channels <= 0 || bufferMs <= 0) {
         lastError_ = "bad stream parameters";
@@ -29,9 +29,35 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
         lastError_ = "snd_pcm_open(" + device_ + "): " + snd_strerror(err);
         return err == -EBUSY ? OpenResult::Busy : OpenResult::Failed;
     }
-    err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                             static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1,
-                             static_cast<unsigned>(bufferMs) * 1000u);
+    // Deeper samples in the first format the device takes; 16 bits always.
+    struct Choice {
+        snd_pcm_format_t alsa;
+        SampleFormat ours;
+        bool packed;
+    };
+    const Choice deep[] = {{SND_PCM_FORMAT_S32_LE, SampleFormat::S32, false},
+                           {SND_PCM_FORMAT_S24_3LE, SampleFormat::S32, true}};
+    const Choice plain{SND_PCM_FORMAT_S16_LE, SampleFormat::S16, false};
+    Choice chosen = plain;
+    err = -EINVAL;
+    snd_pcm_hw_params_t* any = nullptr;
+    snd_pcm_hw_params_alloca(&any);
+    if (format == SampleFormat::S32 && snd_pcm_hw_params_any(pcm_, any) >= 0) {
+        for (const Choice& c : deep) {
+            // Asked first, so that a refusal is not reported on stderr.
+            if (snd_pcm_hw_params_test_format(pcm_, any, c.alsa) < 0) continue;
+            err = snd_pcm_set_params(pcm_, c.alsa, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
+                                     static_cast<unsigned>(rate), 1, static_cast<unsigned>(bufferMs) * 1000u);
+            if (err == 0) {
+                chosen = c;
+                break;
+            }
+            if (err == -EBUSY) break;
+        }
+    }
+    if (err < 0 && err != -EBUSY)
+        err = snd_pcm_set_params(pcm_, plain.alsa, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
+                                 static_cast<unsigned>(rate), 1, static_cast<unsigned>(bufferMs) * 1000u);
     if (err < 0) {
         lastError_ = std::string("snd_pcm_set_params: ") + snd_strerror(err);
         snd_pcm_close(pcm_);
@@ -76,6 +102,8 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs) {
     restartPace();
     rate_ = rate;
     channels_ = channels;
+    format_ = chosen.ours;
+    packed24_ = chosen.packed;
     paused_ = false;
     tailArmed_ = false;
     return OpenResult::Ok;
@@ -91,10 +119,28 @@ void AlsaOutput::close() {
     paused_ = false;
 }
 
-long AlsaOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
+const char* AlsaOutput::deviceFormat() const {
+    return format_ == SampleFormat::S16 ? "S16_LE" : packed24_ ? "S24_3LE" : "S32_LE";
+}
+
+long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     if (!pcm_) return -1;
     if (frames <= 0) return 0;
     tailArmed_ = false;
+    if (packed24_) {
+        // The top three bytes of each sample, at most a buffer's worth.
+        frames = std::min(frames, std::max(bufferFrames_, 1L));
+        const long n = frames * channels_;
+        packed_.resize(static_cast<size_t>(3 * n));
+        const auto* in = static_cast<const int32_t*>(samples);
+        for (long i = 0; i < n; ++i) {
+            const auto v = static_cast<uint32_t>(in[i]);
+            packed_[3 * i] = static_cast<unsigned char>(v >> 8);
+            packed_[3 * i + 1] = static_cast<unsigned char>(v >> 16);
+            packed_[3 * i + 2] = static_cast<unsigned char>(v >> 24);
+        }
+        samples = packed_.data();
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
         if (n >= 0) {

@@ -1,9 +1,11 @@
 // The ALSA backend of Output (contract in output.h). The device is opened
 // non-blocking, so a busy device answers at once (Busy) instead of waiting
-// for its owner.
+// for its owner. S32 streams go to the device as S32_LE, else as packed
+// 24-bit (S24_3LE, the top three bytes of each sample), else as S16_LE.
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "output.h"
 
@@ -17,10 +19,10 @@ public:
     explicit AlsaOutput(std::string device = {});
     ~AlsaOutput() override;
 
-    OpenResult open(int rate, int channels, int bufferMs) override;
+    using Output::open;
+    OpenResult open(int rate, int channels, int bufferMs, SampleFormat format) override;
     void close() override;
     bool isOpen() const override { return pcm_ != nullptr; }
-    long writeSome(const int16_t* samples, long frames, int timeoutMs) override;
     int msUntilRoom(long frames) override;
     long delayFrames() override;
     // Only for devices whose queue alsa-lib or the kernel keeps (hardware,
@@ -35,6 +37,11 @@ public:
     void setPaused(bool paused) override;
     bool canPause() const override { return canPause_; }
     const char* backend() const override { return "alsa"; }
+    // The device's sample format name ("S16_LE", "S32_LE", "S24_3LE"), for logs and tests.
+    const char* deviceFormat() const;
+
+protected:
+    long writeFrames(const void* samples, long frames, int timeoutMs) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -43,6 +50,8 @@ private:
     void restartPace() { paceFrom_ = false; }
 
     std::string device_;
+    bool packed24_ = false;             // S32 frames go out as S24_3LE
+    std::vector<unsigned char> packed_;  // their packed form
     snd_pcm_t* pcm_ = nullptr;
     bool canPause_ = false;
     bool canRewind_ = false;

@@ -13,10 +13,12 @@ namespace {
 // Swallows everything at once; nothing is ever queued.
 class NullOutput final : public Output {
 public:
-    OpenResult open(int rate, int channels, int bufferMs) override {
+    using Output::open;
+    OpenResult open(int rate, int channels, int bufferMs, SampleFormat format) override {
         if (rate <= 0 || channels <= 0 || bufferMs <= 0) return OpenResult::Failed;
         rate_ = rate;
         channels_ = channels;
+        format_ = format;
         bufferFrames_ = static_cast<long>(rate) * bufferMs / 1000;
         open_ = true;
         return OpenResult::Ok;
@@ -26,13 +28,15 @@ public:
         bufferFrames_ = 0;
     }
     bool isOpen() const override { return open_; }
-    long writeSome(const int16_t*, long frames, int) override { return open_ ? std::max(frames, 0L) : -1; }
     long delayFrames() override { return 0; }
     void drop() override {}
     bool drain(int) override { return true; }
     void setPaused(bool) override {}
     bool canPause() const override { return true; }
     const char* backend() const override { return "null"; }
+
+protected:
+    long writeFrames(const void*, long frames, int) override { return open_ ? std::max(frames, 0L) : -1; }
 
 private:
     bool open_ = false;
@@ -55,9 +59,10 @@ std::string ForcedAlsaDevice() {
     return env ? env : "";
 }
 
-std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result, std::string* error) {
+std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result, std::string* error,
+                                   SampleFormat format) {
     auto give = [&](std::unique_ptr<Output> out) -> std::unique_ptr<Output> {
-        OpenResult r = out->open(rate, channels, bufferMs);
+        OpenResult r = out->open(rate, channels, bufferMs, format);
         if (result) *result = r;
         if (r == OpenResult::Ok) return out;
         if (error) *error = out->lastError();
@@ -68,7 +73,7 @@ std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenRes
     const std::string forced = ForcedAlsaDevice();
     if (forced.empty()) {
         auto pulse = std::make_unique<PulseOutput>();
-        if (pulse->open(rate, channels, bufferMs) == OpenResult::Ok) {
+        if (pulse->open(rate, channels, bufferMs, format) == OpenResult::Ok) {
             if (result) *result = OpenResult::Ok;
             return pulse;
         }

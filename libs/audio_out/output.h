@@ -1,6 +1,7 @@
 // The sound output shared by our engines (libvbmp3, libmci): interleaved
-// signed 16-bit PCM to the desktop's sound server (PulseAudio, or PipeWire
-// through pipewire-pulse) when one answers, else to ALSA.
+// signed 16-bit PCM, or 32-bit for sources of more than 16 bits, to the
+// desktop's sound server (PulseAudio, or PipeWire through pipewire-pulse)
+// when one answers, else to ALSA.
 //
 // Contract for every backend:
 // - Threads: one thread at a time drives an instance (the engine's audio
@@ -28,6 +29,11 @@ namespace quorvex::audio {
 
 enum class OpenResult { Ok, Busy, Failed };
 
+// Samples as the caller hands them over: signed 16-bit, or signed 32-bit
+// whose significant bits start at the top (a 24-bit sample in the upper
+// three bytes, the lowest byte 0).
+enum class SampleFormat { S16, S32 };
+
 class Output {
 public:
     virtual ~Output() = default;
@@ -36,15 +42,25 @@ public:
 
     // Opens for rate and channels (1 or 2) with about bufferMs queued at
     // most. Busy when the device is in use; nothing stays open on failure.
-    virtual OpenResult open(int rate, int channels, int bufferMs) = 0;
+    // Asked for S32, a device that takes neither 32-bit nor packed 24-bit
+    // samples is opened for S16 instead: format() tells which.
+    virtual OpenResult open(int rate, int channels, int bufferMs, SampleFormat format) = 0;
+    OpenResult open(int rate, int channels, int bufferMs) {
+        return open(rate, channels, bufferMs, SampleFormat::S16);
+    }
     // Stops at once (dropping what is queued) and releases the device.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
     // Queues up to `frames` frames, waiting at most timeoutMs for room.
     // Returns the frames queued (0 when there was no room in time), -1 when
-    // the device failed for good.
-    virtual long writeSome(const int16_t* samples, long frames, int timeoutMs) = 0;
+    // the device failed for good or the samples are not in format().
+    long writeSome(const int16_t* samples, long frames, int timeoutMs) {
+        return format_ == SampleFormat::S16 ? writeFrames(samples, frames, timeoutMs) : -1;
+    }
+    long writeSome(const int32_t* samples, long frames, int timeoutMs) {
+        return format_ == SampleFormat::S32 ? writeFrames(samples, frames, timeoutMs) : -1;
+    }
     // Blocking write of every frame; false when the device failed for good.
     bool write(const int16_t* samples, long frames);
     // How long (ms) until `frames` frames of room are free, judged from the
@@ -72,6 +88,7 @@ public:
 
     int rate() const { return rate_; }
     int channels() const { return channels_; }
+    SampleFormat format() const { return format_; }
     // Most frames queued at once (0 when closed).
     long bufferFrames() const { return bufferFrames_; }
     // Frames the device takes per period, its unit of wake-ups (0: unknown).
@@ -82,8 +99,11 @@ public:
 
 protected:
     Output() = default;
+    // writeSome() for samples in format().
+    virtual long writeFrames(const void* samples, long frames, int timeoutMs) = 0;
     int rate_ = 0;
     int channels_ = 0;
+    SampleFormat format_ = SampleFormat::S16;
     long bufferFrames_ = 0;
     long periodFrames_ = 0;
     std::string lastError_;
@@ -97,6 +117,6 @@ std::string ForcedAlsaDevice();
 // QUORVEX_OUTPUT=null gives the null backend (swallows everything at once).
 // On failure returns nullptr and sets *result (Busy or Failed) and *error.
 std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result,
-                                   std::string* error = nullptr);
+                                   std::string* error = nullptr, SampleFormat format = SampleFormat::S16);
 
 }  // namespace quorvex::audio

@@ -128,7 +128,7 @@ bool PulseOutput::streamGood() const {
            Pa().pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
+OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat sampleFormat) {
     close();
     serverAbsent_ = false;
     if (rate <= 0 || channels <= 0 || channels > 2 || bufferMs <= 0) {
@@ -171,7 +171,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
     }
 
     pa_sample_spec format;
-    format.format = PA_SAMPLE_S16LE;
+    format.format = sampleFormat == SampleFormat::S32 ? PA_SAMPLE_S32LE : PA_SAMPLE_S16LE;
     format.rate = static_cast<uint32_t>(rate);
     format.channels = static_cast<uint8_t>(channels);
     pa_proplist* props = Pa().pa_proplist_new();
@@ -217,6 +217,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs) {
     bufferFrames_ = got ? static_cast<long>(got->tlength / frameBytes_) : static_cast<long>(rate) * bufferMs / 1000;
     rate_ = rate;
     channels_ = channels;
+    format_ = sampleFormat;
     paused_ = false;
     seekBytes_ = 0;
     lastDelay_ = 0;
@@ -270,7 +271,7 @@ void PulseOutput::endDrainLocked() {
     drainAcked_ = false;
 }
 
-long PulseOutput::writeSome(const int16_t* samples, long frames, int timeoutMs) {
+long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     if (!stream_) return -1;
     if (frames <= 0) return 0;
     Pa().pa_threaded_mainloop_lock(loop_);

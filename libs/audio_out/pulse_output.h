@@ -28,11 +28,12 @@ public:
     PulseOutput() = default;
     ~PulseOutput() override;
 
-    // Failed with serverAbsent() when no server answers.
-    OpenResult open(int rate, int channels, int bufferMs) override;
+    // Failed with serverAbsent() when no server answers. The server takes
+    // S32 streams as they are (it converts for its sink).
+    using Output::open;
+    OpenResult open(int rate, int channels, int bufferMs, SampleFormat format) override;
     void close() override;
     bool isOpen() const override { return stream_ != nullptr; }
-    long writeSome(const int16_t* samples, long frames, int timeoutMs) override;
     long delayFrames() override;
     long rewind(long frames) override;
     void drop() override;
@@ -43,6 +44,9 @@ public:
 
     // True after a failed open() when no sound server answered.
     bool serverAbsent() const { return serverAbsent_; }
+
+protected:
+    long writeFrames(const void* samples, long frames, int timeoutMs) override;
 
 private:
     using Clock = std::chrono::steady_clock;

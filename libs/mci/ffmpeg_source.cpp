@@ -60,6 +60,9 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
         return MCI_ERR_INVALID_FILE;
     s->rate_ = s->dec_->sample_rate;
     s->channels_ = s->dec_->ch_layout.nb_channels == 1 ? 1 : 2;
+    const int raw = s->dec_->bits_per_raw_sample;
+    if (av_get_packed_sample_fmt(s->dec_->sample_fmt) == AV_SAMPLE_FMT_S32)
+        s->bits_ = raw > 16 && raw <= 32 ? raw : 32;
 
     if (!s->setUpConverter(s->dec_->ch_layout, s->dec_->sample_rate, s->dec_->sample_fmt))
         return MCI_ERR_INVALID_FILE;
@@ -80,7 +83,7 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
 }
 
 // The converter from what the decoder gives (this layout, rate and sample
-// format) to what we deliver (our channels and rate, 16-bit). A stream may
+// format) to what we deliver (our channels and rate, 16 or 32 bits). A stream may
 // change its format at any frame (an AAC frame of one channel after two):
 // each frame is checked, and the converter set up again for it.
 bool FfmpegSource::setUpConverter(const AVChannelLayout& layout, int rate, int format) {
@@ -92,7 +95,8 @@ bool FfmpegSource::setUpConverter(const AVChannelLayout& layout, int rate, int f
         return false;
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels_);
-    const int ok = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout_,
+    const AVSampleFormat outFormat = bits_ > 16 ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16;
+    const int ok = swr_alloc_set_opts2(&swr_, &outLayout, outFormat, rate_, &inLayout_,
                                        AVSampleFormat(format), rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (ok < 0 || swr_init(swr_) < 0) {
@@ -169,8 +173,9 @@ bool FfmpegSource::decodeMore() {
                 return false;
             }
             const int outMax = swr_get_out_samples(swr_, frame_->nb_samples);
-            std::vector<int16_t> buf(size_t(std::max(outMax, 0)) * channels_);
-            uint8_t* dst = reinterpret_cast<uint8_t*>(buf.data());
+            const size_t frameBytes = sampleBytes() * size_t(channels_);
+            std::vector<uint8_t> buf(size_t(std::max(outMax, 0)) * frameBytes);
+            uint8_t* dst = buf.data();
             const int n =
                 swr_convert(swr_, &dst, outMax, const_cast<const uint8_t**>(frame_->extended_data),
                             frame_->nb_samples);
@@ -179,12 +184,12 @@ bool FfmpegSource::decodeMore() {
                 failed_ = true;
                 return false;
             }
-            buf.resize(size_t(n) * channels_);
+            buf.resize(size_t(n) * frameBytes);
             if (skipTo_ >= 0) {
                 // Decode and discard up to the exact target of the seek.
                 const int64_t drop = std::clamp<int64_t>(skipTo_ - at, 0, n);
                 if (at + n <= skipTo_) continue;
-                buf.erase(buf.begin(), buf.begin() + drop * channels_);
+                buf.erase(buf.begin(), buf.begin() + drop * int64_t(frameBytes));
                 at += drop;
                 skipTo_ = -1;
             }
@@ -217,15 +222,36 @@ bool FfmpegSource::decodeMore() {
     return false;
 }
 
-long FfmpegSource::read(int16_t* out, long maxFrames) {
+long FfmpegSource::read(int16_t* out, long maxFrames) { return readAs(out, maxFrames); }
+
+long FfmpegSource::readWide(int32_t* out, long maxFrames) { return readAs(out, maxFrames); }
+
+template <typename T>
+long FfmpegSource::readAs(T* out, long maxFrames) {
     long done = 0;
     while (done < maxFrames) {
-        if (pendingPos_ >= pending_.size() && (eof_ || !decodeMore())) break;
-        const long avail = long((pending_.size() - pendingPos_) / channels_);
+        if (pendingPos_ >= pendingSamples() && (eof_ || !decodeMore())) break;
+        const long avail = long((pendingSamples() - pendingPos_) / channels_);
         const long n = std::min(avail, maxFrames - done);
-        std::memcpy(out + done * channels_, pending_.data() + pendingPos_,
-                    size_t(n) * channels_ * sizeof(int16_t));
-        pendingPos_ += size_t(n) * channels_;
+        const uint8_t* from = pending_.data() + pendingPos_ * sampleBytes();
+        T* to = out + done * channels_;
+        const size_t count = size_t(n) * channels_;
+        if (sizeof(T) == sampleBytes()) {
+            std::memcpy(to, from, count * sizeof(T));
+        } else if (sizeof(T) == 2) {
+            for (size_t i = 0; i < count; ++i) {  // the top 16 bits
+                int32_t v;
+                std::memcpy(&v, from + 4 * i, 4);
+                to[i] = T(v >> 16);
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                int16_t v;
+                std::memcpy(&v, from + 2 * i, 2);
+                to[i] = T(uint32_t(uint16_t(v)) << 16);
+            }
+        }
+        pendingPos_ += count;
         pendingFrame_ += n;
         done += n;
     }

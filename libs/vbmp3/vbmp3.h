@@ -162,11 +162,14 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * such file) FLAC, Ogg Vorbis, Ogg Opus, Ogg FLAC, AAC (ADTS) and AAC or
  * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF and AIFF, recognised
  * by their first bytes whatever their name (VBMP3_FT_CODED): never
- * down-sampled, 24 and 32-bit samples keep their top 16 bits, more than two
- * channels are mixed down to stereo, the bit rate of the open record is the
- * file's average.
- * Everything plays as 16-bit stereo (mono on both channels; 24/32-bit keep
- * their top 16 bits) on the library's own thread, to the desktop's sound
+ * down-sampled, more than two channels are mixed down to stereo, the bit
+ * rate of the open record is the file's average.
+ * Everything plays as stereo (mono on both channels) on the library's own
+ * thread: 16-bit, except that sources of 24 or 32 bits (PCM WAVE, FLAC,
+ * WavPack, ALAC, ...) open the device for 32-bit samples (ALSA: S32_LE, else
+ * S24_3LE, else 16-bit) and reach it bit for bit while the equaliser, pitch
+ * and step pitch are off (with any of them on, as 16-bit samples; decoding
+ * to WAVE always gives 16 bits), to the desktop's sound
  * server (PulseAudio, or PipeWire through pipewire-pulse) when one answers,
  * else to ALSA "default"; the environment variable QUORVEX_ALSA_DEVICE
  * forces ALSA and names the device.

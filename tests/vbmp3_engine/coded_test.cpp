@@ -10,6 +10,7 @@
 #include "alsa_test_config.h"
 #include "engine_calls.h"
 #include "fixtures.h"
+#include "pulse_server.h"
 #include "vbmp3.h"
 
 namespace {
@@ -64,7 +65,13 @@ protected:
     static void SetUpTestSuite() {
         char tmpl[] = "/tmp/vbmp3_coded_XXXXXX";
         g_dir = mkdtemp(tmpl);
-        g_alsa = quorvex::testing::WriteAlsaTestConfig(g_dir);
+        // Capture devices that take one sample format each (the rate is free),
+        // consuming at 1000x real time.
+        std::string devices;
+        for (const char* format : {"S32_LE", "S24_3LE", "S16_LE"})
+            devices += std::string("pcm.qtest_") + format + " { type file slave.pcm { type qtest speed 1000 format " +
+                       format + " } file \"" + P(format) + ".raw\" format \"raw\" }\n";
+        g_alsa = quorvex::testing::WriteAlsaTestConfig(g_dir, devices);
         WriteAll(P("tone.wav"), Wave(Tone(1000, 0.5, 44100), 44100 * 4, 44100, 2, 16));
         WriteAll(P("mono.wav"), Wave(Tone(1000, 0.5, 44100), 44100 * 3, 44100, 1, 16));
         // 24-bit/96 kHz noise: every bit of every sample is used.
@@ -160,19 +167,166 @@ TEST_F(CodedTest, MonoPlaysOnBothChannelsAndDecodesToAMonoWave) {
     EXPECT_TRUE(WaveAsPlayed(w) == ref);
 }
 
-// The output is 16-bit: a 24-bit stream plays as the top 16 bits of every
-// sample, at its own rate, the same as a 24-bit PCM WAVE does.
-TEST_F(CodedTest, HighResolutionFlacPlaysAtItsRateAsItsTopSixteenBits) {
+// Samples as ffmpeg decodes them, 32-bit with their bits from the top;
+// mono spread to both channels as the engine plays it.
+std::vector<int32_t> Ffmpeg32(const std::string& file, int channels) {
+    const std::string raw = Capture("ffmpeg -loglevel error -i '" + file + "' -f s32le -");
+    std::vector<int32_t> v(raw.size() / 4);
+    std::memcpy(v.data(), raw.data(), v.size() * 4);
+    if (channels == 2) return v;
+    std::vector<int32_t> lr;
+    for (int32_t x : v) lr.insert(lr.end(), {x, x});
+    return lr;
+}
+
+// A raw capture of `bytes` per sample (little-endian) as 32-bit samples,
+// their bits from the top.
+std::vector<int32_t> ReadCapture(const std::string& path, int bytes) {
+    const std::string raw = ReadAll(path);
+    std::vector<int32_t> v(raw.size() / bytes);
+    for (size_t i = 0; i < v.size(); ++i) {
+        uint32_t x = 0;
+        for (int b = 0; b < bytes; ++b) x |= uint32_t(uint8_t(raw[i * bytes + b])) << (8 * (4 - bytes + b));
+        v[i] = int32_t(x);
+    }
+    return v;
+}
+
+std::vector<int32_t> Masked(std::vector<int32_t> v, uint32_t mask) {
+    for (int32_t& x : v) x = int32_t(uint32_t(x) & mask);
+    return v;
+}
+
+// Samples whose low 16 bits are all 0: what the 16-bit path gives.
+double SixteenBitShare(const std::vector<int32_t>& v, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to && i < v.size(); ++i) n += (v[i] & 0xFFFF) == 0;
+    return to > from ? double(n) / double(to - from) : 0;
+}
+
+struct Depth {
+    const char* device;
+    int bytes;
+    uint32_t mask;  // the bits the device keeps
+};
+const Depth kDepths[] = {
+    {"qtest_S32_LE", 4, 0xFFFFFFFFu},
+    {"qtest_S24_3LE", 3, 0xFFFFFF00u},
+    {"qtest_S16_LE", 2, 0xFFFF0000u},  // takes neither deeper format: 16 bits, still playing
+};
+
+std::vector<int32_t> PlayInto(const Depth& d, const std::string& file, InputInfo* info = nullptr) {
+    Device(d.device);
+    InputInfo local{};
+    EXPECT_EQ(vbmp3_open(file.c_str(), info ? info : &local), 1) << file;
+    EXPECT_EQ(vbmp3_play(), 1);
+    EXPECT_TRUE(WaitEnd(20));
+    vbmp3_stop();
+    return ReadCapture(P(d.device + 6) + ".raw", d.bytes);
+}
+
+// 24-bit sources (FLAC, WAVE, mono FLAC) with the shaping off reach a device
+// of their depth bit for bit, a device of 24 bits their top 24, one of 16
+// bits their top 16.
+TEST_F(CodedTest, DeepSourcesPlayBitForBitToADeviceThatTakesTheirDepth) {
     ASSERT_TRUE(Encode("hires.wav", "hires.flac", "-c:a flac -sample_fmt s32"));
+    ASSERT_TRUE(Encode("hires.wav", "mono24.flac", "-c:a flac -sample_fmt s32 -ac 1"));
     ASSERT_NE(Capture("ffprobe -v error -show_entries stream=bits_per_raw_sample,sample_rate -of csv=p=0 '" +
                       P("hires.flac") + "'")
                   .find("96000,24"),
               std::string::npos);
+    const std::pair<const char*, int> files[] = {{"hires.flac", 2}, {"hires.wav", 2}, {"mono24.flac", 1}};
+    for (const auto& [name, channels] : files) {
+        SCOPED_TRACE(name);
+        const std::vector<int32_t> ref = Ffmpeg32(P(name), channels);
+        ASSERT_EQ(ref.size(), 2u * 96000 * 2);
+        // Bits below the top 16 are in use, so cutting them off shows.
+        EXPECT_LT(SixteenBitShare(ref, 0, ref.size()), 0.01);
+        for (const Depth& d : kDepths) {
+            SCOPED_TRACE(d.device);
+            InputInfo info{};
+            const std::vector<int32_t> got = PlayInto(d, P(name), &info);
+            EXPECT_EQ(info.sampleRate, 96000);
+            EXPECT_TRUE(got == Masked(ref, d.mask)) << got.size() << " vs " << ref.size();
+        }
+    }
+}
+
+// With the equaliser or pitch on, the shaper's 16-bit output is played; once
+// they are off again, the source's own bits, with no frame lost on the way.
+TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
+    ASSERT_TRUE(Encode("hires.wav", "eq.flac", "-c:a flac -sample_fmt s32"));
+    const std::vector<int32_t> ref = Ffmpeg32(P("eq.flac"), 2);
+    const int32_t bands[10] = {0, 0, 0, 0, 60, 0, 0, 0, 0, 0};
+    ASSERT_EQ(vbmp3_setEqualizer(bands), 1);
+    std::vector<int32_t> got = PlayInto(kDepths[0], P("eq.flac"));
+    ASSERT_EQ(got.size(), ref.size());
+    EXPECT_EQ(SixteenBitShare(got, 0, got.size()), 1.0);
+    EXPECT_FALSE(got == Masked(ref, 0xFFFF0000u));  // shaped, not just cut
+    vbmp3_setEqualizer(nullptr);
+    vbmp3_setPitch(125);
+    got = PlayInto(kDepths[0], P("eq.flac"));
+    EXPECT_NEAR(double(got.size()) / double(ref.size()), 1 / 1.25, 0.01);
+    EXPECT_EQ(SixteenBitShare(got, 0, got.size()), 1.0);
+    vbmp3_setPitch(100);
+
+    // Switched on and off while playing, on a device at 4x real time.
+    WriteAll(P("long.wav"), Wave(
+        [seed = 11u](int, long) mutable {
+            seed = seed * 1664525u + 1013904223u;
+            return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
+        },
+        96000 * 6, 96000, 2, 24));
+    ASSERT_TRUE(Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32"));
+    const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
+    Device("qtest_quick_capture");
     InputInfo info{};
-    const std::vector<int16_t> got = PlayFast(P("hires.flac"), &info);
-    EXPECT_EQ(info.sampleRate, 96000);
-    EXPECT_TRUE(got == WaveAsPlayed(ReadAll(P("hires.wav"))));
-    EXPECT_TRUE(PlayFast(P("hires.wav")) == got);
+    ASSERT_EQ(vbmp3_open(P("long.flac").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    auto waitSecond = [](int want) {
+        int32_t sec = 0;
+        for (int i = 0; i < 2000 && vbmp3_getState(&sec) == 1 && sec < want; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return sec;
+    };
+    ASSERT_EQ(waitSecond(1), 1);
+    ASSERT_EQ(vbmp3_setEqualizer(bands), 1);
+    ASSERT_EQ(waitSecond(2), 2);
+    ASSERT_EQ(vbmp3_setEqualizer(nullptr), 1);
+    ASSERT_TRUE(WaitEnd(20));
+    got = ReadCapture(g_alsa.quickCapturePath, 4);
+    ASSERT_EQ(got.size(), whole.size());
+    const size_t second = 2 * 96000;
+    // Before: the source's bits; while on: 16-bit; after: the source's bits
+    // again, every frame where it belongs.
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + second / 2, whole.begin()));
+    EXPECT_GT(SixteenBitShare(got, second * 13 / 10, second * 2), 0.95);
+    EXPECT_TRUE(std::equal(got.begin() + 3 * second, got.end(), whole.begin() + 3 * second));
+}
+
+// The sound server takes the 32-bit stream at the source's rate (its null
+// sink here is 16-bit at 44.1 kHz, so only that it plays is checked).
+TEST_F(CodedTest, DeepSourcesGoToTheSoundServerAsThirtyTwoBitStreams) {
+    quorvex::testing::PrivatePulseServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    server.UseInThisProcess();
+    unsetenv("QUORVEX_ALSA_DEVICE");
+    ASSERT_TRUE(Encode("hires.wav", "pulse.flac", "-c:a flac -sample_fmt s32"));
+    auto rec = server.Record();
+    InputInfo info{};
+    ASSERT_EQ(vbmp3_open(P("pulse.flac").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string streams = server.SinkInputs();
+    EXPECT_NE(streams.find("s32le 2ch 96000Hz"), std::string::npos) << streams;
+    EXPECT_TRUE(WaitEnd(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<int16_t> heard = rec.Stop();
+    size_t loud = 0;
+    for (int16_t x : heard) loud += std::abs(x) > 1000;
+    EXPECT_GT(loud, size_t(44100));  // well over a second of noise
+    unsetenv("PULSE_SERVER");
 }
 
 TEST_F(CodedTest, SeekLandsOnTheSample) {

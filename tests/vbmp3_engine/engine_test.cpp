@@ -75,6 +75,7 @@ protected:
         add("mono44.wav", Wave(Tone(1000, 0.5, 44100), 44100 * 3, 44100, 1, 16));
         add("pcm8_mono_22k.wav", Wave(Tone(500, 0.5, 22050), 22050 * 2, 22050, 1, 8));
         add("pcm24_48k.wav", Wave(Tone(700, 0.5, 48000), 48000 * 2, 48000, 2, 24));
+        add("pcm24_mono_48k.wav", Wave(Tone(700, 0.5, 48000), 48000 * 2, 48000, 1, 24));
         add("pcm16_11k.wav", Wave(Tone(300, 0.5, 11025), 11025 * 2, 11025, 2, 16));
         add("sine1k_fs.wav", Wave(Tone(1000, 1.0, 44100), 44100 * 3, 44100, 2, 16));
         add("sine1k_m20.wav", Wave(Tone(1000, 0.1, 44100), 44100 * 3, 44100, 2, 16));
@@ -317,9 +318,17 @@ TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
         SCOPED_TRACE(w);
         EXPECT_TRUE(PlayFast(F(w)) == ref);
     }
-    for (const char* w : {"tone44.wav", "mono44.wav", "pcm8_mono_22k.wav", "pcm24_48k.wav", "pcm16_11k.wav"}) {
+    for (const char* w : {"tone44.wav", "mono44.wav", "pcm8_mono_22k.wav", "pcm16_11k.wav"}) {
         SCOPED_TRACE(w);
         EXPECT_TRUE(PlayFast(F(w)) == WaveAsPlayed(ReadAll(F(w))));
+    }
+    // Deeper: every bit, to a device that takes 32-bit samples.
+    for (const char* w : {"pcm24_48k.wav", "pcm24_mono_48k.wav"}) {
+        SCOPED_TRACE(w);
+        const std::vector<int16_t> raw = PlayFast(F(w));
+        std::vector<int32_t> got(raw.size() / 2);
+        std::memcpy(got.data(), raw.data(), got.size() * 4);
+        EXPECT_TRUE(got == WaveAsPlayed32(ReadAll(F(w))));
     }
     // A truncated file plays what is there.
     std::vector<int16_t> part = PlayFast(F("truncated.mp3"));

@@ -106,6 +106,26 @@ inline std::vector<int16_t> WaveAsPlayed(const std::string& wav) {
     return out;
 }
 
+// What our engine plays for a WAVE deeper than 16 bits to a device that
+// takes 32-bit samples: every bit, from the top of 32, stereo.
+inline std::vector<int32_t> WaveAsPlayed32(const std::string& wav) {
+    const auto* p = reinterpret_cast<const unsigned char*>(wav.data());
+    const int ch = p[22], bps = p[34] / 8;
+    const size_t frames = (wav.size() - 44) / (bps * ch);
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < frames; ++i) {
+        int32_t s[2];
+        for (int c = 0; c < ch; ++c) {
+            uint32_t v = 0;
+            for (int b = 0; b < bps; ++b) v |= uint32_t(p[44 + (i * ch + c) * bps + b]) << (8 * (4 - bps + b));
+            s[c] = static_cast<int32_t>(v);
+        }
+        out.push_back(s[0]);
+        out.push_back(ch == 2 ? s[1] : s[0]);
+    }
+    return out;
+}
+
 inline bool Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
 
 // MP3 data of a WAVE file through the lame command.

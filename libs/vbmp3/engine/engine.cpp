@@ -17,6 +17,7 @@ namespace vbmp3::engine {
 
 using quorvex::audio::Output;
 using quorvex::audio::OpenResult;
+using quorvex::audio::SampleFormat;
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr double kPublishGapS = 0.004;  // between publishes while writing runs 
 // The end of a track waits for what is queued to be heard, for at most the
 // queue's length plus this (a sound server may never report an empty queue).
 constexpr double kDrainMarginS = 0.15;
+
+// A 16-bit sample as the top half of a 32-bit one.
+int32_t Widen(int16_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16); }
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -248,7 +252,9 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
     std::unique_ptr<Output> out;
     if (mode != RunMode::DecodeFast) {
         OpenResult r = OpenResult::Failed;
-        out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r);
+        // Deeper sources to a 32-bit output where the device takes one.
+        out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r, nullptr,
+                                         si.bits > 16 ? SampleFormat::S32 : SampleFormat::S16);
         if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY);
         if (!out) return fail(VBMP3_ERR_DEVICE);
     }
@@ -545,6 +551,31 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
     std::vector<int16_t> blend(2 * kBlend);
     long blendLen = 0, blendPos = 0;
 
+    // A 32-bit output gets the source's own samples wherever the shaper
+    // passes its input through, and the shaper's 16-bit output otherwise.
+    // `wide` is `pending` as written there; `heldWide` holds the source's
+    // samples of the newest frames the shaper holds back (the older ones it
+    // holds are its own output, without a deeper form).
+    const bool wideOut = out && out->format() == SampleFormat::S32;
+    std::vector<int32_t> wide, heldWide, blockWide(wideOut ? 2 * step : 0);
+    // After process() or flush() appended to pending: `pass` and `heldBefore`
+    // as the shaper was before, `in` the frames it was given.
+    auto widen = [&](bool pass, long heldBefore, const int32_t* in, long n) {
+        wide.resize(pending.size());
+        const size_t emitted = pending.size();
+        size_t own = 0;  // samples with no deeper form
+        if (pass) {
+            own = std::min(emitted, static_cast<size_t>(std::max<long>(2 * heldBefore - static_cast<long>(heldWide.size()), 0)));
+            heldWide.insert(heldWide.end(), in, in + 2 * n);
+            std::copy_n(heldWide.begin(), emitted - own, wide.begin() + static_cast<long>(own));
+            heldWide.erase(heldWide.begin(), heldWide.begin() + static_cast<long>(emitted - own));
+        } else {
+            own = emitted;
+            heldWide.clear();
+        }
+        for (size_t i = 0; i < own; ++i) wide[i] = Widen(pending[i]);
+    };
+
     auto audible = [&](int64_t* outAudible) {
         long d = out ? out->delayFrames() : 0;
         int64_t a = std::max<int64_t>(outWritten - d, 0);
@@ -590,6 +621,8 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         src.seek(f);
         shaper.reset(f);
         pending.clear();
+        wide.clear();
+        heldWide.clear();
         pendingPos = 0;
         timeline.reset(outWritten, static_cast<double>(f), shaper.speed());
         eof = flushed = draining = false;
@@ -616,6 +649,8 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
         src.seek(f);
         shaper.reset(f);
         pending.clear();
+        wide.clear();
+        heldWide.clear();
         pendingPos = 0;
         timeline.truncate(keepEnd);
         timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
@@ -678,11 +713,15 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
             long frames = static_cast<long>((pending.size() - pendingPos) / 2);
             long n = frames;
             if (out) {
-                n = out->writeSome(pending.data() + pendingPos, frames, 0);
+                auto give = [&](int timeoutMs) {
+                    return wideOut ? out->writeSome(wide.data() + pendingPos, frames, timeoutMs)
+                                   : out->writeSome(pending.data() + pendingPos, frames, timeoutMs);
+                };
+                n = give(0);
                 if (n == 0) {
                     doPublish(true);  // the device is full: where the writing got to
                     if (sleepForRoom()) continue;
-                    n = out->writeSome(pending.data() + pendingPos, frames, kWaitMs);
+                    n = give(kWaitMs);
                 }
                 if (n < 0) {
                     failed = true;
@@ -706,24 +745,31 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
             continue;
         }
         pending.clear();
+        wide.clear();
         pendingPos = 0;
+        const bool pass = shaper.passing();
+        const long heldBefore = shaper.held();
         if (!eof) {
-            long n = src.read(block.data(), step);
+            long n = wideOut ? src.readWide(blockWide.data(), step) : src.read(block.data(), step);
             if (n <= 0) {
                 eof = true;
                 continue;
             }
+            for (long i = 0; wideOut && i < 2 * n; ++i) block[i] = static_cast<int16_t>(blockWide[i] >> 16);
             decodedTrack += n;
             shaper.process(block.data(), n, pending);
+            if (wideOut) widen(pass, heldBefore, blockWide.data(), n);
             for (size_t i = 0; i < pending.size() / 2 && blendPos < blendLen; ++i, ++blendPos) {
                 float t = static_cast<float>(blendPos + 1) / static_cast<float>(blendLen + 1);
                 for (int ch = 0; ch < 2; ++ch) {
                     float v = blend[2 * blendPos + ch] * (1 - t) + pending[2 * i + ch] * t;
                     pending[2 * i + ch] = static_cast<int16_t>(std::lrint(v));
+                    if (wideOut) wide[2 * i + ch] = Widen(pending[2 * i + ch]);
                 }
             }
         } else if (!flushed) {
             shaper.flush(pending);
+            if (wideOut) widen(pass, heldBefore, nullptr, 0);
             flushed = true;
         } else {
             // Everything is written: wait until it has been heard, in short

@@ -310,6 +310,13 @@ void Shaper::reset(int64_t trackFrame) {
     d.segSpeed = cfg_.speed();
 }
 
+bool Shaper::passing() const {
+    const Impl& d = *d_;
+    return !pendingSwitch_ && !d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0;
+}
+
+long Shaper::held() const { return static_cast<long>(d_->tail.size() / 2); }
+
 double Shaper::trackEnd() const {
     const Impl& d = *d_;
     return std::min(d.segStart + d.segOut * d.segSpeed, d.trackIn);
@@ -349,6 +356,7 @@ void Shaper::stretchStage(std::vector<float>& f, bool final) {
 void Shaper::emit(std::vector<float>& f) {
     Impl& d = *d_;
     long n = static_cast<long>(f.size() / 2);
+    const double release = cfg_.neutral() ? 0.99 : 1.0 - 1e-9;
     // limiter
     for (long i = 0; i < n; ++i) {
         double peak = std::max(std::abs(f[2 * i]), std::abs(f[2 * i + 1]));
@@ -361,6 +369,10 @@ void Shaper::emit(std::vector<float>& f) {
         d.tail.push_back(ToS16(f[2 * i] * gain));
         d.tail.push_back(ToS16(f[2 * i + 1] * gain));
         d.limGain += (1.0 - d.limGain) * d.limRelease;
+        // Released: the rounding would otherwise keep it a hair below 1 for
+        // good. With the shaping off, the last 0.1 dB (inaudible) is skipped,
+        // so the samples pass through untouched again sooner.
+        if (d.limGain > release) d.limGain = 1.0;
     }
 }
 
@@ -379,7 +391,7 @@ void Shaper::process(const int16_t* in, long frames, std::vector<int16_t>& out) 
     }
     d.trackIn += frames;
     const size_t keep = 2 * kTail;
-    if (!d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0) {
+    if (passing()) {
         // Passing through: what leaves comes straight from the held tail and
         // the input, without going through the tail first.
         const size_t total = d.tail.size() + static_cast<size_t>(2 * frames);

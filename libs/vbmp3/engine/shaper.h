@@ -33,6 +33,7 @@ struct ShapeConfig {
     bool eqActive() const;
     double speed() const { return pitch / 100.0 * step; }  // track frames per output frame
     bool stretching() const { return pitch != 100 || step != 1; }
+    bool neutral() const { return !eqActive() && !stretching(); }
     bool operator==(const ShapeConfig& o) const {
         return pitch == o.pitch && step == o.step && eqOn == o.eqOn && eq == o.eq;
     }
@@ -87,6 +88,11 @@ public:
     void flush(std::vector<int16_t>& out);
     // Track frame at the end of the output appended so far.
     double trackEnd() const;
+    // True when the next process() passes its input through unchanged: what
+    // it appends is then the oldest held frames followed by the input.
+    bool passing() const;
+    // Frames held back, not yet appended.
+    long held() const;
     double speed() const { return cfg_.speed(); }
     const Equalizer& equalizer() const { return eq_; }
 

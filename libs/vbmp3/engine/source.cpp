@@ -52,8 +52,26 @@ public:
         info_.fileChannels = p.channels;
         info_.frames = p.data.size / p.blockAlign;
         info_.bitRateKbps = static_cast<int>(static_cast<int64_t>(p.rate) * p.channels * p.bits / 1000);
+        info_.bits = std::max(p.bits, 16);
     }
-    long read(int16_t* out, long frames) override {
+    long read(int16_t* out, long frames) override { return readAs(out, frames); }
+    long readWide(int32_t* out, long frames) override { return readAs(out, frames); }
+    bool seek(int64_t frame) override {
+        pos_ = std::clamp<int64_t>(frame, 0, info_.frames);
+        return true;
+    }
+
+private:
+    // One sample, its bits from the top of 32.
+    static int32_t Sample(const unsigned char* q, int bytes) {
+        uint32_t v = 0;
+        if (bytes == 1) return static_cast<int32_t>(static_cast<uint32_t>(q[0] - 128) << 24);
+        for (int b = 0; b < bytes; ++b) v |= static_cast<uint32_t>(q[b]) << (8 * (4 - bytes + b));
+        return static_cast<int32_t>(v);
+    }
+    // int16_t: the top 16 bits; int32_t: every bit.
+    template <typename T>
+    long readAs(T* out, long frames) {
         frames = static_cast<long>(std::min<int64_t>(frames, info_.frames - pos_));
         if (frames <= 0) return 0;
         buf_.resize(static_cast<size_t>(frames) * p_.blockAlign);
@@ -61,29 +79,17 @@ public:
         if (got < 0) return -1;
         long n = static_cast<long>(got / p_.blockAlign);
         const int bytes = p_.bits / 8;
+        const int shift = sizeof(T) == 2 ? 16 : 0;
         for (long i = 0; i < n; ++i) {
             const unsigned char* f = buf_.data() + static_cast<size_t>(i) * p_.blockAlign;
-            int16_t s[2] = {0, 0};
-            for (int c = 0; c < p_.channels; ++c) {
-                const unsigned char* q = f + c * bytes;
-                switch (bytes) {
-                    case 1: s[c] = static_cast<int16_t>((q[0] - 128) * 256); break;
-                    case 2: s[c] = static_cast<int16_t>(Le16(q)); break;
-                    default: s[c] = static_cast<int16_t>(Le16(q + bytes - 2)); break;  // top 16 bits
-                }
-            }
-            out[2 * i] = s[0];
-            out[2 * i + 1] = p_.channels == 2 ? s[1] : s[0];
+            const T left = static_cast<T>(Sample(f, bytes) >> shift);
+            out[2 * i] = left;
+            out[2 * i + 1] = p_.channels == 2 ? static_cast<T>(Sample(f + bytes, bytes) >> shift) : left;
         }
         pos_ += n;
         return n;
     }
-    bool seek(int64_t frame) override {
-        pos_ = std::clamp<int64_t>(frame, 0, info_.frames);
-        return true;
-    }
 
-private:
     std::unique_ptr<Fd> fd_;
     RiffProbe p_;
     int64_t pos_ = 0;

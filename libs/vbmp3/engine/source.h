@@ -1,9 +1,11 @@
 // Decoded audio sources of the engine: MPEG audio through libmpg123 (plain,
 // RIFF "RMP3" data chunk, WAVE format 0x55/0x50), our PCM WAVE reader and
 // the other compressed formats through FFmpeg (coded_source.h).
-// Every source delivers interleaved signed 16-bit frames.
+// Every source delivers interleaved stereo frames, signed 16-bit, or 32-bit
+// keeping all of a deeper stream's bits (readWide).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ struct SourceInfo {
     int bitRateKbps = 0;    // 0 for variable bit rate
     bool variable = false;
     int fileChannels = 2;   // channels stored in the file
+    int bits = 16;          // bits per sample the stream holds: 16, 24 or 32
 };
 
 class Source {
@@ -48,7 +51,24 @@ public:
     const SourceInfo& info() const { return info_; }
     // Reads up to `frames` frames; returns frames read, 0 at the end, -1 on
     // an error that ends the stream.
+    // Samples of more than 16 bits keep their top 16 bits.
     virtual long read(int16_t* out, long frames) = 0;
+    // The same frames as 32-bit samples, their bits from the top: all of a
+    // 24- or 32-bit stream's bits, a 16-bit stream's in the upper half.
+    // (Inline: the FFmpeg module defines sources without linking this library.)
+    virtual long readWide(int32_t* out, long frames) {
+        int16_t chunk[2 * 1024];
+        long done = 0;
+        while (done < frames) {
+            const long n = read(chunk, std::min<long>(frames - done, 1024));
+            if (n < 0) return done > 0 ? done : -1;
+            for (long i = 0; i < 2 * n; ++i)
+                out[2 * done + i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(chunk[i])) << 16);
+            done += n;
+            if (n == 0) break;
+        }
+        return done;
+    }
     // Positions the next read at `frame` (clamped to the stream).
     virtual bool seek(int64_t frame) = 0;
 

@@ -7,6 +7,8 @@
  *                       real time and are heard N ms later; snd_pcm_delay
  *                       counts both (default 0).
  *  - pause false        the device cannot pause (as dmix); default true.
+ *  - format NAME        take only that sample format (default S16_LE,
+ *                       S24_3LE, S32_LE and FLOAT_LE).
  *
  * Consumption never overtakes what was written (a starved device plays
  * silence and resumes in real time), so no data is lost or repeated. Time
@@ -233,13 +235,18 @@ static const snd_pcm_ioplug_callback_t q_callbacks_nopause = {
     .delay = q_delay,
 };
 
-static int set_constraints(snd_pcm_ioplug_t* io) {
+static int set_constraints(snd_pcm_ioplug_t* io, snd_pcm_format_t only) {
     static const unsigned int access[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
-    static const unsigned int formats[] = {SND_PCM_FORMAT_S16_LE, SND_PCM_FORMAT_S32_LE,
+    static const unsigned int formats[] = {SND_PCM_FORMAT_S16_LE, SND_PCM_FORMAT_S24_3LE, SND_PCM_FORMAT_S32_LE,
                                            SND_PCM_FORMAT_FLOAT_LE};
+    const unsigned int one[] = {(unsigned int)only};
     int err;
     if ((err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 1, access)) < 0) return err;
-    if ((err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 3, formats)) < 0) return err;
+    if (only == SND_PCM_FORMAT_UNKNOWN)
+        err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 4, formats);
+    else
+        err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 1, one);
+    if (err < 0) return err;
     if ((err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 8)) < 0) return err;
     if ((err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, 4000, 192000)) < 0) return err;
     if ((err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 1 << 20)) < 0)
@@ -256,6 +263,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
     double speed = 1.0;
     long latency_ms = 0;
     int can_pause = 1;
+    snd_pcm_format_t only = SND_PCM_FORMAT_UNKNOWN;
     int err;
 
     snd_config_for_each(i, next, conf) {
@@ -277,6 +285,12 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
         }
         if (!strcmp(id, "pause")) {
             if ((can_pause = snd_config_get_bool(n)) < 0) return -EINVAL;
+            continue;
+        }
+        if (!strcmp(id, "format")) {
+            const char* f = NULL;
+            if (snd_config_get_string(n, &f) < 0 || (only = snd_pcm_format_value(f)) == SND_PCM_FORMAT_UNKNOWN)
+                return -EINVAL;
             continue;
         }
         SNDERR("qtest: unknown field %s", id);
@@ -324,7 +338,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(qtest) {
         free(q);
         return err;
     }
-    err = set_constraints(&q->io);
+    err = set_constraints(&q->io, only);
     if (err < 0) {
         snd_pcm_ioplug_delete(&q->io);
         return err;
