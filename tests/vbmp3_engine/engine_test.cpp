@@ -76,6 +76,7 @@ protected:
         add("pcm8_mono_22k.wav", Wave(Tone(500, 0.5, 22050), 22050 * 2, 22050, 1, 8));
         add("pcm24_48k.wav", Wave(Tone(700, 0.5, 48000), 48000 * 2, 48000, 2, 24));
         add("pcm24_mono_48k.wav", Wave(Tone(700, 0.5, 48000), 48000 * 2, 48000, 1, 24));
+        add("pcm32_96k.wav", Wave(noise, 96000, 96000, 2, 32));
         add("pcm16_11k.wav", Wave(Tone(300, 0.5, 11025), 11025 * 2, 11025, 2, 16));
         add("sine1k_fs.wav", Wave(Tone(1000, 1.0, 44100), 44100 * 3, 44100, 2, 16));
         add("sine1k_m20.wav", Wave(Tone(1000, 0.1, 44100), 44100 * 3, 44100, 2, 16));
@@ -323,7 +324,7 @@ TEST_F(EngineTest, PlayedSamplesMatchAReferenceDecode) {
         EXPECT_TRUE(PlayFast(F(w)) == WaveAsPlayed(ReadAll(F(w))));
     }
     // Deeper: every bit, to a device that takes 32-bit samples.
-    for (const char* w : {"pcm24_48k.wav", "pcm24_mono_48k.wav"}) {
+    for (const char* w : {"pcm24_48k.wav", "pcm24_mono_48k.wav", "pcm32_96k.wav"}) {
         SCOPED_TRACE(w);
         const std::vector<int16_t> raw = PlayFast(F(w));
         std::vector<int32_t> got(raw.size() / 2);
@@ -961,6 +962,35 @@ TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
     // A destination that cannot be created fails cleanly.
     EXPECT_EQ(vbmp3_decodeWave((g_env->dir + "/no/such/dir/x.wav").c_str()), 0);
     EXPECT_EQ(vbmp3_getState(&sec), 0);
+}
+
+// What is played aloud while a WAVE is written may be taken back (a reload
+// on a device that can rewind) or dropped (a pause on one that cannot
+// pause); the file still gets every frame once.
+TEST_F(EngineTest, WaveWrittenWhilePlayingGetsEveryFrameOnceThroughReloadAndPause) {
+    const std::vector<int16_t> ref = Mpg123Reference(F("cbr128.mp3"), g_env->dir + "/ref.wav");
+    const std::string dst = g_env->dir + "/aloud.wav";
+    const int32_t bands[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const char* device : {"qtest_quick_capture", "qtest_nopause"}) {
+        SCOPED_TRACE(device);
+        Device(device);
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(F("cbr128.mp3").c_str(), &info), 1);
+        ASSERT_EQ(vbmp3_playDecodeWave(dst.c_str()), 1);
+        Sleep(0.3);
+        ASSERT_EQ(vbmp3_setEqualizer(bands), 1);  // flat: the sound stays the same
+        EXPECT_EQ(vbmp3_reload(), 1);
+        Sleep(0.1);
+        EXPECT_EQ(vbmp3_pause(), 1);
+        Sleep(0.1);
+        EXPECT_EQ(vbmp3_reload(), 1);
+        EXPECT_EQ(vbmp3_restart(), 1);
+        ASSERT_TRUE(WaitEnd(10));
+        const std::vector<int16_t> got = WaveAsPlayed(ReadAll(dst));
+        EXPECT_EQ(got.size(), ref.size());
+        EXPECT_TRUE(got == ref);
+        vbmp3_setEqualizer(nullptr);
+    }
 }
 
 // A full disk, made by a file size limit in a child process (it holds for

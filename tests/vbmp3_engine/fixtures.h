@@ -51,7 +51,7 @@ inline std::vector<int16_t> Render(const Signal& s, long frames, int channels) {
     return v;
 }
 
-// PCM WAVE of `bits` (8, 16, 24) from a signal.
+// PCM WAVE of `bits` (8, 16, 24, 32) from a signal.
 inline std::string Wave(const Signal& s, long frames, int rate, int channels, int bits) {
     std::string data;
     for (long i = 0; i < frames; ++i) {
@@ -61,6 +61,8 @@ inline std::string Wave(const Signal& s, long frames, int rate, int channels, in
                 data.push_back(static_cast<char>(std::clamp<long>(std::lrint(x * 127) + 128, 0, 255)));
             } else if (bits == 16) {
                 Put16(data, static_cast<uint16_t>(std::clamp<long>(std::lrint(x * 32767), -32768, 32767)));
+            } else if (bits == 32) {
+                Put32(data, static_cast<uint32_t>(std::clamp<long long>(std::llrint(x * 2147483647.0), INT32_MIN, INT32_MAX)));
             } else {
                 long v = std::clamp<long>(std::lrint(x * 8388607), -8388608, 8388607);
                 data.push_back(static_cast<char>(v));

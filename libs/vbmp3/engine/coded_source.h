@@ -20,7 +20,7 @@ enum class CodedFormat { None, Flac, OggVorbis, OggOpus, OggFlac, OggOther, Mp4,
 CodedFormat SniffCoded(const std::string& path);
 inline bool LooksCoded(const std::string& path) { return SniffCoded(path) != CodedFormat::None; }
 
-// The decoded stream (16-bit stereo at the stream's rate), or nullptr when
+// The decoded stream (stereo at the stream's rate, 16-bit or its own depth), or nullptr when
 // the module is missing or the file does not decode.
 std::unique_ptr<Source> OpenCoded(const std::string& path);
 

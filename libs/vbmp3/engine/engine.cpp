@@ -31,9 +31,6 @@ constexpr double kPublishGapS = 0.004;  // between publishes while writing runs 
 // queue's length plus this (a sound server may never report an empty queue).
 constexpr double kDrainMarginS = 0.15;
 
-// A 16-bit sample as the top half of a 32-bit one.
-int32_t Widen(int16_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16); }
-
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -632,9 +629,10 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
 
     // Takes back what the device has queued beyond a short margin and renders
     // it again with the current settings, cross-fading from the old sound
-    // into the new. False when the device cannot take frames back.
+    // into the new. False when the device cannot take frames back, and
+    // while a WAVE file is written (it already has those frames).
     auto retake = [&]() {
-        if (!out || paused) return false;
+        if (!out || paused || wav) return false;
         long queued = out->delayFrames();
         long want = queued - rate / 25;  // keep 40 ms: no underrun while refilling
         long back = want > 0 ? out->rewind(std::min<long>(want, static_cast<long>(outWritten))) : 0;
@@ -683,13 +681,16 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
             restartAt(static_cast<double>(c.seekTo));
             if (!paused) doPublish(true);
         } else if (c.reload) {
-            if (!retake() && (paused || !out)) restartAt(std::min(audible(nullptr), total));
+            if (!retake() && (paused || !out) && !wav) restartAt(std::min(audible(nullptr), total));
             // A device that cannot take frames back plays the change after its buffer.
         }
         if (c.paused != paused && out) {
             if (c.paused) {
                 if (out->canPause()) {
                     out->setPaused(true);
+                } else if (wav) {
+                    // The file has what is dropped: go on after it.
+                    out->drop();
                 } else {
                     double at = std::min(audible(nullptr), total);
                     restartAt(at);

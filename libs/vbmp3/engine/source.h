@@ -12,6 +12,9 @@
 
 namespace vbmp3::engine {
 
+// A 16-bit sample as the top half of a 32-bit one.
+inline int32_t Widen(int16_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16); }
+
 enum class Container { None, Mpeg, Rmp, WaveMpeg, WavePcm, Coded };
 
 // Byte range of the audio inside a file.
@@ -63,7 +66,7 @@ public:
             const long n = read(chunk, std::min<long>(frames - done, 1024));
             if (n < 0) return done > 0 ? done : -1;
             for (long i = 0; i < 2 * n; ++i)
-                out[2 * done + i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(chunk[i])) << 16);
+                out[2 * done + i] = Widen(chunk[i]);
             done += n;
             if (n == 0) break;
         }
