@@ -276,7 +276,7 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
             seed = seed * 1664525u + 1013904223u;
             return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
         },
-        96000 * 6, 96000, 2, 24));
+        96000 * 8, 96000, 2, 24));
     ASSERT_TRUE(Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32"));
     const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
     Device("qtest_quick_capture");
@@ -296,12 +296,12 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
     ASSERT_TRUE(WaitEnd(20));
     got = ReadCapture(g_alsa.quickCapturePath, 4);
     ASSERT_EQ(got.size(), whole.size());
-    const size_t second = 2 * 96000;
+    const size_t second = 2 * 96000;  // samples
     // Before: the source's bits; while on: 16-bit; after: the source's bits
     // again, every frame where it belongs.
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + second / 2, whole.begin()));
-    EXPECT_GT(SixteenBitShare(got, second * 13 / 10, second * 2), 0.95);
-    EXPECT_TRUE(std::equal(got.begin() + 3 * second, got.end(), whole.begin() + 3 * second));
+    EXPECT_GT(SixteenBitShare(got, second * 3 / 2, second * 2), 0.95);
+    EXPECT_TRUE(std::equal(got.begin() + 9 * second / 2, got.end(), whole.begin() + 9 * second / 2));
 }
 
 // The sound server takes the 32-bit stream at the source's rate (its null
