@@ -252,6 +252,18 @@ TEST_F(CodedTest, DeepSourcesPlayBitForBitToADeviceThatTakesTheirDepth) {
     }
 }
 
+// "long.flac": 8 s of 24-bit/96 kHz noise.
+bool LongNoiseFlac() {
+    if (fs::exists(P("long.flac"))) return true;
+    WriteAll(P("long.wav"), Wave(
+        [seed = 11u](int, long) mutable {
+            seed = seed * 1664525u + 1013904223u;
+            return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
+        },
+        96000 * 8, 96000, 2, 24));
+    return Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32");
+}
+
 // With the equaliser or pitch on, the shaper's 16-bit output is played; once
 // they are off again, the source's own bits, with no frame lost on the way.
 TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
@@ -271,13 +283,7 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
     vbmp3_setPitch(100);
 
     // Switched on and off while playing, on a device at 4x real time.
-    WriteAll(P("long.wav"), Wave(
-        [seed = 11u](int, long) mutable {
-            seed = seed * 1664525u + 1013904223u;
-            return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
-        },
-        96000 * 8, 96000, 2, 24));
-    ASSERT_TRUE(Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32"));
+    ASSERT_TRUE(LongNoiseFlac());
     const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
     Device("qtest_quick_capture");
     InputInfo info{};
@@ -302,6 +308,48 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + second / 2, whole.begin()));
     EXPECT_GT(SixteenBitShare(got, second * 3 / 2, second * 2), 0.95);
     EXPECT_TRUE(std::equal(got.begin() + 9 * second / 2, got.end(), whole.begin() + 9 * second / 2));
+}
+
+TEST_F(CodedTest, ASeekInADeepSourceLandsOnTheSampleWithAllItsBits) {
+    ASSERT_TRUE(LongNoiseFlac());
+    const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
+    Device("qtest_quick_capture");
+    InputInfo info{};
+    ASSERT_EQ(vbmp3_open(P("long.flac").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(vbmp3_seek(5), 1);
+    ASSERT_TRUE(WaitEnd(20));
+    const std::vector<int32_t> got = ReadCapture(g_alsa.quickCapturePath, 4);
+    const size_t tail = 3 * 2 * 96000;
+    ASSERT_GE(got.size(), tail);
+    EXPECT_TRUE(std::equal(got.end() - tail, got.end(), whole.end() - tail));
+}
+
+// Wave and spectrum data of a deep source played deep: its top 16 bits.
+TEST_F(CodedTest, WaveDataOfADeepSourceIsItsSound) {
+    WriteAll(P("tone24.wav"), Wave(Tone(1000, 0.5, 96000), 96000 * 2, 96000, 2, 24));
+    ASSERT_TRUE(Encode("tone24.wav", "tone24.flac", "-c:a flac -sample_fmt s32"));
+    Device("qtest_capture");
+    InputInfo info;
+    ASSERT_EQ(vbmp3_open(P("tone24.flac").c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    int32_t l[256], r[256];
+    ASSERT_EQ(vbmp3_getWave(l, r), 1);
+    int peak = 0;
+    for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
+    EXPECT_NEAR(peak, 50, 4);
+    ASSERT_EQ(vbmp3_getSpectrum(l, r), 1);
+    const int best = static_cast<int>(std::max_element(l, l + 256) - l);
+    EXPECT_GT(best, 40);
+    EXPECT_LT(best, 110);
+    vbmp3_stop();
+    // And what was played so far is the source's every bit.
+    const std::vector<int32_t> got = ReadCapture(g_alsa.capturePath, 4);
+    const std::vector<int32_t> ref = Ffmpeg32(P("tone24.flac"), 2);
+    ASSERT_GT(got.size(), 96000u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), ref.begin()));
 }
 
 // The sound server takes the 32-bit stream at the source's rate (its null
