@@ -252,16 +252,21 @@ TEST_F(CodedTest, DeepSourcesPlayBitForBitToADeviceThatTakesTheirDepth) {
     }
 }
 
-// "long.flac": 8 s of 24-bit/96 kHz noise.
-bool LongNoiseFlac() {
-    if (fs::exists(P("long.flac"))) return true;
+// Starts playing 8 s of 24-bit/96 kHz noise as FLAC on a capture device at
+// 4x real time; its samples as ffmpeg decodes them (empty on failure).
+std::vector<int32_t> PlayLongNoise() {
     WriteAll(P("long.wav"), Wave(
         [seed = 11u](int, long) mutable {
             seed = seed * 1664525u + 1013904223u;
             return ((seed >> 8) / double(1 << 24) - 0.5) * 1.6;
         },
         96000 * 8, 96000, 2, 24));
-    return Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32");
+    if (!Encode("long.wav", "long.flac", "-c:a flac -sample_fmt s32")) return {};
+    std::vector<int32_t> ref = Ffmpeg32(P("long.flac"), 2);
+    Device("qtest_quick_capture");
+    InputInfo info{};
+    if (vbmp3_open(P("long.flac").c_str(), &info) != 1 || vbmp3_play() != 1) return {};
+    return ref;
 }
 
 // With the equaliser or pitch on, the shaper's 16-bit output is played; once
@@ -282,13 +287,9 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
     EXPECT_EQ(SixteenBitShare(got, 0, got.size()), 1.0);
     vbmp3_setPitch(100);
 
-    // Switched on and off while playing, on a device at 4x real time.
-    ASSERT_TRUE(LongNoiseFlac());
-    const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
-    Device("qtest_quick_capture");
-    InputInfo info{};
-    ASSERT_EQ(vbmp3_open(P("long.flac").c_str(), &info), 1);
-    ASSERT_EQ(vbmp3_play(), 1);
+    // Switched on and off while playing.
+    const std::vector<int32_t> whole = PlayLongNoise();
+    ASSERT_FALSE(whole.empty());
     auto waitSecond = [](int want) {
         int32_t sec = 0;
         for (int i = 0; i < 2000 && vbmp3_getState(&sec) == 1 && sec < want; ++i)
@@ -311,12 +312,8 @@ TEST_F(CodedTest, ShapingPlaysSixteenBitsAndOffAgainTheSourcesOwn) {
 }
 
 TEST_F(CodedTest, ASeekInADeepSourceLandsOnTheSampleWithAllItsBits) {
-    ASSERT_TRUE(LongNoiseFlac());
-    const std::vector<int32_t> whole = Ffmpeg32(P("long.flac"), 2);
-    Device("qtest_quick_capture");
-    InputInfo info{};
-    ASSERT_EQ(vbmp3_open(P("long.flac").c_str(), &info), 1);
-    ASSERT_EQ(vbmp3_play(), 1);
+    const std::vector<int32_t> whole = PlayLongNoise();
+    ASSERT_FALSE(whole.empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(vbmp3_seek(5), 1);
     ASSERT_TRUE(WaitEnd(20));
@@ -324,32 +321,6 @@ TEST_F(CodedTest, ASeekInADeepSourceLandsOnTheSampleWithAllItsBits) {
     const size_t tail = 3 * 2 * 96000;
     ASSERT_GE(got.size(), tail);
     EXPECT_TRUE(std::equal(got.end() - tail, got.end(), whole.end() - tail));
-}
-
-// Wave and spectrum data of a deep source played deep: its top 16 bits.
-TEST_F(CodedTest, WaveDataOfADeepSourceIsItsSound) {
-    WriteAll(P("tone24.wav"), Wave(Tone(1000, 0.5, 96000), 96000 * 2, 96000, 2, 24));
-    ASSERT_TRUE(Encode("tone24.wav", "tone24.flac", "-c:a flac -sample_fmt s32"));
-    Device("qtest_capture");
-    InputInfo info;
-    ASSERT_EQ(vbmp3_open(P("tone24.flac").c_str(), &info), 1);
-    ASSERT_EQ(vbmp3_play(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    int32_t l[256], r[256];
-    ASSERT_EQ(vbmp3_getWave(l, r), 1);
-    int peak = 0;
-    for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
-    EXPECT_NEAR(peak, 50, 4);
-    ASSERT_EQ(vbmp3_getSpectrum(l, r), 1);
-    const int best = static_cast<int>(std::max_element(l, l + 256) - l);
-    EXPECT_GT(best, 40);
-    EXPECT_LT(best, 110);
-    vbmp3_stop();
-    // And what was played so far is the source's every bit.
-    const std::vector<int32_t> got = ReadCapture(g_alsa.capturePath, 4);
-    const std::vector<int32_t> ref = Ffmpeg32(P("tone24.flac"), 2);
-    ASSERT_GT(got.size(), 96000u);
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), ref.begin()));
 }
 
 // The sound server takes the 32-bit stream at the source's rate (its null
@@ -432,25 +403,37 @@ TEST_F(CodedTest, PitchAndEqualiserShapeTheDecodedSound) {
     EXPECT_NEAR(20 * std::log10(Rms(got, 44100, 44100, 0) / Rms(dry, 44100, 44100, 0)), 6.0, 0.5);
 }
 
-TEST_F(CodedTest, WaveDataDescribesTheOggToneWhilePlaying) {
+// Of a deep source played deep too: its top 16 bits.
+TEST_F(CodedTest, WaveDataDescribesTheToneWhilePlaying) {
     ASSERT_TRUE(Encode("mono.wav", "wave.ogg", "-c:a libvorbis -q:a 6"));
-    Device("qtest_paced");
-    InputInfo info;
-    ASSERT_EQ(vbmp3_open(P("wave.ogg").c_str(), &info), 1);
-    ASSERT_EQ(vbmp3_play(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    int32_t l[256], r[256];
-    ASSERT_EQ(vbmp3_getWave(l, r), 1);
-    int peak = 0;
-    for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
-    EXPECT_NEAR(peak, 50, 4);  // a 0.5 sine
-    ASSERT_EQ(vbmp3_getSpectrum(l, r), 1);
-    const int best = static_cast<int>(std::max_element(l, l + 256) - l);
-    EXPECT_GT(best, 60);  // 1 kHz, a third of the way up
-    EXPECT_LT(best, 110);
-    int32_t sec = -1;
-    EXPECT_EQ(vbmp3_getState(&sec), 1);
-    EXPECT_EQ(sec, 0);
+    WriteAll(P("tone24.wav"), Wave(Tone(1000, 0.5, 96000), 96000 * 2, 96000, 2, 24));
+    ASSERT_TRUE(Encode("tone24.wav", "tone24.flac", "-c:a flac -sample_fmt s32"));
+    for (const char* name : {"wave.ogg", "tone24.flac"}) {
+        SCOPED_TRACE(name);
+        Device("qtest_capture");
+        InputInfo info;
+        ASSERT_EQ(vbmp3_open(P(name).c_str(), &info), 1);
+        ASSERT_EQ(vbmp3_play(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        int32_t l[256], r[256];
+        ASSERT_EQ(vbmp3_getWave(l, r), 1);
+        int peak = 0;
+        for (int i = 0; i < 256; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
+        EXPECT_NEAR(peak, 50, 4);  // a 0.5 sine
+        ASSERT_EQ(vbmp3_getSpectrum(l, r), 1);
+        const int best = static_cast<int>(std::max_element(l, l + 256) - l);
+        EXPECT_GT(best, 60);  // 1 kHz, a third of the way up
+        EXPECT_LT(best, 110);
+        int32_t sec = -1;
+        EXPECT_EQ(vbmp3_getState(&sec), 1);
+        EXPECT_EQ(sec, 0);
+        vbmp3_stop();
+    }
+    // What the deep one played so far has every bit.
+    const std::vector<int32_t> got = ReadCapture(g_alsa.capturePath, 4);
+    const std::vector<int32_t> ref = Ffmpeg32(P("tone24.flac"), 2);
+    ASSERT_GT(got.size(), 96000u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), ref.begin()));
 }
 
 TEST_F(CodedTest, BrokenFilesAreRefusedOrEndCleanly) {
