@@ -71,10 +71,7 @@ int ParseCommandLine(const QStringList& arguments, player::Player& player,
             } else if (c == 'm' && i + 1 < text.size()) {
                 const QChar d = text[++i];
                 const int mode = d >= '0' && d <= '9' ? d.unicode() - '0' : 0;
-                if (mode <= 3) {
-                    player.state().PlayMode = static_cast<int16_t>(mode);
-                    player.view().setMainLabel(8, player::PlayModeName(mode));
-                }
+                if (mode <= 3) player.SetPlayMode(static_cast<int16_t>(mode));
             }
         }
     }

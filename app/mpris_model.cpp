@@ -1,6 +1,8 @@
 #include "app/mpris_model.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "player/player.h"
@@ -14,6 +16,7 @@ using player::kStopped;
 bool MprisStatus::operator==(const MprisStatus& o) const {
     return playbackStatus == o.playbackStatus && canPlay == o.canPlay && canPause == o.canPause &&
            canSeek == o.canSeek && canGoNext == o.canGoNext && canGoPrevious == o.canGoPrevious &&
+           loopStatus == o.loopStatus && shuffle == o.shuffle && volume == o.volume &&
            track.trackId == o.track.trackId && track.path == o.track.path &&
            track.title == o.track.title && track.artist == o.track.artist &&
            track.album == o.track.album && track.lengthUs == o.track.lengthUs;
@@ -23,6 +26,39 @@ QString PlaybackStatusOf(int16_t playState) {
     if (playState == kPlaying) return QStringLiteral("Playing");
     if (playState == kPaused) return QStringLiteral("Paused");
     return QStringLiteral("Stopped");
+}
+
+QString LoopStatusOf(int16_t playMode) {
+    switch (playMode) {
+        case player::kRepeat:
+            return QStringLiteral("Track");
+        case player::kProgram:
+        case player::kRandom:
+            return QStringLiteral("Playlist");
+        default:
+            return QStringLiteral("None");
+    }
+}
+
+bool ShuffleOf(int16_t playMode) { return playMode == player::kRandom; }
+
+int16_t ModeOfLoopStatus(const QString& loopStatus, int16_t current) {
+    if (loopStatus == QLatin1String("None")) return player::kSingle;
+    if (loopStatus == QLatin1String("Track")) return player::kRepeat;
+    if (loopStatus == QLatin1String("Playlist")) {
+        return current == player::kRandom ? player::kRandom : player::kProgram;
+    }
+    return -1;
+}
+
+int16_t ModeOfShuffle(bool shuffle, int16_t current) {
+    if (shuffle) return player::kRandom;
+    return current == player::kRandom ? int16_t{player::kProgram} : current;
+}
+
+int VolumePercentOf(double volume) {
+    if (std::isnan(volume)) return -1;
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0));
 }
 
 namespace {
@@ -37,6 +73,8 @@ MprisStatus StatusOf(const player::PlayerState& st, const MprisTrack& track, int
     MprisStatus s;
     s.playbackStatus = PlaybackStatusOf(st.PlayState);
     s.track = track;
+    s.loopStatus = LoopStatusOf(st.PlayMode);
+    s.shuffle = ShuffleOf(st.PlayMode);
     if (Converting(st.PlayState)) return s;  // the converter holds the player
     const bool playingOrPaused = st.PlayState == kPlaying || st.PlayState == kPaused;
     s.canPlay = !st.CurrentFile.isEmpty();
@@ -68,6 +106,9 @@ QStringList ChangedProperties(const MprisStatus& a, const MprisStatus& b) {
     if (a.canSeek != b.canSeek) names << QStringLiteral("CanSeek");
     if (a.canGoNext != b.canGoNext) names << QStringLiteral("CanGoNext");
     if (a.canGoPrevious != b.canGoPrevious) names << QStringLiteral("CanGoPrevious");
+    if (a.loopStatus != b.loopStatus) names << QStringLiteral("LoopStatus");
+    if (a.shuffle != b.shuffle) names << QStringLiteral("Shuffle");
+    if (a.volume != b.volume) names << QStringLiteral("Volume");
     if (MetadataOf(a.track) != MetadataOf(b.track)) names << QStringLiteral("Metadata");
     return names;
 }
@@ -91,7 +132,9 @@ MprisStatus MprisControl::status(const MprisTrack& track) const {
     } else if (rows) {
         listRows = rows(st.CurrentListNo);
     }
-    return StatusOf(st, track, listRows);
+    MprisStatus s = StatusOf(st, track, listRows);
+    s.volume = p_.shared().VolumePercent / 100.0;
+    return s;
 }
 
 int64_t MprisControl::positionUs() const {
@@ -180,6 +223,22 @@ bool MprisControl::SetPosition(const QString& trackId, const QString& currentTra
     if (positionUs > int64_t{st.TrackLenSec} * 1000000) return false;
     seekTo(positionUs);
     return true;
+}
+
+void MprisControl::SetLoopStatus(const QString& loopStatus) {
+    const int16_t mode = ModeOfLoopStatus(loopStatus, p_.state().PlayMode);
+    if (mode >= 0 && mode != p_.state().PlayMode) p_.SetPlayMode(mode);
+}
+
+void MprisControl::SetShuffle(bool shuffle) {
+    const int16_t mode = ModeOfShuffle(shuffle, p_.state().PlayMode);
+    if (mode != p_.state().PlayMode) p_.SetPlayMode(mode);
+}
+
+void MprisControl::SetVolume(double volume) {
+    const int percent = VolumePercentOf(volume);
+    const auto& set = p_.hooks().player.SetVolume;
+    if (percent >= 0 && set) set(percent);
 }
 
 }  // namespace quorvex::app

@@ -38,6 +38,9 @@ struct MprisStatus {
     bool canSeek = false;
     bool canGoNext = false;
     bool canGoPrevious = false;
+    QString loopStatus = QStringLiteral("None");
+    bool shuffle = false;
+    double volume = 0;  // 0.0..1.0
     MprisTrack track;
 
     bool operator==(const MprisStatus& o) const;
@@ -47,7 +50,22 @@ struct MprisStatus {
 // state (stopped, error, loading, waiting for the device, converting).
 QString PlaybackStatusOf(int16_t playState);
 
-// The status of the player. listRows: the rows of the play source (the
+// The play mode as LoopStatus and Shuffle: single "None", repeat "Track",
+// program "Playlist"; random shuffles and goes on through the list, so it
+// is "Playlist" too. A mode outside 0..3 reads as single.
+QString LoopStatusOf(int16_t playMode);
+bool ShuffleOf(int16_t playMode);
+// The play mode after setting LoopStatus or Shuffle in mode `current`; -1
+// for an unknown LoopStatus. "Playlist" keeps random (it already loops the
+// list); shuffle off from random is program.
+int16_t ModeOfLoopStatus(const QString& loopStatus, int16_t current);
+int16_t ModeOfShuffle(bool shuffle, int16_t current);
+// A Volume of 0.0..1.0 as the volume bar's percentage, limited to 0..100;
+// -1 for NaN.
+int VolumePercentOf(double volume);
+
+// The status of the player (Volume aside: MprisControl::status adds it).
+// listRows: the rows of the play source (the
 // next and previous buttons have nothing to walk without them).
 MprisStatus StatusOf(const player::PlayerState& state, const MprisTrack& track, int listRows);
 
@@ -84,6 +102,11 @@ class MprisControl {
     // Absolute seek; ignored unless trackId names the loaded track and the
     // position lies within it. True when it sought.
     bool SetPosition(const QString& trackId, const QString& currentTrackId, int64_t positionUs);
+    // The play mode as the mode label sets it; unknown names are ignored.
+    void SetLoopStatus(const QString& loopStatus);
+    void SetShuffle(bool shuffle);
+    // The volume as the volume bar sets it (through the SetVolume hook).
+    void SetVolume(double volume);
 
   private:
     bool converting() const;

@@ -42,6 +42,9 @@ QVariantMap ChangingProperties(const MprisStatus& s) {
             {QStringLiteral("CanSeek"), s.canSeek},
             {QStringLiteral("CanGoNext"), s.canGoNext},
             {QStringLiteral("CanGoPrevious"), s.canGoPrevious},
+            {QStringLiteral("LoopStatus"), s.loopStatus},
+            {QStringLiteral("Shuffle"), s.shuffle},
+            {QStringLiteral("Volume"), s.volume},
             {QStringLiteral("Metadata"), DBusMetadata(s.track)}};
 }
 
@@ -91,6 +94,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -105,10 +110,13 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     double rate() const { return 1.0; }
     void setRate(double) {}  // one rate only
     QVariantMap metadata() const { return DBusMetadata(s_->status().track); }
-    // The volume bar's level. Setting it belongs to the mixer, which this
-    // interface leaves alone.
+    // Read as the player stands, so that a write reads back at once.
+    QString loopStatus() const { return LoopStatusOf(p_.state().PlayMode); }
+    void setLoopStatus(const QString& value) { s_->control().SetLoopStatus(value); }
+    bool shuffle() const { return ShuffleOf(p_.state().PlayMode); }
+    void setShuffle(bool value) { s_->control().SetShuffle(value); }
     double volume() const { return p_.shared().VolumePercent / 100.0; }
-    void setVolume(double) {}
+    void setVolume(double value) { s_->control().SetVolume(value); }
     qlonglong position() const { return s_->positionUs(); }
     bool canGoNext() const { return s_->status().canGoNext; }
     bool canGoPrevious() const { return s_->status().canGoPrevious; }
@@ -266,6 +274,8 @@ void AttachMpris(player::Hooks& hooks, MprisService& service) {
     player::AddStep(hooks.player.TrackChanged, [&service] { service.TrackChanged(); });
     player::AddStep(hooks.player.StatusShown, [&service] { service.Changed(); });
     player::AddStep(hooks.player.Seeked, [&service] { service.EmitSeeked(); });
+    player::AddStep(hooks.player.PlayModeChanged, [&service] { service.Changed(); });
+    player::AddStep(hooks.player.VolumeChanged, [&service] { service.Changed(); });
 }
 
 }  // namespace quorvex::app

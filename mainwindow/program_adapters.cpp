@@ -19,7 +19,7 @@ int32_t PlayerAdapter::PlayPosSec() const { return p_.state().PlayPosSec; }
 int16_t PlayerAdapter::LyricsPresent() const { return p_.state().LyricsPresent; }
 void PlayerAdapter::SetTrackFromList(int16_t value) { p_.state().TrackFromList = value; }
 int16_t PlayerAdapter::PlayMode() const { return p_.state().PlayMode; }
-void PlayerAdapter::SetPlayMode(int16_t mode) { p_.state().PlayMode = mode; }
+void PlayerAdapter::SetPlayMode(int16_t mode) { p_.SetPlayMode(mode); }
 void PlayerAdapter::PlayTrack() { p_.PlayTrack(); }
 void PlayerAdapter::StopTrack() { p_.StopTrack(); }
 void PlayerAdapter::TogglePause() { p_.TogglePause(); }

@@ -86,6 +86,15 @@ struct PlayerCalls {
     std::function<void()> StatusShown;
     // The playing track was moved to PlayPosSec (seek bar, keys, MPRIS).
     std::function<void()> Seeked;
+    // PlayMode changed (the mode label, the command line, MPRIS). Several
+    // subsystems share it (AddStep).
+    std::function<void()> PlayModeChanged;
+    // Sets the volume as the volume bar does, percent 0..100. Unset, or
+    // without a mixer: nothing.
+    std::function<void(int percent)> SetVolume;
+    // VolumePercent changed (the volume bar, SetVolume, the mixer itself).
+    // Several subsystems share it (AddStep).
+    std::function<void()> VolumeChanged;
 
     // ReadMidiInfo: title text and second text of a MIDI file.
     std::function<void(const QString& path, QString* title, QString* second)> ReadMidiInfo;

@@ -120,9 +120,14 @@ void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionTe
 
 void Player::StepPlayMode() {
     // VB-style modulo: a negative mode stays negative and shows no name.
-    state_.PlayMode = static_cast<int16_t>((state_.PlayMode + 1) % 4);
-    const QString name = PlayModeName(state_.PlayMode);
+    SetPlayMode(static_cast<int16_t>((state_.PlayMode + 1) % 4));
+}
+
+void Player::SetPlayMode(int16_t mode) {
+    state_.PlayMode = mode;
+    const QString name = PlayModeName(mode);
     if (!name.isEmpty()) view_->setMainLabel(8, name);
+    if (hooks_.player.PlayModeChanged) hooks_.player.PlayModeChanged();
 }
 
 void Player::SwapTitleLines() {

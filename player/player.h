@@ -77,6 +77,9 @@ class Player : public QObject {
     // The label handlers the settings reader runs once: mainLabel(8)'s mode
     // step, mainLabel(0)'s title/artist swap, mainLabel(2)'s time-mode flip.
     void StepPlayMode();
+    // Sets PlayMode and shows its name in mainLabel(8) (a mode outside 0..3
+    // has none: the label stays); PlayModeChanged follows.
+    void SetPlayMode(int16_t mode);
     void SwapTitleLines();
     void FlipTimeMode();
 

@@ -55,12 +55,22 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
             bar->setEnabled(false);
         }
     };
-    s.volume.onVolumeChanged = [&p, &mainWindow] {
-        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+    auto volumeChanged = [&hooks] {
+        if (hooks.player.VolumeChanged) hooks.player.VolumeChanged();
     };
-    auto drag = [&s, &mainWindow, bar](QPoint pos) {
+    s.volume.onVolumeChanged = [&p, &mainWindow, volumeChanged] {
+        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+        volumeChanged();
+    };
+    hooks.player.SetVolume = [&s, &p, &mainWindow, volumeChanged](int percent) {
+        if (!s.volume.SetPercent(percent)) return;
+        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+        volumeChanged();
+    };
+    auto drag = [&s, &mainWindow, bar, volumeChanged](QPoint pos) {
         if (!s.volume.Live()) return;
         DrawVolumeBar(*bar, mainWindow.Picture11(), s.volume.Drag(pos.y(), bar->height()));
+        volumeChanged();
     };
     QObject::connect(bar, &mainwindow::PicturePanel::mousePressed, &w,
                      [drag](Qt::MouseButton b, QPoint pos) {

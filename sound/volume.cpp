@@ -99,7 +99,13 @@ BarFill VolumeControl::Drag(int y, int h) {
     const BarFill fill = BarOfDrag(y, h);
     if (!live_ || h <= 0) return fill;
     dragging_ = true;
-    const int percent = PercentOfDrag(y, h);
+    SetPercent(PercentOfDrag(y, h));
+    return fill;
+}
+
+bool VolumeControl::SetPercent(int percent) {
+    if (!live_) return false;
+    percent = std::clamp(percent, 0, 100);
     shared_.VolumePercent = static_cast<int16_t>(percent);
     WriteMixerValue(mixer_, master_, RawOfPercent(percent, master_));
     if (volOption_.selected() == 1) {
@@ -107,7 +113,7 @@ BarFill VolumeControl::Drag(int y, int h) {
             if (c.id >= 0) WriteMixerValue(mixer_, c, RawOfPercent(percent, c));
         }
     }
-    return fill;
+    return true;
 }
 
 void VolumeControl::OutsideChange() {

@@ -69,6 +69,9 @@ class VolumeControl {
     // filled part to draw. While a drag lasts, outside changes are ignored.
     BarFill Drag(int y, int h);
     void EndDrag() { dragging_ = false; }
+    // Sets VolumePercent (limited to 0..100) and the mixer as a drag to that
+    // level does. False, and nothing set, without a mixer.
+    bool SetPercent(int percent);
 
     // VolumePercent moved with a change made outside the program: redraw.
     std::function<void()> onVolumeChanged;

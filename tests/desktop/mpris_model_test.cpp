@@ -2,7 +2,10 @@
 // the player, and its requests run on a player over the fakes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/mpris_model.h"
+#include "player/display_texts.h"
 #include "tests/spine/player_fixture.h"
 
 namespace quorvex::testing {
@@ -79,6 +82,78 @@ TEST(MprisStatusTest, MetadataAndWhatChanged) {
     b.track = t;
     EXPECT_EQ(app::ChangedProperties(a, b),
               QStringList({"PlaybackStatus", "CanPause", "Metadata"}));
+}
+
+TEST(MprisStatusTest, PlayModeAsLoopStatusAndShuffle) {
+    using player::kProgram;
+    using player::kRandom;
+    using player::kRepeat;
+    using player::kSingle;
+    struct Read {
+        int16_t mode;
+        const char* loop;
+        bool shuffle;
+    } reads[] = {{kSingle, "None", false},
+                 {kRepeat, "Track", false},
+                 {kProgram, "Playlist", false},
+                 {kRandom, "Playlist", true},
+                 {-2, "None", false}};  // a stray mode from the settings file
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.mode);
+        EXPECT_EQ(app::LoopStatusOf(r.mode), QString::fromLatin1(r.loop));
+        EXPECT_EQ(app::ShuffleOf(r.mode), r.shuffle);
+        player::PlayerState st;
+        st.PlayMode = r.mode;
+        st.PlayState = player::kConvDecode;  // shown even while converting
+        EXPECT_EQ(app::StatusOf(st, MprisTrack{}, 0).loopStatus, QString::fromLatin1(r.loop));
+        EXPECT_EQ(app::StatusOf(st, MprisTrack{}, 0).shuffle, r.shuffle);
+    }
+    struct Write {
+        int16_t from;
+        const char* loop;  // nullptr: Shuffle is written
+        bool shuffle;
+        int16_t to;
+    } writes[] = {
+        {kProgram, "None", false, kSingle},
+        {kSingle, "Track", false, kRepeat},
+        {kRepeat, "Playlist", false, kProgram},
+        {kRandom, "Track", false, kRepeat},     // a loop leaves shuffle
+        {kRandom, "None", false, kSingle},
+        {kRandom, "Playlist", false, kRandom},  // already looping the list
+        {kRepeat, "Shuffle", false, -1},        // no such status
+        {kRepeat, "", false, -1},
+        {kSingle, nullptr, true, kRandom},
+        {kRepeat, nullptr, true, kRandom},
+        {kRandom, nullptr, false, kProgram},
+        {kRepeat, nullptr, false, kRepeat},
+        {kRandom, nullptr, true, kRandom},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(::testing::Message() << w.from << " " << (w.loop ? w.loop : "shuffle") << " "
+                                          << w.shuffle);
+        const int16_t to = w.loop ? app::ModeOfLoopStatus(QString::fromLatin1(w.loop), w.from)
+                                  : app::ModeOfShuffle(w.shuffle, w.from);
+        EXPECT_EQ(to, w.to);
+    }
+}
+
+TEST(MprisStatusTest, VolumeToTheBarsPercent) {
+    const struct {
+        double volume;
+        int percent;
+    } cases[] = {{0.0, 0},     {0.5, 50},   {1.0, 100},  {0.304, 30},   {0.305, 31},
+                 {-0.2, 0},    {1.7, 100},  {1e300, 100}, {-1e300, 0},
+                 {std::numeric_limits<double>::infinity(), 100},
+                 {std::numeric_limits<double>::quiet_NaN(), -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        EXPECT_EQ(app::VolumePercentOf(c.volume), c.percent);
+    }
+    MprisStatus a, b;
+    b.loopStatus = "Track";
+    b.shuffle = true;
+    b.volume = 0.5;
+    EXPECT_EQ(app::ChangedProperties(a, b), QStringList({"LoopStatus", "Shuffle", "Volume"}));
 }
 
 TEST(MprisStatusTest, OnlyLocalFilesOpen) {
@@ -170,6 +245,38 @@ TEST_F(MprisControlTest, SeekWithinTheTrack) {
     EXPECT_TRUE(control.SetPosition(id, id, 75000000));
     EXPECT_EQ(player.state().PlayPosSec, 75);
     EXPECT_TRUE(decoder.calls.contains("seek 75"));
+}
+
+TEST_F(MprisControlTest, ModeAndVolumeAsTheWindowSetsThem) {
+    int modeChanges = 0;
+    QList<int> volumes;
+    player.hooks().player.PlayModeChanged = [&modeChanges] { ++modeChanges; };
+    player.hooks().player.SetVolume = [&volumes](int percent) { volumes << percent; };
+    player.state().PlayMode = player::kProgram;
+    control.SetLoopStatus("Track");
+    EXPECT_EQ(player.state().PlayMode, player::kRepeat);
+    EXPECT_EQ(Label(8), player::PlayModeName(player::kRepeat));  // the mode label follows
+    EXPECT_EQ(modeChanges, 1);
+    control.SetShuffle(true);
+    EXPECT_EQ(player.state().PlayMode, player::kRandom);
+    EXPECT_EQ(Label(8), player::PlayModeName(player::kRandom));
+    EXPECT_TRUE(control.status(MprisTrack{}).shuffle);
+    control.SetLoopStatus("Bogus");
+    control.SetShuffle(true);  // no change: no signal
+    EXPECT_EQ(modeChanges, 2);
+    control.SetShuffle(false);
+    EXPECT_EQ(player.state().PlayMode, player::kProgram);
+    EXPECT_EQ(modeChanges, 3);
+    player.StepPlayMode();  // the window's mode label
+    EXPECT_EQ(control.status(MprisTrack{}).loopStatus, "Playlist");
+    EXPECT_EQ(modeChanges, 4);
+
+    control.SetVolume(0.25);
+    control.SetVolume(-3);
+    control.SetVolume(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(volumes, QList<int>({25, 0}));
+    player.shared().VolumePercent = 40;
+    EXPECT_DOUBLE_EQ(control.status(MprisTrack{}).volume, 0.4);
 }
 
 }  // namespace

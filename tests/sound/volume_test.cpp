@@ -186,8 +186,28 @@ TEST_F(VolumeBarTest, WithoutAMixerTheBarIsDisabledAndNothingIsReported) {
         EXPECT_TRUE(shell.messages.isEmpty());
         m->lines[0] = fakes::FakeMixer::Line{65535, 0};
         QTest::mousePress(w.Picture10(), Qt::LeftButton, {}, QPoint(1, 1));
+        p.hooks().player.SetVolume(80);
         EXPECT_TRUE(m->calls.filter("Write").isEmpty());
     }
+}
+
+TEST_F(VolumeBarTest, SetVolumeWritesAsADragAndEveryChangeIsReported) {
+    int reports = 0;
+    player.hooks().player.VolumeChanged = [&reports] { ++reports; };
+    options.FormOpt.VolOption.select(1);
+    Start();
+    player.hooks().player.SetVolume(30);
+    EXPECT_EQ(Writes(), QStringList({"Write 0 19660", "Write 1 76", "Write 3 30"}));
+    EXPECT_EQ(player.shared().VolumePercent, 30);
+    EXPECT_EQ(FilledRows(), 18);
+    EXPECT_EQ(reports, 1);
+    player.hooks().player.SetVolume(250);  // limited to the bar
+    EXPECT_EQ(player.shared().VolumePercent, 100);
+    EXPECT_EQ(mixer->lines[0]->value, 65535u);
+    Press(30);
+    Release(30);
+    mixer->SetFromOutside(MixerLine::Master, 16384);
+    EXPECT_EQ(reports, 4);
 }
 
 TEST_F(VolumeBarTest, TheBarFollowsAChangeMadeOutsideButNotDuringADrag) {
