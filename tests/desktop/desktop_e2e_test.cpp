@@ -18,6 +18,7 @@
 
 #include "alsa_test_config.h"
 #include "platform/profile.h"
+#include "pulse_server.h"
 #include "tests/spine/real_media.h"
 
 namespace quorvex::testing {
@@ -199,6 +200,66 @@ TEST_F(DesktopEndToEnd, PlayerctlDrivesThePlayerAlongAProgramList) {
     EXPECT_EQ(player->exitCode(), 0);
     EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 2);
     EXPECT_EQ(platform::IniReadString(Ini(), "Main", "FileName", ""), songs[0]);
+}
+
+// Loop, shuffle and volume set through playerctl read back, and reach the
+// player: the mode is written to the settings at exit, the volume is the
+// sound server's (the mixer through ALSA's pulse plugin).
+TEST_F(DesktopEndToEnd, PlayerctlSetsLoopShuffleAndVolume) {
+    PrivatePulseServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    server.UseInThisProcess();
+    config = WriteAlsaTestConfig(alsa.path().toStdString(), server.AlsaDefaultThroughPulse());
+    for (const char* name : {"PULSE_SERVER", "PULSE_COOKIE", "ALSA_CONFIG_PATH"})
+        env.insert(name, qEnvironmentVariable(name));
+    auto pactl = [](const QStringList& args) {
+        QProcess p;
+        p.start("pactl", args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
+
+    QProcess* player = Start({"/m0"});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    ASSERT_EQ(CtlUntilEquals({"loop"}, "None"), "None");
+    EXPECT_EQ(Ctl({"shuffle"}), "Off");
+    EXPECT_DOUBLE_EQ(Ctl({"volume"}).toDouble(), 0.2);
+
+    // playerctl follows the loop status as it is signalled.
+    QProcess follow;
+    follow.setProcessEnvironment(env);
+    follow.start("playerctl", {"--player=quorvex", "--follow", "loop"});
+    ASSERT_TRUE(follow.waitForStarted(5000));
+    QThread::msleep(300);
+
+    Ctl({"loop", "Track"});
+    EXPECT_EQ(CtlUntilEquals({"loop"}, "Track"), "Track");
+    Ctl({"shuffle", "On"});
+    EXPECT_EQ(CtlUntilEquals({"shuffle"}, "On"), "On");
+    EXPECT_EQ(Ctl({"loop"}), "Playlist");  // random goes on through the list
+    Ctl({"shuffle", "Off"});
+    EXPECT_EQ(CtlUntilEquals({"shuffle"}, "Off"), "Off");
+    EXPECT_EQ(Ctl({"loop"}), "Playlist");
+    QThread::msleep(300);
+    follow.terminate();
+    follow.waitForFinished(5000);
+    const QString followed = QString::fromUtf8(follow.readAllStandardOutput());
+    EXPECT_TRUE(followed.contains("Track\nPlaylist")) << followed.toStdString();
+
+    Ctl({"volume", "0.5"});
+    const QString volume = CtlUntil({"volume"}, [](const QString& a) { return a.toDouble() == 0.5; });
+    EXPECT_DOUBLE_EQ(volume.toDouble(), 0.5);
+    QDeadlineTimer deadline(5000);
+    QString sink;
+    do {
+        sink = pactl({"get-sink-volume", "@DEFAULT_SINK@"});
+    } while (!sink.contains("/  50% /") && !deadline.hasExpired() && (QThread::msleep(50), true));
+    EXPECT_TRUE(sink.contains("/  50% /")) << sink.toStdString();
+
+    EndAndWait(player);
+    EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 2);  // shuffle off: program
 }
 
 TEST_F(DesktopEndToEnd, SecondLaunchHandsItsFileToTheRunningCopy) {
