@@ -1,8 +1,8 @@
 // What the desktop's media-player interface (MPRIS 2) shows of the player,
 // and the requests it makes of it, without D-Bus: the status, the track's
 // metadata and the capabilities follow PlayerState; the requests run the
-// same player operations as the skin's transport buttons. The service in
-// mpris_service.* puts this on the session bus.
+// same player operations as the skin's transport buttons, mode label and
+// volume bar. The service in mpris_service.* puts this on the session bus.
 #pragma once
 
 #include <QString>

@@ -73,7 +73,8 @@ class MprisService : public QObject {
     QString busName_;
 };
 
-// Keeps the service current: every shown status and every track change.
+// Keeps the service current: every shown status, track change, play mode
+// change and volume change.
 void AttachMpris(player::Hooks& hooks, MprisService& service);
 
 }  // namespace quorvex::app
