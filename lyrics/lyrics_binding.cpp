@@ -16,19 +16,6 @@ FormLyrics::MainWindow MainWindowOf(mainwindow::SkinnedMainWindow& window) {
     return m;
 }
 
-namespace {
-
-// Runs `then` after what the handler did so far.
-template <typename Handler, typename Then>
-void After(Handler& handler, Then then) {
-    handler = [first = std::move(handler), then = std::move(then)](auto... args) {
-        if (first) first(args...);
-        then(args...);
-    };
-}
-
-}  // namespace
-
 void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) {
     player::AddWindow(hooks.windows, player::SecondaryWindow::Lyrics, &w);
     hooks.startup.ArrangeLyrics = [&w] { w.Arrange(false); };
@@ -56,8 +43,8 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
 
     // The lyrics options' window part, after the handlers the options set.
     settings::OptionsWindow& fo = p.options().FormOpt;
-    After(fo.Check8.onClick, [&w] { w.DisplayOptionClicked(); });
-    After(fo.Check11.onClick, [&w] { w.SelfOptionClicked(); });
+    settings::After(fo.Check8.onClick, [&w] { w.DisplayOptionClicked(); });
+    settings::After(fo.Check11.onClick, [&w] { w.SelfOptionClicked(); });
     // The options' own handler sets LyricsLine: the count before it runs
     // is the one the height was made for.
     fo.LineOption.onClick = [&w, &p, first = std::move(fo.LineOption.onClick)](int16_t i) {
@@ -65,7 +52,7 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
         if (first) first(i);
         w.LineCountChanged(previous, i);
     };
-    After(fo.fontLabel.onChange, [&w, &fo] { w.SetLyricsFont(fo.fontLabel.text()); });
+    settings::After(fo.fontLabel.onChange, [&w, &fo] { w.SetLyricsFont(fo.fontLabel.text()); });
     w.SetLyricsFont(fo.fontLabel.text());
 }
 

@@ -121,7 +121,7 @@ void SkinnedMainWindow::AlwaysOnTopClicked() {
         if (kind == SecondaryWindow::Lyrics) order = order || LyricsWindowInUse();
         if (order) {
             host_.SetWindowOrder(window, mode);
-        } else if (!window->isVisible()) {
+        } else {
             window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
         }
     }

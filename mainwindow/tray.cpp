@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSystemTrayIcon>
 
 #include "mainwindow/skinned_main_window.h"
 #include "mainwindow/tray_tip.h"
+#include "platform/app_icon.h"
 #include "player/player.h"
 
 namespace quorvex::mainwindow {
@@ -15,39 +14,11 @@ namespace quorvex::mainwindow {
 namespace {
 // How often the notification area is looked for while the program sits in it.
 constexpr int kTrayWatchMs = 1000;
-
-QPixmap DrawnIcon(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size / 16.0;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1e, 0x3c, 0x78));
-    p.drawRoundedRect(QRectF(0.5 * s, 0.5 * s, 15 * s, 15 * s), 3 * s, 3 * s);
-    // A quaver: head, stem and flag.
-    p.setBrush(QColor(0xf0, 0xf0, 0xf0));
-    p.drawEllipse(QRectF(3.5 * s, 9.5 * s, 5 * s, 4 * s));
-    p.drawRect(QRectF(7.2 * s, 3 * s, 1.3 * s, 8.5 * s));
-    QPainterPath flag;
-    flag.moveTo(8.5 * s, 3 * s);
-    flag.cubicTo(10 * s, 5 * s, 12.5 * s, 5.5 * s, 11.5 * s, 9 * s);
-    flag.cubicTo(11.2 * s, 7 * s, 10 * s, 6.5 * s, 8.5 * s, 6.2 * s);
-    flag.closeSubpath();
-    p.drawPath(flag);
-    return pm;
-}
 }  // namespace
-
-QIcon ProgramIcon(const QWidget& window) {
-    if (!window.windowIcon().isNull()) return window.windowIcon();
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(DrawnIcon(size));
-    return icon;
-}
 
 WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
     : p_(player), window_(window), icon_(new QSystemTrayIcon(&window)) {
+    icon_->setIcon(platform::ApplicationIcon());
     icon_->setContextMenu(window.TrayMenu());
     // Left click: back from the tray. The right button's menu is the
     // icon's context menu, opened at the pointer by the notification area.
@@ -94,7 +65,6 @@ void WindowTray::MinimiseToTray() {
         return;
     }
     window_.hide();
-    icon_->setIcon(ProgramIcon(window_));
     icon_->setToolTip(tip);
     icon_->show();
     place_ = Place::InTray;

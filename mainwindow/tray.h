@@ -16,7 +16,6 @@
 // goes away while the program sits in it.
 #pragma once
 
-#include <QIcon>
 #include <QObject>
 #include <QTimer>
 
@@ -64,10 +63,6 @@ class WindowTray : public QObject {
     // While in the tray: notices the notification area going away.
     QTimer trayWatch_;
 };
-
-// The icon of the program: the main window's icon when one is set, else a
-// small drawn one.
-QIcon ProgramIcon(const QWidget& window);
 
 // Sets the hooks' tray entries (MinimiseToTray, RestoreFromTray,
 // RemoveTrayIcon) and adds the tip to the player's UpdateTrayTip call,

@@ -9,8 +9,8 @@
 
 namespace quorvex::playlist {
 
-inline constexpr char kMediaFilter[] =
-    "*.mp1;*.mp2;*.mp3;*.mpg;*.rmp;*.wav;*.mid;*.rmi;*.cda;*.wma;" QUORVEX_CODED_PATTERN;
+// The player's playable-file pattern.
+using player::kMediaFilter;
 
 // Longer than four characters (or a base name before a shorter extension)
 // and its last four characters occur somewhere

@@ -28,15 +28,6 @@ namespace quorvex::settings {
 
 namespace {
 
-// Runs `then` after what the handler did so far.
-template <typename Handler, typename Then>
-void After(Handler& handler, Then then) {
-    handler = [first = std::move(handler), then = std::move(then)](auto... args) {
-        if (first) first(args...);
-        then();
-    };
-}
-
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 // Label1 and Label2 share the label table with the SubLabels.
@@ -367,38 +358,24 @@ void FormOpt::WatchControls() {
     // The labels follow the events their texts belong to: the rate and
     // intro-step bars on a change, the pitch, speed and intro-time bars also
     // while the thumb moves.
-    auto label = [self](int n, QString (*text)(int), const ScrollBar& bar) {
-        return [self, n, text, &bar] {
+    for (const BarLabel& l : BarLabels()) {
+        auto show = [self, n = l.n, text = l.text, &bar = l.bar] {
             if (self) self->labels_[n]->setText(text(bar.value()));
         };
-    };
-    After(c_.HScroll7.onChange, label(33, SpeedWord, c_.HScroll7));
-    After(c_.HScroll5.onChange, label(6, SpeedWord, c_.HScroll5));
-    After(c_.HScroll6.onChange, label(3, SpeedWord, c_.HScroll6));
-    After(c_.HScroll1.onChange, label(8, IntroStepLabel, c_.HScroll1));
-    const struct {
-        int n;
-        QString (*text)(int);
-        ScrollBar& bar;
-    } following[4] = {{14, PercentLabel, c_.HScroll2},
-                      {16, PercentLabel, c_.HScroll3},
-                      {18, FactorLabel, c_.HScroll8},
-                      {12, SecondsLabel, c_.HScroll4}};
-    for (const auto& f : following) {
-        After(f.bar.onChange, label(f.n, f.text, f.bar));
-        After(f.bar.onScroll, label(f.n, f.text, f.bar));
+        After(l.bar.onChange, show);
+        if (l.followsThumb) After(l.bar.onScroll, show);
     }
 }
 
+std::vector<FormOpt::BarLabel> FormOpt::BarLabels() {
+    return {{33, SpeedWord, c_.HScroll7, false},     {6, SpeedWord, c_.HScroll5, false},
+            {3, SpeedWord, c_.HScroll6, false},      {8, IntroStepLabel, c_.HScroll1, false},
+            {14, PercentLabel, c_.HScroll2, true},   {16, PercentLabel, c_.HScroll3, true},
+            {18, FactorLabel, c_.HScroll8, true},    {12, SecondsLabel, c_.HScroll4, true}};
+}
+
 void FormOpt::SetLabels() {
-    labels_[33]->setText(SpeedWord(c_.HScroll7.value()));
-    labels_[6]->setText(SpeedWord(c_.HScroll5.value()));
-    labels_[3]->setText(SpeedWord(c_.HScroll6.value()));
-    labels_[8]->setText(IntroStepLabel(c_.HScroll1.value()));
-    labels_[14]->setText(PercentLabel(c_.HScroll2.value()));
-    labels_[16]->setText(PercentLabel(c_.HScroll3.value()));
-    labels_[18]->setText(FactorLabel(c_.HScroll8.value()));
-    labels_[12]->setText(SecondsLabel(c_.HScroll4.value()));
+    for (const BarLabel& l : BarLabels()) labels_[l.n]->setText(l.text(l.bar.value()));
 }
 
 void FormOpt::Sync() {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <map>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -86,6 +87,14 @@ class FormOpt : public QWidget {
     void BuildPlaybackPage();
     void BuildExtendedPage();
     void WatchControls();
+    // A label that shows a scroll bar's value, and whether it follows the thumb.
+    struct BarLabel {
+        int n;
+        QString (*text)(int);
+        ScrollBar& bar;
+        bool followsThumb;
+    };
+    std::vector<BarLabel> BarLabels();
     void SetLabels();
     // Shows every control's value and enabled state.
     void Sync();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace quorvex::settings {
@@ -20,6 +21,16 @@ inline void SetEnabledFlag(bool& flag, bool on, const std::function<void()>& not
     if (flag == on) return;
     flag = on;
     if (notify) notify();
+}
+
+// Chains `then` after what a control's handler did so far (any handler
+// signature; `then` takes no arguments).
+template <typename Handler, typename Then>
+void After(Handler& handler, Then then) {
+    handler = [first = std::move(handler), then = std::move(then)](auto... args) {
+        if (first) first(args...);
+        then();
+    };
 }
 
 class CheckBox {

@@ -62,10 +62,8 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
         mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         volumeChanged();
     };
-    hooks.player.SetVolume = [&s, &p, &mainWindow, volumeChanged](int percent) {
-        if (!s.volume.SetPercent(percent)) return;
-        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
-        volumeChanged();
+    hooks.player.SetVolume = [&s](int percent) {
+        if (s.volume.SetPercent(percent)) s.volume.onVolumeChanged();
     };
     auto drag = [&s, &mainWindow, bar, volumeChanged](QPoint pos) {
         if (!s.volume.Live()) return;

@@ -39,6 +39,10 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs, SampleFormat f
                            {SND_PCM_FORMAT_S24_3LE, SampleFormat::S32, true}};
     const Choice plain{SND_PCM_FORMAT_S16_LE, SampleFormat::S16, false};
     Choice chosen = plain;
+    auto setParams = [&](snd_pcm_format_t f) {
+        return snd_pcm_set_params(pcm_, f, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
+                                  static_cast<unsigned>(rate), 1, static_cast<unsigned>(bufferMs) * 1000u);
+    };
     err = -EINVAL;
     snd_pcm_hw_params_t* any = nullptr;
     snd_pcm_hw_params_alloca(&any);
@@ -46,8 +50,7 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs, SampleFormat f
         for (const Choice& c : deep) {
             // Asked first, so that a refusal is not reported on stderr.
             if (snd_pcm_hw_params_test_format(pcm_, any, c.alsa) < 0) continue;
-            err = snd_pcm_set_params(pcm_, c.alsa, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
-                                     static_cast<unsigned>(rate), 1, static_cast<unsigned>(bufferMs) * 1000u);
+            err = setParams(c.alsa);
             if (err == 0) {
                 chosen = c;
                 break;
@@ -55,9 +58,7 @@ OpenResult AlsaOutput::open(int rate, int channels, int bufferMs, SampleFormat f
             if (err == -EBUSY) break;
         }
     }
-    if (err < 0 && err != -EBUSY)
-        err = snd_pcm_set_params(pcm_, plain.alsa, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
-                                 static_cast<unsigned>(rate), 1, static_cast<unsigned>(bufferMs) * 1000u);
+    if (err < 0 && err != -EBUSY) err = setParams(plain.alsa);
     if (err < 0) {
         lastError_ = std::string("snd_pcm_set_params: ") + snd_strerror(err);
         snd_pcm_close(pcm_);
@@ -117,10 +118,6 @@ void AlsaOutput::close() {
     bufferFrames_ = 0;
     periodFrames_ = 0;
     paused_ = false;
-}
-
-const char* AlsaOutput::deviceFormat() const {
-    return format_ == SampleFormat::S16 ? "S16_LE" : packed24_ ? "S24_3LE" : "S32_LE";
 }
 
 long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {

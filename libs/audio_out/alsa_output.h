@@ -37,8 +37,6 @@ public:
     void setPaused(bool paused) override;
     bool canPause() const override { return canPause_; }
     const char* backend() const override { return "alsa"; }
-    // The device's sample format name ("S16_LE", "S32_LE", "S24_3LE"), for logs and tests.
-    const char* deviceFormat() const;
 
 protected:
     long writeFrames(const void* samples, long frames, int timeoutMs) override;

@@ -18,6 +18,23 @@ lyrics_window_geometry() {
   echo "$geo"
 }
 
+# shoot_window NAME SECONDS LEFT TOP RIGHT BOTTOM OUT: once the window shows,
+# waits SECONDS and grabs it with the margins given around it (the frame);
+# prints a note instead when it never shows.
+shoot_window() {
+  local name=$1 seconds=$2 left=$3 top=$4 right=$5 bottom=$6 png=$7 geo
+  geo=$(lyrics_window_geometry "$name")
+  if [ -z "$geo" ]; then
+    echo "the $name window did not show: shot $(basename "$png") skipped"
+    return 0
+  fi
+  sleep "$seconds"
+  geo=$(lyrics_window_geometry "$name")
+  set -- $geo
+  DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bin/quorvex_screen_grab" \
+    $(($1 - left)) $(($2 - top)) $(($3 + left + right)) $(($4 + top + bottom)) "$png"
+}
+
 lyrics_shots() {
   local exe="$build/bin/quorvex" sample="$build/bin/sample/sample.mp3"
   [ -x "$exe" ] && [ -f "$sample" ] || { echo "no quorvex or sample: lyrics shots skipped"; return 0; }
@@ -34,7 +51,7 @@ lyrics_shots() {
     export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$home/asound.conf
     device=quorvex_shots
   fi
-  local skin name geo pid
+  local skin name pid
   for skin in default slate; do
     [ -f "$prog/skin/$skin/$skin.tsk" ] || continue
     # The lyrics window beside the main window, 5 lines at its default size.
@@ -46,17 +63,8 @@ lyrics_shots() {
     # The main window's caption follows the track while it plays.
     name="Morning Window／Quorvex Project"
     [ "$skin" = default ] && name="Quorvex - Lyrics"
-    geo=$(lyrics_window_geometry "$name")
-    if [ -z "$geo" ]; then
-      echo "the $name window did not show: lyrics shot of $skin skipped"
-    else
-      # 10.6 s in: the third line ("Light on the window, ...") is half sung.
-      sleep 10.6
-      geo=$(lyrics_window_geometry "$name")
-      set -- $geo
-      DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bin/quorvex_screen_grab" \
-        $(($1 - 8)) $(($2 - 30)) $(($3 + 16)) $(($4 + 38)) "$out/lyrics_${skin}_playing.png"
-    fi
+    # 10.6 s in: the third line ("Light on the window, ...") is half sung.
+    shoot_window "$name" 10.6 8 30 8 8 "$out/lyrics_${skin}_playing.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done

@@ -4,7 +4,7 @@
 # sample (visualization and labels moving). Runs on an X server of its own
 # (the window is twice as large). Expects $build, $home, $out and
 # start_display of screenshots.sh, and runs after lyrics_shots.sh (its
-# program folder and lyrics_window_geometry).
+# program folder and shoot_window).
 
 scaled_shots() {
   local dir="$out/scale2" display
@@ -14,7 +14,7 @@ scaled_shots() {
     "$build/bin/quorvex_window_preview" "$dir"
 
   # The program folder lyrics_shots made: skins, libraries and the sample.
-  local prog="$home/lyrics_program" device=null pid geo skin
+  local prog="$home/lyrics_program" device=null pid skin
   [ -x "$build/bin/quorvex" ] && [ -f "$prog/sample/sample.mp3" ] ||
     { echo "no program folder with the sample: scaled program shots skipped"; return 0; }
   [ -n "${ALSA_CONFIG_PATH:-}" ] && device=quorvex_shots
@@ -25,16 +25,7 @@ scaled_shots() {
     DISPLAY=$display QT_QPA_PLATFORM=xcb QUORVEX_HOME=$prog QUORVEX_ALSA_DEVICE=$device \
       "$build/bin/quorvex" "$prog/sample/sample.mp3" /p >/dev/null 2>&1 &
     pid=$!
-    geo=$(lyrics_window_geometry "Morning Window／Quorvex Project")
-    if [ -z "$geo" ]; then
-      echo "the scaled main window did not show: shot of $skin skipped"
-    else
-      sleep 4
-      geo=$(lyrics_window_geometry "Morning Window／Quorvex Project")
-      set -- $geo
-      DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bin/quorvex_screen_grab" \
-        $(($1 - 8)) $(($2 - 8)) $(($3 + 16)) $(($4 + 16)) "$dir/program_${skin}_playing.png"
-    fi
+    shoot_window "Morning Window／Quorvex Project" 4 8 8 8 8 "$dir/program_${skin}_playing.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done

@@ -139,12 +139,12 @@ int32_t Engine::fileType(const char* path) {
     if (!path || !*path) return -1;
     Container kind = Container::None;
     if (!OpenSource(path, 0, &kind, false)) return -1;
+    if (kind == Container::Coded) return (internal::CodedTagFlags(path) | VBMP3_FT_CODED) & 0x7FFFFFFF;
     int32_t flags = internal::TagFlags(path);
     switch (kind) {
         case Container::Rmp: flags |= VBMP3_FT_RMP; break;
         case Container::WaveMpeg: flags |= VBMP3_FT_WAVE_MPEG; break;
         case Container::WavePcm: flags |= VBMP3_FT_PCM; break;
-        case Container::Coded: flags = internal::CodedTagFlags(path) | VBMP3_FT_CODED; break;
         default: break;
     }
     return flags & 0x7FFFFFFF;
