@@ -16,9 +16,8 @@ QString WithoutTrailingSlash(QString path) {
 
 QString WithSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
-bool ProgramFolderWritable() {
-    const QByteArray folder = QFile::encodeName(ProgramFolder());
-    return access(folder.constData(), W_OK | X_OK) == 0;
+bool Writable(const QString& folder) {
+    return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -42,7 +41,8 @@ QString UserFolder() {
 }
 
 QString WritableFolder() {
-    if (ProgramFolderWritable()) return ProgramFolder();
+    const QString program = ProgramFolder();
+    if (Writable(program)) return program;
     const QString user = UserFolder();
     QDir().mkpath(user);
     return user;
@@ -51,9 +51,10 @@ QString WritableFolder() {
 QString WritableFile(const QString& name) { return WithSlash(WritableFolder()) + name; }
 
 QStringList SkinRoots() {
+    const QString program = ProgramFolder();
     QStringList roots;
-    if (WritableFolder() != ProgramFolder()) roots << WithSlash(UserFolder()) + "skin/";
-    roots << ProgramFile(QStringLiteral("skin/"));
+    if (!Writable(program)) roots << WithSlash(UserFolder()) + "skin/";
+    roots << WithSlash(program) + "skin/";
     return roots;
 }
 
