@@ -168,7 +168,7 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     mpris.openFile = [&program](const QString& path) {
         TakeHandedCommandLine(program, {QDir::currentPath(), {path}});
     };
-    AttachMpris(program.hooks(), mpris);
+    AttachMpris(program.player(), mpris);
     program.Load(arguments);
     if (program.unloaded()) return 0;  // asked to end while starting
     QObject::connect(&handover, &HandoverServer::received, &program,

@@ -145,48 +145,32 @@ int64_t MprisControl::positionUs() const {
 
 bool MprisControl::converting() const { return Converting(p_.state().PlayState); }
 
+// The converter holds the player: the transport commands wait for it.
 void MprisControl::Play() {
-    auto& st = p_.state();
-    if (converting()) return;
-    if (st.PlayState == kPaused) {
-        p_.TogglePause();
-    } else if (st.PlayState == kStopped && !st.CurrentFile.isEmpty()) {
-        st.TrackFromList = 1;
-        p_.PlayTrack();
-    }
+    if (!converting()) p_.PlayOrResume();
 }
 
-void MprisControl::Pause() {
-    if (p_.state().PlayState == kPlaying) p_.TogglePause();
-}
+void MprisControl::Pause() { p_.PauseIfPlaying(); }
 
 void MprisControl::PlayPause() {
     const int16_t s = p_.state().PlayState;
     if (s == kPlaying || s == kPaused) {
-        p_.TogglePause();
+        p_.PauseOrResume();
     } else {
         Play();
     }
 }
 
 void MprisControl::Stop() {
-    auto& st = p_.state();
-    if (converting() || st.PlayState == kStopped) return;
-    p_.StopTrack();
-    p_.ResetSpeed();
-    st.TrackFromList = 0;
+    if (!converting()) p_.Stop();
 }
 
 void MprisControl::Next() {
-    if (converting() || !p_.hooks().player.NextTrack) return;
-    p_.state().TrackFromList = 1;
-    p_.hooks().player.NextTrack();
+    if (!converting()) p_.Next();
 }
 
 void MprisControl::Previous() {
-    if (converting() || !p_.hooks().player.PreviousTrack) return;
-    p_.state().TrackFromList = 2;
-    p_.hooks().player.PreviousTrack();
+    if (!converting()) p_.Previous();
 }
 
 // The player seeks in whole seconds, as the seek bar does.
@@ -237,8 +221,7 @@ void MprisControl::SetShuffle(bool shuffle) {
 
 void MprisControl::SetVolume(double volume) {
     const int percent = VolumePercentOf(volume);
-    const auto& set = p_.hooks().player.SetVolume;
-    if (percent >= 0 && set) set(percent);
+    if (percent >= 0) p_.SetVolume(percent);
 }
 
 }  // namespace quorvex::app

@@ -270,12 +270,13 @@ void MprisService::OpenUri(const QString& uri) {
     if (!path.isEmpty() && openFile) openFile(path);
 }
 
-void AttachMpris(player::Hooks& hooks, MprisService& service) {
-    player::AddStep(hooks.player.TrackChanged, [&service] { service.TrackChanged(); });
-    player::AddStep(hooks.player.StatusShown, [&service] { service.Changed(); });
-    player::AddStep(hooks.player.Seeked, [&service] { service.EmitSeeked(); });
-    player::AddStep(hooks.player.PlayModeChanged, [&service] { service.Changed(); });
-    player::AddStep(hooks.player.VolumeChanged, [&service] { service.Changed(); });
+void AttachMpris(player::Player& player, MprisService& service) {
+    using player::Player;
+    QObject::connect(&player, &Player::trackChanged, &service, &MprisService::TrackChanged);
+    QObject::connect(&player, &Player::statusShown, &service, &MprisService::Changed);
+    QObject::connect(&player, &Player::seeked, &service, &MprisService::EmitSeeked);
+    QObject::connect(&player, &Player::playModeChanged, &service, &MprisService::Changed);
+    QObject::connect(&player, &Player::volumeChanged, &service, &MprisService::Changed);
 }
 
 }  // namespace quorvex::app

@@ -75,6 +75,6 @@ class MprisService : public QObject {
 
 // Keeps the service current: every shown status, track change, play mode
 // change and volume change.
-void AttachMpris(player::Hooks& hooks, MprisService& service);
+void AttachMpris(player::Player& player, MprisService& service);
 
 }  // namespace quorvex::app

@@ -25,9 +25,8 @@ namespace quorvex::app {
 struct ProgramWindows::Parts {
     Parts(Program& program, platform::Shell& shell)
         : player(program.player()),
-          playerAdapter(player),
           host(player, shell),
-          window(playerAdapter, host),
+          window(player, host),
           view(window),
           tray(player, window),
           listWindow(lists, playlist::MakeWindowPort(player)),
@@ -38,7 +37,6 @@ struct ProgramWindows::Parts {
           lyricsWindow(player, lyrics::MainWindowOf(window)) {}
 
     player::Player& player;
-    mainwindow::PlayerAdapter playerAdapter;
     mainwindow::HostAdapter host;
     mainwindow::SkinnedMainWindow window;
     mainwindow::MainViewAdapter view;
@@ -62,7 +60,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     // Each window or subsystem sets the hook entries it serves; the order of
     // the steps is app::Program's, not the order of these calls.
     mainwindow::AttachMainWindow(hooks, p, s.window, s.view);
-    mainwindow::AttachTray(hooks, s.tray);
+    mainwindow::AttachTray(hooks, p, s.tray);
     playlist::AttachPlaylists(hooks, s.lists, p, platform::ProgramRandom());
     playlist::BindSaveDialog(s.lists, shell);
     playlist::AttachPlaylistWindow(hooks, s.listWindow, p, &s.window);

@@ -277,8 +277,7 @@ void Converter::Finish() {
     c_.destination.clear();
     c_.command4Enabled = false;
     Changed();
-    const auto& refresh = player_.hooks().player.RefreshFolderList;
-    if (refresh) refresh();
+    emit player_.folderContentsChanged();
     player_.LoadTrack();
 }
 

@@ -31,7 +31,8 @@ void AttachConverter(player::Hooks& hooks, player::Player& player, platform::She
         a->encoder->getUnitStates(&states);  // asked once; the answer is not used
     };
     hooks.ticks.EncodeProgress = [a] { a->converter.EncodeProgressTick(); };
-    hooks.player.ConversionDone = [a] { a->converter.DecodingDone(); };
+    QObject::connect(&player, &player::Player::conversionDecoded, &parent,
+                     [a] { a->converter.DecodingDone(); });
     player::AddModal(hooks.windows, player::SecondaryWindow::Converter, [a, &parent] {
         if (a->window) return;
         FormConv form(a->converter, &parent);

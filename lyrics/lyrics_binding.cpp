@@ -28,15 +28,15 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });
     hooks.ticks.Lyrics = [&w] { w.DrawLyrics(); };
 
-    player::PlayerCalls& calls = hooks.player;
-    calls.FindLyrics = [&w, &p] {
+    using player::Player;
+    QObject::connect(&p, &Player::lyricsWanted, &w, [&w, &p] {
         SourceContext c{p.decoder(), p.state(), p.options().FormOpt, p.view(),
                         [&w](const QString& text) { w.SetText2(text); }};
         FindLyrics(c);
-    };
-    calls.ArrangeLyrics = [&w] { w.Arrange(false); };
-    calls.HideLyricsWindow = [&w] { w.hide(); };
-    calls.ClearLyricsPictures = [&w] { w.ClearPictures(); };
+    });
+    QObject::connect(&p, &Player::lyricsLayoutWanted, &w, [&w] { w.Arrange(false); });
+    QObject::connect(&p, &Player::lyricsNotUsed, &w, &QWidget::hide);
+    QObject::connect(&p, &Player::displayCleared, &w, [&w] { w.ClearPictures(); });
     hooks.windows.ArrangeLyrics = [&w](bool force) { w.Arrange(force); };
     hooks.windows.ClearLyricsWindow = [&w] { w.ClearWindow(); };
     hooks.windows.StepLyricsColors = [&w] { w.StepLyricsColors(); };

@@ -29,13 +29,6 @@ bool Inside(const QWidget* w, QPoint p) {
 }
 }  // namespace
 
-void SkinnedMainWindow::ResetSpeed() {
-    player::UndoPitchModeCalls(
-        player_.PitchMode(), [this](int32_t percent) { player_.SetPitch(percent); },
-        [this](int32_t step, int32_t base) { player_.SetStepPitch(step, base); });
-    player_.SetPitchMode(0);
-}
-
 void SkinnedMainWindow::cmdPicture_MouseDown(int i, Qt::MouseButton button) {
     if (button == Qt::LeftButton && !ButtonBusy()) cmd_[i]->SetDown(true);
 }
@@ -52,25 +45,16 @@ void SkinnedMainWindow::cmdPicture_MouseUp(int i, Qt::MouseButton button, QPoint
         SetButtonBusy(true);
         switch (i) {
             case 0:
-                if (player_.PlayState() == 0) {
-                    player_.SetTrackFromList(1);
-                    player_.PlayTrack();
-                } else {
-                    player_.StopTrack();
-                    ResetSpeed();
-                    player_.SetTrackFromList(0);
-                }
+                player_.PlayOrStop();
                 break;
             case 1:
-                if (player_.PlayState() == 1 || player_.PlayState() == 2) player_.TogglePause();
+                player_.PauseOrResume();
                 break;
             case 2:
-                player_.SetTrackFromList(2);
-                player_.PreviousTrack();
+                player_.Previous();
                 break;
             case 3:
-                player_.SetTrackFromList(1);
-                player_.NextTrack();
+                player_.Next();
                 break;
             case 4:
                 player_.ToggleLowPitch();
@@ -147,30 +131,21 @@ void SkinnedMainWindow::Picture5_MouseUp(Qt::MouseButton button, QPoint pos) {
     if (button == Qt::LeftButton) {
         switch (g) {
             case PanelGesture::Click:
-                if (state == 0) {
-                    player_.SetTrackFromList(1);
-                    player_.PlayTrack();
-                } else {
-                    ResetSpeed();
-                    player_.SetTrackFromList(0);
-                    player_.StopTrack();
-                }
+                player_.PlayOrStop();
                 break;
             case PanelGesture::DragRight:
             case PanelGesture::DragUp:
-                player_.SetTrackFromList(1);
-                player_.NextTrack();
+                player_.Next();
                 break;
             case PanelGesture::DragLeft:
             case PanelGesture::DragDown:
-                player_.SetTrackFromList(2);
-                player_.PreviousTrack();
+                player_.Previous();
                 break;
         }
         return;
     }
     if (g == PanelGesture::Click) {
-        if (state == 1 || state == 2) player_.TogglePause();
+        player_.PauseOrResume();
         return;
     }
     if (state != 1) return;
@@ -179,7 +154,7 @@ void SkinnedMainWindow::Picture5_MouseUp(Qt::MouseButton button, QPoint pos) {
             player_.ToggleDoubleSpeed();
             break;
         case PanelGesture::DragLeft:
-            ResetSpeed();
+            player_.ResetSpeed();
             ShowStatus(0);
             break;
         case PanelGesture::DragUp:
@@ -222,9 +197,8 @@ void SkinnedMainWindow::mainLabel_MouseUp(int i, Qt::MouseButton button) {
         host_.SetTimeMode(host_.TimeMode() == 0 ? 1 : 0);
         ShowTime(player_.PlayPosSec());
     } else if (i == 8) {
-        const auto mode = static_cast<int16_t>((player_.PlayMode() + 1) % 4);
-        player_.SetPlayMode(mode);
-        const QString name = player::PlayModeName(mode);
+        player_.StepPlayMode();
+        const QString name = player::PlayModeName(player_.PlayMode());
         if (!name.isEmpty()) panel_.SetLabel(8, name);
     }
 }
@@ -306,25 +280,16 @@ void SkinnedMainWindow::HandleKeyDown(int key, int shift) {
     host_.SetKeyLatch(keys.KeyLatch);
     switch (hotKey) {
         case HotKey::Play:
-            if (player_.PlayState() == 0) {
-                player_.SetTrackFromList(1);
-                player_.PlayTrack();
-            }
+            player_.PlayIfStopped();
             break;
         case HotKey::Stop:
-            if (player_.PlayState() != 0) {
-                ResetSpeed();
-                player_.SetTrackFromList(0);
-                player_.StopTrack();
-            }
+            player_.Stop();
             break;
         case HotKey::Previous:
-            player_.SetTrackFromList(2);
-            player_.PreviousTrack();
+            player_.Previous();
             break;
         case HotKey::Next:
-            player_.SetTrackFromList(1);
-            player_.NextTrack();
+            player_.Next();
             break;
         case HotKey::None:
             break;

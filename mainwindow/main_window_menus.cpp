@@ -191,23 +191,16 @@ void SkinnedMainWindow::MenuTrayClick(int index) {
             host_.RestoreFromTray();
             break;
         case 2:
-            player_.SetTrackFromList(1);
-            player_.PlayTrack();
+            player_.Play();
             break;
         case 3:
-            if (player_.PlayState() > 0) {
-                ResetSpeed();
-                player_.SetTrackFromList(0);
-                player_.StopTrack();
-            }
+            player_.Stop();
             break;
         case 4:
-            player_.SetTrackFromList(1);
-            player_.NextTrack();
+            player_.Next();
             break;
         case 5:
-            player_.SetTrackFromList(2);
-            player_.PreviousTrack();
+            player_.Previous();
             break;
         case 7:
             host_.RemoveTrayIcon();

@@ -10,37 +10,6 @@
 
 namespace quorvex::mainwindow {
 
-int16_t PlayerAdapter::PlayState() const { return p_.state().PlayState; }
-int16_t PlayerAdapter::PitchMode() const { return p_.state().PitchMode; }
-void PlayerAdapter::SetPitchMode(int16_t mode) { p_.state().PitchMode = mode; }
-int16_t PlayerAdapter::FileType() const { return p_.state().FileType; }
-int32_t PlayerAdapter::TrackLenSec() const { return p_.state().TrackLenSec; }
-int32_t PlayerAdapter::PlayPosSec() const { return p_.state().PlayPosSec; }
-int16_t PlayerAdapter::LyricsPresent() const { return p_.state().LyricsPresent; }
-void PlayerAdapter::SetTrackFromList(int16_t value) { p_.state().TrackFromList = value; }
-int16_t PlayerAdapter::PlayMode() const { return p_.state().PlayMode; }
-void PlayerAdapter::SetPlayMode(int16_t mode) { p_.SetPlayMode(mode); }
-void PlayerAdapter::PlayTrack() { p_.PlayTrack(); }
-void PlayerAdapter::StopTrack() { p_.StopTrack(); }
-void PlayerAdapter::TogglePause() { p_.TogglePause(); }
-void PlayerAdapter::ToggleHighPitch() { p_.ToggleHighPitch(); }
-void PlayerAdapter::ToggleLowPitch() { p_.ToggleLowPitch(); }
-void PlayerAdapter::ToggleDoubleSpeed() { p_.ToggleDoubleSpeed(); }
-void PlayerAdapter::NextTrack() {
-    if (p_.hooks().player.NextTrack) p_.hooks().player.NextTrack();
-}
-void PlayerAdapter::PreviousTrack() {
-    if (p_.hooks().player.PreviousTrack) p_.hooks().player.PreviousTrack();
-}
-void PlayerAdapter::SeekToPosition(int32_t x, int32_t width) { p_.SeekToPosition(x, width); }
-void PlayerAdapter::DropFile(const QString& path, bool playOnce) {
-    p_.DropFiles({path}, playOnce ? player::DropTarget::Button : player::DropTarget::WindowBody);
-}
-void PlayerAdapter::SetPitch(int32_t percent) { p_.decoder().setPitch(percent); }
-void PlayerAdapter::SetStepPitch(int32_t step, int32_t base) {
-    p_.decoder().setStepPitch(step, base);
-}
-
 int16_t HostAdapter::TitleMode() const { return p_.shared().TitleMode; }
 void HostAdapter::SetTitleMode(int16_t mode) { p_.shared().TitleMode = mode; }
 int16_t HostAdapter::TimeMode() const { return p_.shared().TimeMode; }
@@ -207,20 +176,21 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     };
     hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
     hooks.ticks.TitleAnimation = [&window] { window.Timer3Tick(); };
-    player::PlayerCalls& calls = hooks.player;
-    calls.SetMenuChecked = [&window](int index, bool on) {
+    using player::Player;
+    QObject::connect(&player, &Player::menuCheckChanged, &window, [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setChecked(on);
-    };
-    calls.SetMenuEnabled = [&window](int index, bool on) {
+    });
+    QObject::connect(&player, &Player::menuEnabledChanged, &window, [&window](int index, bool on) {
         if (QAction* a = window.MenuMain(index)) a->setEnabled(on);
-    };
+    });
     // The caption (the task bar's text) follows the track; AttachTray adds
     // the tray tip.
-    calls.UpdateTrayTip = [&window](const QString& title, const QString& artist) {
-        window.setWindowTitle(title.isEmpty() && artist.isEmpty()
-                                  ? QStringLiteral("Quorvex")
-                                  : title + QStringLiteral("／") + artist);
-    };
+    QObject::connect(&player, &Player::trackTitleChanged, &window,
+                     [&window](const QString& title, const QString& artist) {
+                         window.setWindowTitle(title.isEmpty() && artist.isEmpty()
+                                                   ? QStringLiteral("Quorvex")
+                                                   : title + QStringLiteral("／") + artist);
+                     });
     settings::OptionsWindow& fo = player.options().FormOpt;
     settings::CheckBox& check7 = fo.Check7;
     check7.onClick = [&window, &check7] { window.ApplyPanelMode(check7.ticked()); };

@@ -1,13 +1,12 @@
 // Connects the skinned main window to the program. The window is written
-// against two interfaces (PlayerActions, MainWindowHost) so that its tests
-// run with fakes; the adapters here implement them over the player, its
-// state and option controls, its timers, the hooks' window services and the
-// shell. The application creates one of each adapter, hands the first two
-// to SkinnedMainWindow and attaches the window with AttachMainWindow.
+// against player::Transport (the player itself) and MainWindowHost so that
+// its tests run with fakes; HostAdapter implements the host over the
+// player's shared state and option controls, its timers, the hooks' window
+// services and the shell. The application hands the player and a
+// HostAdapter to SkinnedMainWindow and attaches it with AttachMainWindow.
 #pragma once
 
 #include "mainwindow/main_window_host.h"
-#include "mainwindow/player_actions.h"
 #include "player/main_view.h"
 
 class QTimer;
@@ -26,37 +25,6 @@ class SkinnedMainWindow;
 
 // The message shown when no browser can be started for the help page.
 QString HelpBrowserMissingText(const QString& path);
-
-class PlayerAdapter : public PlayerActions {
-  public:
-    explicit PlayerAdapter(player::Player& player) : p_(player) {}
-
-    int16_t PlayState() const override;
-    int16_t PitchMode() const override;
-    void SetPitchMode(int16_t mode) override;
-    int16_t FileType() const override;
-    int32_t TrackLenSec() const override;
-    int32_t PlayPosSec() const override;
-    int16_t LyricsPresent() const override;
-    void SetTrackFromList(int16_t value) override;
-    int16_t PlayMode() const override;
-    void SetPlayMode(int16_t mode) override;
-    void PlayTrack() override;
-    void StopTrack() override;
-    void TogglePause() override;
-    void ToggleHighPitch() override;
-    void ToggleLowPitch() override;
-    void ToggleDoubleSpeed() override;
-    void NextTrack() override;
-    void PreviousTrack() override;
-    void SeekToPosition(int32_t x, int32_t width) override;
-    void DropFile(const QString& path, bool playOnce) override;
-    void SetPitch(int32_t percent) override;
-    void SetStepPitch(int32_t step, int32_t base) override;
-
-  private:
-    player::Player& p_;
-};
 
 class HostAdapter : public MainWindowHost {
   public:

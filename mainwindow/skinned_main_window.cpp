@@ -50,7 +50,7 @@ class SkinnedMainWindow::Environment : public PanelEnvironment {
     SkinnedMainWindow& w_;
 };
 
-SkinnedMainWindow::SkinnedMainWindow(PlayerActions& player, MainWindowHost& host, QWidget* parent)
+SkinnedMainWindow::SkinnedMainWindow(player::Transport& player, MainWindowHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       player_(player),
       host_(host),

@@ -1,7 +1,7 @@
 // FormTop: the frameless skinned main window. The skin (Skin, LoadSkin)
 // places its labels, buttons and pictures; the display panel holds the
 // texts; the handlers turn buttons, gestures, label clicks, hot keys and
-// menus into player operations through PlayerActions and MainWindowHost.
+// menus into the player's commands (player::Transport) and MainWindowHost.
 #pragma once
 
 #include <QImage>
@@ -14,7 +14,7 @@
 #include "mainwindow/display_panel.h"
 #include "mainwindow/input_rules.h"
 #include "mainwindow/main_window_host.h"
-#include "mainwindow/player_actions.h"
+#include "player/transport.h"
 #include "mainwindow/skin.h"
 #include "platform/canvas.h"
 
@@ -35,7 +35,7 @@ class SkinTextLabel;
 class SkinnedMainWindow : public QWidget {
     Q_OBJECT
   public:
-    SkinnedMainWindow(PlayerActions& player, MainWindowHost& host, QWidget* parent = nullptr);
+    SkinnedMainWindow(player::Transport& player, MainWindowHost& host, QWidget* parent = nullptr);
     ~SkinnedMainWindow() override;
 
     // Loads the skin file at path (ChooseSkinFile picks it): the layout,
@@ -149,12 +149,11 @@ class SkinnedMainWindow : public QWidget {
     void mainLabel_MouseUp(int i, Qt::MouseButton button);
     void AlwaysOnTopClicked();
 
-    void ResetSpeed();
     void ShowWithWindowOrder(QWidget* window);
     void TogglePlaylistWindow(bool byFlag);
     void StartConverter();
 
-    PlayerActions& player_;
+    player::Transport& player_;
     MainWindowHost& host_;
     std::unique_ptr<Environment> env_;
     DisplayPanel panel_;

@@ -132,16 +132,13 @@ bool WindowTray::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void AttachTray(player::Hooks& hooks, WindowTray& tray) {
+void AttachTray(player::Hooks& hooks, player::Player& player, WindowTray& tray) {
     player::WindowServices& services = hooks.windows;
     services.MinimiseToTray = [&tray] { tray.MinimiseToTray(); };
     services.RestoreFromTray = [&tray] { tray.RestoreFromTray(); };
     services.RemoveTrayIcon = [&tray] { tray.RemoveTrayIcon(); };
-    hooks.player.UpdateTrayTip = [&tray, caption = std::move(hooks.player.UpdateTrayTip)](
-                                     const QString& title, const QString& artist) {
-        if (caption) caption(title, artist);
-        tray.UpdateTrayTip(title, artist);
-    };
+    QObject::connect(&player, &player::Player::trackTitleChanged, &tray,
+                     &WindowTray::UpdateTrayTip);
 }
 
 }  // namespace quorvex::mainwindow

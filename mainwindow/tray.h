@@ -65,8 +65,7 @@ class WindowTray : public QObject {
 };
 
 // Sets the hooks' tray entries (MinimiseToTray, RestoreFromTray,
-// RemoveTrayIcon) and adds the tip to the player's UpdateTrayTip call,
-// after the caption AttachMainWindow set.
-void AttachTray(player::Hooks& hooks, WindowTray& tray);
+// RemoveTrayIcon); the tip follows the player's trackTitleChanged.
+void AttachTray(player::Hooks& hooks, player::Player& player, WindowTray& tray);
 
 }  // namespace quorvex::mainwindow

@@ -5,8 +5,8 @@
 // the stated default), so the program runs before every window exists.
 //   startup, shutdown  the steps of the two sequences, run in their order by
 //                      app::Program (app/program.cpp)
-//   player             the player's calls out: lyrics, tag editor, tray
-//                      tip, playlists, converter, menu marks
+//   player             what the player asks of others: MIDI titles, playlist
+//                      rows and advance, CD tracks (its news are signals)
 //   ticks              the work of the timers other subsystems own
 //   windows            what the main window asks of the other windows
 #pragma once
@@ -62,40 +62,9 @@ struct ShutdownSteps {
     std::function<void()> CloseMixer;  // only when MixerHandle is non-zero
 };
 
-// The player's calls into the other subsystems.
+// What the player asks of the other subsystems: answers it needs and the
+// work they provide. Its news are signals of player::Player.
 struct PlayerCalls {
-    // Lyrics (sets LyricsPresent) and the lyrics panel / window.
-    std::function<void()> FindLyrics;
-    std::function<void()> ArrangeLyrics;
-    std::function<void()> HideLyricsWindow;
-    // Clears the lyrics pictures of the lyrics window and the main window.
-    std::function<void()> ClearLyricsPictures;
-
-    // Tag editor.
-    std::function<bool()> TagWindowVisible;
-    std::function<void()> RefreshTagWindow;
-    std::function<void()> ClearTagWindow;
-
-    // The window caption and tray tip (UpdateTrayTip).
-    std::function<void(const QString& title, const QString& artist)> UpdateTrayTip;
-    // The track named by CurrentFile changed: loaded, or none after an
-    // error (right after UpdateTrayTip). Several windows share it (AddStep).
-    std::function<void()> TrackChanged;
-    // The status word was shown: PlayState or PitchMode may have changed.
-    // Several subsystems share it (AddStep).
-    std::function<void()> StatusShown;
-    // The playing track was moved to PlayPosSec (seek bar, keys, MPRIS).
-    std::function<void()> Seeked;
-    // PlayMode changed (the mode label, the command line, MPRIS). Several
-    // subsystems share it (AddStep).
-    std::function<void()> PlayModeChanged;
-    // Sets the volume as the volume bar does, percent 0..100. Unset, or
-    // without a mixer: nothing.
-    std::function<void(int percent)> SetVolume;
-    // VolumePercent changed (the volume bar, SetVolume, the mixer itself).
-    // Several subsystems share it (AddStep).
-    std::function<void()> VolumeChanged;
-
     // ReadMidiInfo: title text and second text of a MIDI file.
     std::function<void(const QString& path, QString* title, QString* second)> ReadMidiInfo;
 
@@ -107,33 +76,25 @@ struct PlayerCalls {
     // source list; the path of the first of them, "" when none was added.
     std::function<QString(const QString& path)> OpenPlaylistFile;
     // Track advance: the playback monitor's advance and the transport's
-    // next and previous buttons.
+    // next and previous commands.
     std::function<void()> NextTrack;
     std::function<void()> PreviousTrack;
-    // The converter's hand-back when its decoding ended (monitor rule):
-    // CurrentFile becomes the converter's destination. Then the playlist
-    // window's folder file list is refreshed.
-    std::function<void()> ConversionDone;
-    std::function<void()> RefreshFolderList;
 
     // Whether a CD track path names a track on its disc (media control).
     // Unset: the device or image part of the path must exist.
     std::function<bool(const QString& path)> CdTrackExists;
-
-    // Main menu check marks and enabled states (menuMain(index)).
-    std::function<void(int index, bool checked)> SetMenuChecked;
-    std::function<void(int index, bool enabled)> SetMenuEnabled;
 
     // Lets pending window events run once. Unset: processEvents().
     std::function<void()> LetEventsRun;
 };
 
 // Timer ticks owned by other subsystems (the player connects the timers).
+// Each does nothing until its subsystem attaches.
 struct TimerTicks {
-    std::function<void()> Visualization;   // Timer2
-    std::function<void()> TitleAnimation;  // Timer3
-    std::function<void()> Lyrics;          // Timer6
-    std::function<void()> EncodeProgress;  // Timer7
+    std::function<void()> Visualization = [] {};   // Timer2
+    std::function<void()> TitleAnimation = [] {};  // Timer3
+    std::function<void()> Lyrics = [] {};          // Timer6
+    std::function<void()> EncodeProgress = [] {};  // Timer7
 };
 
 // What the main window asks of the other windows.

@@ -15,17 +15,8 @@
 namespace quorvex::player {
 
 namespace {
-
 const QString kStopMedia = QStringLiteral("stop MediaFile");
 const QString kCloseMedia = QStringLiteral("close MediaFile");
-const QString kTimeFormatMs = QStringLiteral("set MediaFile time format ms");
-constexpr int32_t kReplySize = 255;
-constexpr int32_t kLengthReplySize = 16;
-
-bool IsMediaCode(int16_t code) {
-    return code == kTypeMidi || code == kTypeCdAudio || code == kTypeWma || code == kTypeWaveMci;
-}
-
 }  // namespace
 
 bool MatchesMediaFilter(const QString& filter, const QString& path) {
@@ -39,56 +30,53 @@ bool MatchesMediaFilter(const QString& filter, const QString& path) {
     });
 }
 
-int64_t ReplyNumber(const QString& reply) {
-    QString s = reply;
-    s.remove(' ');
-    int i = 0;
-    QString number;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) number += s[i++];
-    bool dot = false;
-    for (; i < s.size(); ++i) {
-        if (s[i].isDigit() && s[i].unicode() < 128) {
-            number += s[i];
-        } else if (s[i] == '.' && !dot) {
-            dot = true;
-            number += s[i];
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok) return 0;
-    // Replies come from outside: keep absurd numbers within 32 bits.
-    constexpr double kLimit = 2147483647.0;
-    return RoundHalfEven(value > kLimit ? kLimit : value < -kLimit ? -kLimit : value);
-}
-
 Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView& view,
                settings::Options& options, QObject* parent)
-    : QObject(parent), decoder_(decoder), mci_(mci), view_(&view), options_(options) {
+    : Transport(parent),
+      decoder_(decoder),
+      mci_(mci),
+      view_(&view),
+      options_(options),
+      decoderEngine_(decoder, [this] { return options_.FormOpt.hukaOption.selected(); }),
+      midiEngine_(MediaEngine::Kind::Sequencer, mci, state_,
+                  [this](const QString& path, QString* title, QString* second) {
+                      if (hooks_.player.ReadMidiInfo) hooks_.player.ReadMidiInfo(path, title, second);
+                  }),
+      cdEngine_(MediaEngine::Kind::CdTrack, mci, state_),
+      mediaEngine_(MediaEngine::Kind::Other, mci, state_) {
     shared_.MediaFilter = QString::fromUtf8(kMediaFilter);
     connect(&timers_.Timer1, &QTimer::timeout, this, [this] { PlaybackMonitorTick(); });
-    connect(&timers_.Timer2, &QTimer::timeout, this, [this] {
-        if (hooks_.ticks.Visualization) hooks_.ticks.Visualization();
-    });
-    connect(&timers_.Timer3, &QTimer::timeout, this, [this] {
-        if (hooks_.ticks.TitleAnimation) hooks_.ticks.TitleAnimation();
-    });
+    connect(&timers_.Timer2, &QTimer::timeout, this, [this] { hooks_.ticks.Visualization(); });
+    connect(&timers_.Timer3, &QTimer::timeout, this, [this] { hooks_.ticks.TitleAnimation(); });
+    connect(&timers_.Timer6, &QTimer::timeout, this, [this] { hooks_.ticks.Lyrics(); });
+    connect(&timers_.Timer7, &QTimer::timeout, this, [this] { hooks_.ticks.EncodeProgress(); });
     connect(&timers_.Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
     connect(&timers_.Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
-    connect(&timers_.Timer6, &QTimer::timeout, this, [this] {
-        if (hooks_.ticks.Lyrics) hooks_.ticks.Lyrics();
-    });
-    connect(&timers_.Timer7, &QTimer::timeout, this, [this] {
-        if (hooks_.ticks.EncodeProgress) hooks_.ticks.EncodeProgress();
-    });
+}
+
+TrackEngine* Player::engine() {
+    const int16_t code = state_.FileTypeEngine();
+    if (IsDecoderFile(code)) {
+        decoderEngine_.SetTypeCode(code);
+        return &decoderEngine_;
+    }
+    switch (code) {
+        case kTypeMidi:
+            return &midiEngine_;
+        case kTypeCdAudio:
+            return &cdEngine_;
+        case kTypeWma:
+        case kTypeWaveMci:
+            return &mediaEngine_;
+        default:
+            return nullptr;
+    }
 }
 
 void Player::ShowStatus(int16_t state) {
     if (state == 0) state = state_.PlayState;
     view_->setMainLabel(6, StatusWord(state, state_.PitchMode));
-    if (hooks_.player.StatusShown) hooks_.player.StatusShown();
+    emit statusShown();
 }
 
 void Player::ShowTime(int32_t sec) {
@@ -109,7 +97,7 @@ void Player::ClearDisplay() {
     view_->clearVisualization();
     for (int i : {0, 1, 3, 4, 5, 7}) view_->setMainLabel(i, IdleLabelText(i));
     ShowTime(0);
-    if (hooks_.player.ClearLyricsPictures) hooks_.player.ClearLyricsPictures();
+    emit displayCleared();
 }
 
 QString Player::VersionText(bool afterError) {
@@ -118,16 +106,11 @@ QString Player::VersionText(bool afterError) {
 
 void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionText(afterError)); }
 
-void Player::StepPlayMode() {
-    // VB-style modulo: a negative mode stays negative and shows no name.
-    SetPlayMode(static_cast<int16_t>((state_.PlayMode + 1) % 4));
-}
-
 void Player::SetPlayMode(int16_t mode) {
     state_.PlayMode = mode;
     const QString name = PlayModeName(mode);
     if (!name.isEmpty()) view_->setMainLabel(8, name);
-    if (hooks_.player.PlayModeChanged) hooks_.player.PlayModeChanged();
+    emit playModeChanged();
 }
 
 void Player::SwapTitleLines() {
@@ -239,30 +222,6 @@ bool Player::fileExists(const QString& path) const {
     return info.exists() && !info.isDir();
 }
 
-bool Player::openMediaFile(bool sequencer) {
-    const QString command = QStringLiteral("open \"") + state_.CurrentFile + '"' +
-                            (sequencer ? QStringLiteral(" type sequencer alias MediaFile")
-                                       : QStringLiteral(" alias MediaFile"));
-    return mci_.sendString(command, nullptr, 0) <= 0;
-}
-
-// Sends a status query and reads its reply as a number of milliseconds.
-int32_t Player::mciNumber(const QString& command, int32_t replySize) {
-    QString reply;
-    mci_.sendString(command, &reply, replySize);
-    state_.MciReply = CutAtNul(reply);
-    return static_cast<int32_t>(ReplyNumber(state_.MciReply));
-}
-
-void Player::finishMediaLoad() {
-    showLengthLabel();
-    ShowTime(0);
-    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
-        hooks_.player.RefreshTagWindow) {
-        hooks_.player.RefreshTagWindow();
-    }
-}
-
 void Player::LoadTrack() {
     // Events run below may start another load (a drop, a list row): the
     // newest load wins and this one ends where it finds it superseded.
@@ -283,107 +242,33 @@ void Player::LoadTrack() {
     ShowStatus(0);
     state_.LyricsPresent = 0;
     DetectFileType();
-    // Each engine opens the file and fills the length, the title slots and
-    // the stream labels.
-    const int16_t code = state_.FileTypeEngine();
+    // The engine opens the file; its facts fill the length, the title
+    // slots and the stream labels. A type no engine takes is left empty.
     const QString file = state_.CurrentFile;
-    if (IsDecoderFile(code)) {
-        InputInfo info{};
-        if (decoder_.open(file, &info) == 0) {
+    if (TrackEngine* e = engine()) {
+        if (!e->IsDecoder()) emit lyricsNotUsed();
+        if (!e->Open(file)) {
             HandlePlaybackError();
             return;
         }
         if (!letEventsRunDuringLoad(load)) return;
-        state_.TrackLenSec = info.totalSec;
-        const QString title = CutAtNul(ReadField(info.title, sizeof info.title));
-        const QString artist = CutAtNul(ReadField(info.artist, sizeof info.artist));
-        const bool pcm = title == QLatin1String("WAVE_FORMAT_PCM");
-        setTitleSlot(pcm               ? QStringLiteral("WAVE PCM")
-                     : title.isEmpty() ? QStringLiteral("no title")
-                                       : title);
-        setArtistSlot(pcm || artist.isEmpty() ? FileNameOf(file) : artist);
+        const TrackFacts facts = e->Describe(file);
+        state_.TrackLenSec = facts.lengthSec;
+        setTitleSlot(facts.title);
+        setArtistSlot(facts.artist);
         showLengthLabel();
         ShowTime(0);
-        view_->setMainLabel(
-            4, info.bitRate == 0 ? QStringLiteral("VBR") : QString::number(info.bitRate));
-        if (info.sampleRate != 0) {
-            double rate = info.sampleRate;
-            if (code != kTypeWavePcm && code != kTypeCoded) {  // MPEG: the quality's down-sampling
-                static const int kFactor[] = {1, 2, 4};
-                const int q = options_.FormOpt.hukaOption.selected();
-                rate *= kFactor[q >= 0 && q <= 2 ? q : 0];
-            }
-            view_->setMainLabel(5, FormatNumber(rate / 1000.0, QStringLiteral("00.0")));
+        if (!facts.bitRateText.isEmpty()) view_->setMainLabel(4, facts.bitRateText);
+        if (!facts.rateText.isEmpty()) view_->setMainLabel(5, facts.rateText);
+        if (e->IsDecoder() && options_.FormOpt.Check8.ticked()) {
+            emit lyricsWanted();
+            emit lyricsLayoutWanted();
         }
-        if (options_.FormOpt.Check8.ticked()) {
-            if (hooks_.player.FindLyrics) hooks_.player.FindLyrics();
-            if (hooks_.player.ArrangeLyrics) hooks_.player.ArrangeLyrics();
-        }
-        if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
-            hooks_.player.RefreshTagWindow) {
-            hooks_.player.RefreshTagWindow();
-        }
-    } else if (code == kTypeMidi) {
-        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
-        if (!openMediaFile(true)) {
-            HandlePlaybackError();
-            return;
-        }
-        if (!letEventsRunDuringLoad(load)) return;
-        mci_.sendString(kTimeFormatMs);
-        state_.TrackLenSec = static_cast<int32_t>(
-            DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
-        QString title, second;
-        if (hooks_.player.ReadMidiInfo) hooks_.player.ReadMidiInfo(file, &title, &second);
-        setTitleSlot(title.isEmpty() ? QStringLiteral("no title") : title);
-        setArtistSlot(second.isEmpty() ? FileNameOf(file) : second);
-        finishMediaLoad();
-    } else if (code == kTypeCdAudio) {
-        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
-        if (!openMediaFile(false)) {
-            HandlePlaybackError();
-            return;
-        }
-        if (!letEventsRunDuringLoad(load)) return;
-        mci_.sendString(kTimeFormatMs);
-        const QString nn = file.mid(file.size() - 6, 2);
-        state_.CdTrackStart = static_cast<int32_t>(DivTrunc(
-            mciNumber(QStringLiteral("status MediaFile position track ") + nn, kReplySize), 1000));
-        state_.TrackLenSec = static_cast<int32_t>(DivTrunc(
-            mciNumber(
-                QStringLiteral("status MediaFile length track ") + NumberText(ReplyNumber(nn)),
-                kLengthReplySize),
-            1000));
-        setTitleSlot(QStringLiteral("Compact Disk"));
-        setArtistSlot(FileNameOf(file));
-        finishMediaLoad();
-    } else if (code == kTypeWma || code == kTypeWaveMci) {
-        if (hooks_.player.HideLyricsWindow) hooks_.player.HideLyricsWindow();
-        if (!openMediaFile(false)) {
-            HandlePlaybackError();
-            return;
-        }
-        if (!letEventsRunDuringLoad(load)) return;
-        mci_.sendString(kTimeFormatMs);
-        state_.TrackLenSec = static_cast<int32_t>(
-            DivTrunc(mciNumber(QStringLiteral("status MediaFile length"), kLengthReplySize), 1000));
-        setTitleSlot(QStringLiteral("no title"));
-        setArtistSlot(FileNameOf(file));
-        finishMediaLoad();
+        emit tagInfoChanged();
     }
     // Loaded (or, for a type no engine takes, left empty): stopped.
     state_.PlayState = kStopped;
     ShowStatus(0);
-}
-
-void Player::afterPlayFailure(int32_t error, int32_t busyCode) {
-    if (error == busyCode) {
-        state_.PlayState = kWaiting;
-        ShowStatus(0);
-        timers_.Timer5.start();
-    } else {
-        HandlePlaybackError();
-    }
 }
 
 void Player::startPlaybackTimers(bool decoderFile) {
@@ -402,8 +287,8 @@ void Player::startPlaybackTimers(bool decoderFile) {
         timers_.Timer2.stop();
     }
     if (options_.FormOpt.Check8.ticked() && state_.LyricsPresent == 1) timers_.Timer6.start();
-    if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(titleSlot(), artistSlot());
-    if (hooks_.player.TrackChanged) hooks_.player.TrackChanged();
+    emit trackTitleChanged(titleSlot(), artistSlot());
+    emit trackChanged();
 }
 
 void Player::PlayTrack() {
@@ -411,28 +296,20 @@ void Player::PlayTrack() {
     mci_.sendString(kStopMedia);
     if (state_.CurrentFile.isEmpty() || state_.PlayState == kError) return;
     ShowTime(0);
-    const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderFile(code)) {
-        if (decoder_.play() == 0) {
-            afterPlayFailure(decoder_.getLastErrorNo(), VBMP3_ERR_DEVICE_BUSY);
-            return;
-        }
-        startPlaybackTimers(true);
-    } else if (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci) {
-        const int32_t r = mci_.sendString(QStringLiteral("play MediaFile from 0"));
-        if (r > 0) {
-            afterPlayFailure(r, platform::kMciDeviceBusy);
-            return;
-        }
-        startPlaybackTimers(false);
-    } else if (code == kTypeCdAudio) {
-        const int32_t r = mci_.sendString(QStringLiteral("play MediaFile from ") +
-                                          NumberText(int64_t{state_.CdTrackStart} * 1000));
-        if (r > 0) {
+    TrackEngine* e = engine();
+    if (e == nullptr) return;
+    switch (e->Play()) {
+        case TrackEngine::Started::Playing:
+            startPlaybackTimers(e->IsDecoder());
+            break;
+        case TrackEngine::Started::Busy:
+            state_.PlayState = kWaiting;
+            ShowStatus(0);
+            timers_.Timer5.start();
+            break;
+        case TrackEngine::Started::Failed:
             HandlePlaybackError();
-            return;
-        }
-        startPlaybackTimers(false);
+            break;
     }
 }
 
@@ -445,12 +322,7 @@ void Player::StopTrack() {
     ShowTime(0);
     state_.PlayState = kStopped;
     ShowStatus(0);
-    const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderFile(code)) {
-        decoder_.stop();
-    } else if (IsMediaCode(code)) {
-        mci_.sendString(kStopMedia);
-    }
+    if (TrackEngine* e = engine()) e->Stop();
     view_->setMainLabelItalic(0, false);
     view_->setMainLabelItalic(1, false);
     timers_.Timer1.stop();
@@ -458,7 +330,7 @@ void Player::StopTrack() {
     timers_.Timer5.stop();
     timers_.Timer6.stop();
     timers_.Timer4.start();
-    if (hooks_.player.ClearLyricsPictures) hooks_.player.ClearLyricsPictures();
+    emit displayCleared();
 }
 
 void Player::Timer4_Timer() {
@@ -467,23 +339,15 @@ void Player::Timer4_Timer() {
 }
 
 void Player::TogglePause() {
-    const int16_t code = state_.FileTypeEngine();
+    TrackEngine* e = engine();
     if (state_.PlayState == kPlaying) {
         state_.PlayState = kPaused;
         ShowStatus(0);
-        if (IsDecoderFile(code)) {
-            decoder_.pause();
-        } else if (IsMediaCode(code)) {
-            mci_.sendString(QStringLiteral("pause MediaFile"));
-        }
+        if (e) e->Pause();
     } else if (state_.PlayState == kPaused) {
         state_.PlayState = kPlaying;
         ShowStatus(0);
-        if (IsDecoderFile(code)) {
-            decoder_.restart();
-        } else if (IsMediaCode(code)) {
-            mci_.sendString(QStringLiteral("play MediaFile"));
-        }
+        if (e) e->Resume();
     }
 }
 
@@ -527,11 +391,6 @@ void Player::UndoPitchMode(int16_t mode) {
         [this](int32_t step, int32_t base) { decoder_.setStepPitch(step, base); });
 }
 
-void Player::ResetSpeed() {
-    UndoPitchMode(state_.PitchMode);
-    state_.PitchMode = kPitchNormal;
-}
-
 void UndoPitchModeCalls(int16_t mode, const std::function<void(int32_t percent)>& setPitch,
                         const std::function<void(int32_t step, int32_t base)>& setStepPitch) {
     if (mode == kDoubleSpeed) {
@@ -548,17 +407,8 @@ void Player::SeekToPosition(double x, double width) {
     if (x > width) x = width;
     state_.PlayPosSec = static_cast<int32_t>(RoundHalfEven(x / width * state_.TrackLenSec));
     ShowTime(state_.PlayPosSec);
-    const int16_t code = state_.FileTypeEngine();
-    if (IsDecoderFile(code)) {
-        decoder_.seek(state_.PlayPosSec);
-    } else if (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci) {
-        mci_.sendString(QStringLiteral("play MediaFile from ") +
-                        NumberText(int64_t{state_.PlayPosSec} * 1000));
-    } else if (code == kTypeCdAudio) {
-        mci_.sendString(QStringLiteral("play MediaFile from ") +
-                        NumberText((int64_t{state_.CdTrackStart} + state_.PlayPosSec) * 1000));
-    }
-    if (hooks_.player.Seeked) hooks_.player.Seeked();
+    if (TrackEngine* e = engine()) e->Seek(state_.PlayPosSec);
+    emit seeked();
 }
 
 void Player::DropFiles(const QStringList& paths, DropTarget target) {
@@ -571,19 +421,28 @@ void Player::DropFiles(const QStringList& paths, DropTarget target) {
     PlayTrack();
 }
 
+void Player::DropFile(const QString& path, bool playOnce) {
+    DropFiles({path}, playOnce ? DropTarget::Button : DropTarget::WindowBody);
+}
+
+void Player::NextTrack() {
+    if (hooks_.player.NextTrack) hooks_.player.NextTrack();
+}
+
+void Player::PreviousTrack() {
+    if (hooks_.player.PreviousTrack) hooks_.player.PreviousTrack();
+}
+
 void Player::HandlePlaybackError() {
     state_.PlayState = kError;
     ShowStatus(0);
     if (options_.FormOpt.Check6.ticked()) RemoveCurrentFromLists();
     state_.CurrentFile.clear();
-    if (hooks_.player.UpdateTrayTip) hooks_.player.UpdateTrayTip(QString(), QString());
-    if (hooks_.player.TrackChanged) hooks_.player.TrackChanged();
+    emit trackTitleChanged(QString(), QString());
+    emit trackChanged();
     ClearDisplay();
     ShowVersionText(true);
-    if (hooks_.player.TagWindowVisible && hooks_.player.TagWindowVisible() &&
-        hooks_.player.ClearTagWindow) {
-        hooks_.player.ClearTagWindow();
-    }
+    emit tagInfoCleared();
     shared_.ButtonBusy = false;
 }
 
@@ -595,33 +454,22 @@ void Player::RemoveCurrentFromLists() {
 
 void Player::PlaybackMonitorTick() {
     const int16_t code = state_.FileTypeEngine();
+    TrackEngine* e = engine();
+    if (e == nullptr && code < 10) e = &decoderEngine_;  // the decoder answers for the rest
     int32_t engine = 0;
-    if (code < 10) {
-        engine = decoder_.getState(&state_.PlayPosSec);
-    } else {
-        QString reply;
-        const int32_t r =
-            mci_.sendString(QStringLiteral("status MediaFile mode"), &reply, kReplySize);
-        state_.MciReply = CutAtNul(reply);
-        if (r > 0) {
-            HandlePlaybackError();
-            return;
-        }
-        if (state_.MciReply.toLower() == QLatin1String("stopped") &&
-            (code == kTypeMidi || code == kTypeWma || code == kTypeWaveMci)) {
-            engine = 0;
-        } else {
-            engine = 1;
-            state_.PlayPosSec = static_cast<int32_t>(
-                DivTrunc(mciNumber(QStringLiteral("status MediaFile position"), kReplySize), 1000));
-            if (code == kTypeCdAudio) {
-                state_.PlayPosSec -= state_.CdTrackStart;
-                if (state_.PlayPosSec >= state_.TrackLenSec) {
-                    ShowTime(state_.PlayPosSec);
-                    engine = 0;
-                    mci_.sendString(kStopMedia);
-                }
-            }
+    if (e != nullptr) {
+        switch (e->Poll(&state_.PlayPosSec)) {
+            case TrackEngine::Progress::Playing:
+                engine = 1;
+                break;
+            case TrackEngine::Progress::Ended:
+                break;
+            case TrackEngine::Progress::AtLength:
+                ShowTime(state_.PlayPosSec);
+                break;
+            case TrackEngine::Progress::Failed:
+                HandlePlaybackError();
+                return;
         }
     }
     // Intro play; a decoding of the converter runs to its end.
@@ -643,8 +491,8 @@ void Player::PlaybackMonitorTick() {
         } else if (state_.PlayState == kConvDecode) {
             // The converter takes its source back as the current track.
             StopTrack();
-            if (hooks_.player.ConversionDone) hooks_.player.ConversionDone();
-            if (hooks_.player.RefreshFolderList) hooks_.player.RefreshFolderList();
+            emit conversionDecoded();
+            emit folderContentsChanged();
             LoadTrack();
         } else {
             StopTrack();

@@ -5,18 +5,21 @@
 // own threads, and loading lets pending window events run once.
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 #include "platform/decoder.h"
 #include "platform/media_control.h"
+#include "player/decoder_engine.h"
 #include "player/display_texts.h"
-#include "player/main_view.h"
 #include "player/hooks.h"
+#include "player/main_view.h"
+#include "player/media_engine.h"
 #include "player/player_state.h"
 #include "player/player_timers.h"
+#include "player/track_engine.h"
+#include "player/transport.h"
 #include "settings/options.h"
 
 namespace quorvex::player {
@@ -27,7 +30,7 @@ enum class DropTarget {
     Button,      // cmdPicture, LyricsPicture, Picture5
 };
 
-class Player : public QObject {
+class Player : public Transport {
     Q_OBJECT
   public:
     Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView& view,
@@ -43,20 +46,41 @@ class Player : public QObject {
     MainView& view() { return *view_; }
     // The skinned window replaces the start-up view.
     void setView(MainView& view) { view_ = &view; }
+    // The engine of the current track's type; nullptr for a type no
+    // engine plays.
+    TrackEngine* engine();
 
-    // Track loading and playback control.
+    // Transport: state and operations.
+    int16_t PlayState() const override { return state_.PlayState; }
+    int16_t PitchMode() const override { return state_.PitchMode; }
+    void SetPitchMode(int16_t mode) override { state_.PitchMode = mode; }
+    int16_t FileType() const override { return state_.FileType; }
+    int32_t TrackLenSec() const override { return state_.TrackLenSec; }
+    int32_t PlayPosSec() const override { return state_.PlayPosSec; }
+    int16_t LyricsPresent() const override { return state_.LyricsPresent; }
+    void SetTrackFromList(int16_t value) override { state_.TrackFromList = value; }
+    int16_t PlayMode() const override { return state_.PlayMode; }
+    // Sets PlayMode and shows its name in mainLabel(8) (a mode outside 0..3
+    // has none: the label stays); playModeChanged follows.
+    void SetPlayMode(int16_t mode) override;
+    bool HasTrack() const override { return !state_.CurrentFile.isEmpty(); }
+    void PlayTrack() override;
+    void StopTrack() override;
+    void TogglePause() override;
+    void ToggleHighPitch() override;
+    void ToggleLowPitch() override;
+    void ToggleDoubleSpeed() override;
+    // The playlists' advance (the NextTrack / PreviousTrack hooks).
+    void NextTrack() override;
+    void PreviousTrack() override;
+    void SeekToPosition(double x, double width) override;
+    void DropFile(const QString& path, bool playOnce) override;
+    void SetPitch(int32_t percent) override { decoder_.setPitch(percent); }
+    void SetStepPitch(int32_t step, int32_t base) override { decoder_.setStepPitch(step, base); }
+
+    // Track loading.
     void DetectFileType();
     void LoadTrack();
-    void PlayTrack();
-    void StopTrack();
-    void TogglePause();
-    void ToggleHighPitch();
-    void ToggleLowPitch();
-    void ToggleDoubleSpeed();
-    // Back to normal speed (PitchMode normal) without touching the display:
-    // the stop buttons and keys run it after stopping.
-    void ResetSpeed();
-    void SeekToPosition(double x, double width);
     // A drop of files (local paths, first one used).
     void DropFiles(const QStringList& paths, DropTarget target);
     void HandlePlaybackError();
@@ -74,12 +98,8 @@ class Player : public QObject {
     // "Quorvex  Ver 0.01" (start) or "Quorvex  Ver0.01" (after an error)
     // into mainLabel(0).
     void ShowVersionText(bool afterError);
-    // The label handlers the settings reader runs once: mainLabel(8)'s mode
-    // step, mainLabel(0)'s title/artist swap, mainLabel(2)'s time-mode flip.
-    void StepPlayMode();
-    // Sets PlayMode and shows its name in mainLabel(8) (a mode outside 0..3
-    // has none: the label stays); PlayModeChanged follows.
-    void SetPlayMode(int16_t mode);
+    // The label handlers the settings reader runs once: mainLabel(0)'s
+    // title/artist swap, mainLabel(2)'s time-mode flip.
     void SwapTitleLines();
     void FlipTimeMode();
 
@@ -90,6 +110,30 @@ class Player : public QObject {
     // The version text forms.
     static QString VersionText(bool afterError);
 
+  public slots:
+    // Sets the volume as the volume bar does, percent 0..100.
+    void SetVolume(int percent) { emit volumeRequested(percent); }
+
+  signals:
+    // A decoder track was loaded with the lyrics display on: the lyrics
+    // sources set LyricsPresent; then the panel or window is arranged.
+    void lyricsWanted();
+    void lyricsLayoutWanted();
+    // A media-control track is loading: no lyrics window.
+    void lyricsNotUsed();
+    // The display was cleared, or playback stopped: the lyrics pictures go.
+    void displayCleared();
+    // The current track's tag information changed (loaded) or is gone.
+    void tagInfoChanged();
+    void tagInfoCleared();
+    // The converter's decoding ended: it hands its destination back as
+    // CurrentFile; the folder's file list is then refreshed.
+    void conversionDecoded();
+    void folderContentsChanged();
+    // Main menu check marks and enabled states (menuMain(index)).
+    void menuCheckChanged(int index, bool checked);
+    void menuEnabledChanged(int index, bool enabled);
+
   private:
     void letEventsRun();
     // Lets events run inside LoadTrack; false when they started another
@@ -99,11 +143,7 @@ class Player : public QObject {
     void setArtistSlot(const QString& text);
     void showLengthLabel();
     bool fileExists(const QString& path) const;
-    bool openMediaFile(bool sequencer);
-    int32_t mciNumber(const QString& command, int32_t replySize);
-    void finishMediaLoad();
     void startPlaybackTimers(bool decoderFile);
-    void afterPlayFailure(int32_t error, int32_t busyCode);
     void togglePitch(int16_t mode, int32_t percent);
     void UndoPitchMode(int16_t mode);
 
@@ -115,11 +155,11 @@ class Player : public QObject {
     SharedState shared_;
     Hooks hooks_;
     PlayerTimers timers_;
+    DecoderEngine decoderEngine_;
+    MediaEngine midiEngine_;
+    MediaEngine cdEngine_;
+    MediaEngine mediaEngine_;
     uint64_t loadCount_ = 0;  // LoadTrack calls so far
 };
-
-// The number at the start of a media-control reply (blanks ignored),
-// rounded to a whole number: "1234.5" gives 1234, "abc" 0.
-int64_t ReplyNumber(const QString& reply);
 
 }  // namespace quorvex::player

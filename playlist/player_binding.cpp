@@ -46,9 +46,6 @@ void AttachPlaylists(player::Hooks& hooks, Playlists& lists, player::Player& p,
     player::PlayerCalls& h = hooks.player;
     h.NextTrack = [&lists] { NextTrack(lists); };
     h.PreviousTrack = [&lists] { PreviousTrack(lists); };
-    h.RefreshFolderList = [&lists] {
-        if (lists.port().RefreshFolderList) lists.port().RefreshFolderList();
-    };
     h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
     h.RemoveRowsOfFile = [&lists](const QString& path) { return lists.RemovePathFromLists(path); };
     h.OpenPlaylistFile = [&lists](const QString& path) { return lists.AppendPlaylistToCurrent(path); };
@@ -64,6 +61,9 @@ void AttachPlaylists(player::Hooks& hooks, Playlists& lists, player::Player& p,
         for (int k = 0; k < 3; ++k) lists.BuildRandomOrder(k);
     };
     hooks.shutdown.WriteListFile = [&lists] { lists.WriteListFile(ListFilePath()); };
+    QObject::connect(&p, &player::Player::folderContentsChanged, &p, [&lists] {
+        if (lists.port().RefreshFolderList) lists.port().RefreshFolderList();
+    });
 }
 
 void BindSaveDialog(Playlists& lists, platform::Shell& shell) {

@@ -62,7 +62,8 @@ void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::
     };
     hooks.startup.ShowListWindow = [&window] { window.show(); };
     // The lists' now-playing mark follows the track.
-    player::AddStep(hooks.player.TrackChanged, [&window] { window.MarkNowPlaying(); });
+    QObject::connect(&p, &player::Player::trackChanged, &window,
+                     [&window] { window.MarkNowPlaying(); });
     hooks.startup.FillCdDriveList = [&window, &p] {
         if (CdBrowser* cd = window.cdBrowser()) cd->FillDrives(p.shared().CdDriveLetter);
     };

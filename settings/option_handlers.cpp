@@ -28,7 +28,7 @@ bool PlayingOrPaused(Player& p) {
 }
 
 void SetMenuChecked(Player& p, int index, bool on) {
-    if (p.hooks().player.SetMenuChecked) p.hooks().player.SetMenuChecked(index, on);
+    emit p.menuCheckChanged(index, on);
 }
 
 // Makes an equaliser change audible at once for MPEG files.
@@ -97,7 +97,7 @@ void InstallPlaybackPage(Player& p) {
         p.decoder().setDecodeOption(kDecode[i]);
         if (reload) p.LoadTrack();
         for (int k = 0; k < 3; ++k) SetMenuChecked(p, 8 + k, k == i);
-        if (p.hooks().player.SetMenuEnabled) p.hooks().player.SetMenuEnabled(11, i == 0);
+        emit p.menuEnabledChanged(11, i == 0);
     };
     fo.HScroll2.onChange = [&p, &fo] {
         if (p.state().PitchMode == player::kPitchHigh) p.decoder().setPitch(fo.HScroll2.value());
@@ -118,14 +118,12 @@ void InstallLyricsAndExtendedPages(Player& p) {
     fo.HScroll6.onChange = [&fo, &t] { t.Timer6.setInterval(LyricsInterval(fo.HScroll6.value())); };
     fo.LineOption.onClick = [&p](int16_t i) { p.shared().LyricsLine = i; };
     fo.Check8.onClick = [&p, &fo] {
-        if (fo.Check8.ticked() && p.hooks().player.FindLyrics) p.hooks().player.FindLyrics();
+        if (fo.Check8.ticked()) emit p.lyricsWanted();
         SetMenuChecked(p, 6, fo.Check8.ticked());
     };
     // Karaoke tags off: redraw the lyrics at once in the new style.
     fo.Check10.onClick = [&p, &fo, &t] {
-        if (fo.Check10.ticked() && t.Timer6.isActive() && p.hooks().ticks.Lyrics) {
-            p.hooks().ticks.Lyrics();
-        }
+        if (fo.Check10.ticked() && t.Timer6.isActive()) p.hooks().ticks.Lyrics();
     };
     fo.Check14.onClick = [&fo] { fo.Check4.setEnabled(!fo.Check14.ticked()); };
     for (int i = 1; i <= 4; ++i) {

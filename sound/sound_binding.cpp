@@ -55,16 +55,14 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
             bar->setEnabled(false);
         }
     };
-    auto volumeChanged = [&hooks] {
-        if (hooks.player.VolumeChanged) hooks.player.VolumeChanged();
-    };
+    auto volumeChanged = [&p] { emit p.volumeChanged(); };
     s.volume.onVolumeChanged = [&p, &mainWindow, volumeChanged] {
         mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         volumeChanged();
     };
-    hooks.player.SetVolume = [&s](int percent) {
+    QObject::connect(&p, &player::Player::volumeRequested, &w, [&s](int percent) {
         if (s.volume.SetPercent(percent)) s.volume.onVolumeChanged();
-    };
+    });
     auto drag = [&s, &mainWindow, bar, volumeChanged](QPoint pos) {
         if (!s.volume.Live()) return;
         DrawVolumeBar(*bar, mainWindow.Picture11(), s.volume.Drag(pos.y(), bar->height()));

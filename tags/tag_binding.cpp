@@ -15,9 +15,13 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
         w.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
         platform::KeepOnScreens(w);  // its monitor may be gone
     };
-    hooks.player.TagWindowVisible = [&w] { return w.isVisible(); };
-    hooks.player.RefreshTagWindow = [&w] { w.Refresh(); };
-    hooks.player.ClearTagWindow = [&w] { w.Clear(); };
+    // An open editor follows the current track.
+    QObject::connect(&p, &player::Player::tagInfoChanged, &w, [&w] {
+        if (w.isVisible()) w.Refresh();
+    });
+    QObject::connect(&p, &player::Player::tagInfoCleared, &w, [&w] {
+        if (w.isVisible()) w.Clear();
+    });
     hooks.windows.RefreshStreamInfo = [&w] { w.Refresh(); };
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &p] {
         settings::WindowModel& g = p.options().FormTag;

@@ -23,9 +23,7 @@ TagEditorPort MakeTagEditorPort(player::Player& p, playlist::Playlists& lists,
     port.RenameRows = [&lists](const QString& from, const QString& to) {
         lists.RenamePath(from, to);
     };
-    port.RefreshFolderList = [&p] {
-        if (p.hooks().player.RefreshFolderList) p.hooks().player.RefreshFolderList();
-    };
+    port.RefreshFolderList = [&p] { emit p.folderContentsChanged(); };
     return port;
 }
 

@@ -242,9 +242,8 @@ int main(int argc, char** argv) {
     settings::Options options;
     player::Player player(*decoder, mci, startView, options);
     SilentShell shell;
-    mainwindow::PlayerAdapter actions(player);
     mainwindow::HostAdapter host(player, shell);
-    mainwindow::SkinnedMainWindow window(actions, host);
+    mainwindow::SkinnedMainWindow window(player, host);
     mainwindow::MainViewAdapter view(window);
     player.setView(view);
     window.LoadSkin(bin + "/skin/default/default.tsk");
@@ -253,7 +252,8 @@ int main(int argc, char** argv) {
     converter.setEncoder(gogo.get());
     // Timer7 and the monitor's hand-back, as the attachment connects them.
     player.hooks().ticks.EncodeProgress = [&converter] { converter.EncodeProgressTick(); };
-    player.hooks().player.ConversionDone = [&converter] { converter.DecodingDone(); };
+    QObject::connect(&player, &player::Player::conversionDecoded, &player,
+                     [&converter] { converter.DecodingDone(); });
     convert::FormConv form(converter, &window);
     form.show();
     Bench b{*decoder, *gogo, player, converter, form, shell, wav, QString(), tmp.path()};

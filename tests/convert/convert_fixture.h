@@ -85,10 +85,12 @@ class ConverterFixture : public ::testing::Test {
         player->hooks().player.LetEventsRun = [this] {
             if (onEvents) onEvents();
         };
-        player->hooks().player.RefreshFolderList = [this] { ++folderRefreshes; };
+        QObject::connect(player.get(), &player::Player::folderContentsChanged,
+                         [this] { ++folderRefreshes; });
         converter = std::make_unique<convert::Converter>(*player, shell);
         // As the attachment connects them.
-        player->hooks().player.ConversionDone = [this] { converter->DecodingDone(); };
+        QObject::connect(player.get(), &player::Player::conversionDecoded,
+                         [this] { converter->DecodingDone(); });
         player->hooks().ticks.EncodeProgress = [this] { converter->EncodeProgressTick(); };
         converter->Load();
     }

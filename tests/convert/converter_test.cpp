@@ -375,7 +375,7 @@ namespace {
 TEST_F(PlayerFixture, IntroPlayLeavesADecodingAlone) {
     Load(DecoderFile("i.mp3", {0, true, "t", "a", 128, 44100, 100}));
     int handBacks = 0;
-    player.hooks().player.ConversionDone = [&] { ++handBacks; };
+    QObject::connect(&player, &player::Player::conversionDecoded, [&] { ++handBacks; });
     options.FormOpt.Check5.setValue(1);
     player.state().PlayState = player::kConvDecode;
     decoder.stateResult = 1;

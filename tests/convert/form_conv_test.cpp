@@ -117,7 +117,6 @@ TEST_F(FormConvTest, AttachmentServesTheHooks) {
         return e;
     });
     ASSERT_TRUE(hooks.startup.DisableMp3Encoding && hooks.startup.QueryEncoderUnits);
-    ASSERT_TRUE(hooks.ticks.EncodeProgress && hooks.player.ConversionDone);
     hooks.startup.QueryEncoderUnits();
     EXPECT_EQ(loads, 1);
     ASSERT_NE(loaded, nullptr);

@@ -250,8 +250,8 @@ TEST_F(MprisControlTest, SeekWithinTheTrack) {
 TEST_F(MprisControlTest, ModeAndVolumeAsTheWindowSetsThem) {
     int modeChanges = 0;
     QList<int> volumes;
-    player.hooks().player.PlayModeChanged = [&modeChanges] { ++modeChanges; };
-    player.hooks().player.SetVolume = [&volumes](int percent) { volumes << percent; };
+    QObject::connect(&player, &player::Player::playModeChanged, [&modeChanges] { ++modeChanges; });
+    QObject::connect(&player, &player::Player::volumeRequested, [&volumes](int percent) { volumes << percent; });
     player.state().PlayMode = player::kProgram;
     control.SetLoopStatus("Track");
     EXPECT_EQ(player.state().PlayMode, player::kRepeat);

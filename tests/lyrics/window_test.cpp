@@ -26,9 +26,9 @@ class LyricsWindowTest : public ::testing::Test {
     LyricsWindowTest() : player(decoder, mci, view, options) {
         settings::InstallOptionHandlers(player);
         player.hooks().player.LetEventsRun = [] {};
-        player.hooks().player.SetMenuChecked = [this](int i, bool on) {
+        QObject::connect(&player, &player::Player::menuCheckChanged, [this](int i, bool on) {
             if (i == 6) menuLyrics = on;
-        };
+        });
         FormLyrics::MainWindow main;
         main.visible = [this] { return mainVisible; };
         main.alwaysOnTop = [] { return false; };

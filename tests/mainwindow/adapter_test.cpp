@@ -34,7 +34,7 @@ class AdapterTest : public ::testing::Test {
         track = home.Write("a.mp3", "x");
         decoder.tracks[track] = fakes::FakeTrack{0, true, "Song", "Band", 128, 44100, 200};
         settings::InstallOptionHandlers(player);
-        window = std::make_unique<SkinnedMainWindow>(actions, host);
+        window = std::make_unique<SkinnedMainWindow>(player, host);
         view = std::make_unique<MainViewAdapter>(*window);
         AttachMainWindow(player.hooks(), player, *window, *view);
         window->LoadSkin(home.Path("skin/p/p.tsk"));
@@ -49,7 +49,6 @@ class AdapterTest : public ::testing::Test {
     fakes::FakeShell shell;
     settings::Options options;
     player::Player player{decoder, mci, startView, options};
-    PlayerAdapter actions{player};
     HostAdapter host{player, shell};
     std::unique_ptr<SkinnedMainWindow> window;
     std::unique_ptr<MainViewAdapter> view;

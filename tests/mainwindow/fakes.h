@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "mainwindow/main_window_host.h"
-#include "mainwindow/player_actions.h"
+#include "player/transport.h"
 
 namespace quorvex::mainwindow::testing {
 
-class FakePlayer : public PlayerActions {
+class FakePlayer : public player::Transport {
   public:
     int16_t PlayState() const override { return playState; }
     int16_t PitchMode() const override { return pitchMode; }
@@ -32,6 +32,7 @@ class FakePlayer : public PlayerActions {
     void SetTrackFromList(int16_t v) override { log << QString("TrackFromList=%1").arg(v); }
     int16_t PlayMode() const override { return playMode; }
     void SetPlayMode(int16_t m) override { playMode = m; }
+    bool HasTrack() const override { return true; }
     void PlayTrack() override { log << "PlayTrack"; }
     void StopTrack() override { log << "StopTrack"; }
     void TogglePause() override { log << "TogglePause"; }
@@ -40,7 +41,7 @@ class FakePlayer : public PlayerActions {
     void ToggleDoubleSpeed() override { log << "ToggleDoubleSpeed"; }
     void NextTrack() override { log << "NextTrack"; }
     void PreviousTrack() override { log << "PreviousTrack"; }
-    void SeekToPosition(int32_t x, int32_t w) override {
+    void SeekToPosition(double x, double w) override {
         log << QString("Seek %1/%2").arg(x).arg(w);
     }
     void DropFile(const QString& p, bool once) override {

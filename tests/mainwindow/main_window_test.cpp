@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, PanelGestures) {
         QStringList log;
     } cases[] = {
         {Qt::LeftButton, 0, {10, 8}, {10, 8}, {"TrackFromList=1", "PlayTrack"}},
-        {Qt::LeftButton, 1, {10, 8}, {10, 8}, {"PitchMode=0", "TrackFromList=0", "StopTrack"}},
+        {Qt::LeftButton, 1, {10, 8}, {10, 8}, {"StopTrack", "PitchMode=0", "TrackFromList=0"}},
         {Qt::LeftButton, 1, {10, 3}, {20, 6}, {"TrackFromList=1", "NextTrack"}},
         {Qt::LeftButton, 1, {20, 10}, {15, 5}, {"TrackFromList=1", "NextTrack"}},
         {Qt::LeftButton, 1, {20, 5}, {8, 8}, {"TrackFromList=2", "PreviousTrack"}},
@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, SecondaryWindowsPassTheirKeys) {
     SendKey(edit, QEvent::KeyPress, Qt::Key_Down, false);
     SendKey(edit, QEvent::KeyPress, Qt::Key_Down, true);
     EXPECT_EQ(player.log,
-              (QStringList{"SetPitch 100", "PitchMode=0", "TrackFromList=0", "StopTrack"}));
+              (QStringList{"StopTrack", "SetPitch 100", "PitchMode=0", "TrackFromList=0"}));
     SendKey(edit, QEvent::KeyRelease, Qt::Key_Down, false);
     EXPECT_FALSE(window->KeyLatch());
     player.log.clear();
@@ -524,7 +524,7 @@ TEST_F(MainWindowTest, TrayMenuItems) {
     window->MenuTray(3)->trigger();
     EXPECT_EQ(player.log, (QStringList{"TrackFromList=1", "PlayTrack", "TrackFromList=1",
                                        "NextTrack", "TrackFromList=2", "PreviousTrack",
-                                       "PitchMode=0", "TrackFromList=0", "StopTrack"}));
+                                       "StopTrack", "PitchMode=0", "TrackFromList=0"}));
     QSignalSpy closed(window.get(), &SkinnedMainWindow::closed);
     window->MenuTray(0)->trigger();
     window->MenuTray(7)->trigger();

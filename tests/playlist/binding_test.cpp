@@ -326,10 +326,10 @@ TEST_F(BindingTest, ConversionHandBack) {
     player.PlayTrack();
     player.state().PlayState = 6;  // the converter decodes
     QStringList log;
-    player.hooks().player.ConversionDone = [&] {
+    QObject::connect(&player, &player::Player::conversionDecoded, [&] {
         log << QString("done %1").arg(player.state().PlayState);
         player.state().CurrentFile = source;
-    };
+    });
     lists.port().RefreshFolderList = [&] {
         log << QString("refresh %1").arg(decoder.count("open " + source));
     };

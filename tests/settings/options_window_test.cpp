@@ -55,8 +55,8 @@ class TitleShell : public fakes::FakeShell {
 struct Rig {
     Rig() : player(decoder, mci, view, options) {
         settings::InstallOptionHandlers(player);
-        player.hooks().player.SetMenuChecked = [this](int i, bool on) { checked[i] = on; };
-        player.hooks().player.SetMenuEnabled = [this](int i, bool on) { enabled[i] = on; };
+        QObject::connect(&player, &player::Player::menuCheckChanged, [this](int i, bool on) { checked[i] = on; });
+        QObject::connect(&player, &player::Player::menuEnabledChanged, [this](int i, bool on) { enabled[i] = on; });
         window = std::make_unique<FormOpt>(options.FormOpt, shell, player.shared().AppClosing);
     }
     OptionsWindow& fo() { return options.FormOpt; }

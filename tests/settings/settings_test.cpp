@@ -399,9 +399,9 @@ TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
     player.PlayTrack();
     ASSERT_EQ(player.state().PlayState, player::kPlaying);
     bool eqEnabled = true;
-    player.hooks().player.SetMenuEnabled = [&](int i, bool on) {
+    QObject::connect(&player, &player::Player::menuEnabledChanged, [&](int i, bool on) {
         if (i == 11) eqEnabled = on;
-    };
+    });
     options.FormOpt.hukaOption.select(1);
     EXPECT_EQ(player.state().PlayState, player::kStopped);
     EXPECT_EQ(player.state().TrackFromList, 0);

@@ -59,9 +59,8 @@ class VolumeBarTest : public ::testing::Test {
   protected:
     VolumeBarTest()
         : player(decoder, mci, view, options),
-          actions(player),
           host(player, shell),
-          window(actions, host) {
+          window(player, host) {
         TestApp();
         qputenv("QUORVEX_HOME", home.path().toUtf8());
         QFile::link(QStringLiteral(QUORVEX_TEST_BIN_DIR "/skin"), home.path() + "/skin");
@@ -103,7 +102,6 @@ class VolumeBarTest : public ::testing::Test {
     fakes::FakeShell shell;
     settings::Options options;
     player::Player player;
-    mainwindow::PlayerAdapter actions;
     mainwindow::HostAdapter host;
     mainwindow::SkinnedMainWindow window;
     fakes::FakeMixer* mixer = nullptr;
@@ -175,9 +173,8 @@ TEST_F(VolumeBarTest, WithoutAMixerTheBarIsDisabledAndNothingIsReported) {
         fake->lines[0] = fakes::FakeMixer::Line{65535, 100};
         c.breakIt(*fake);
         fakes::FakeMixer* m = fake.get();
-        mainwindow::PlayerAdapter a(p);
         mainwindow::HostAdapter h(p, shell);
-        mainwindow::SkinnedMainWindow w(a, h);
+        mainwindow::SkinnedMainWindow w(p, h);
         w.LoadSkin(home.path() + "/skin/default/default.tsk");
         auto s = sound::AttachSound(p.hooks(), p, w, std::move(fake));
         p.hooks().startup.SetUpMixer();
@@ -186,22 +183,22 @@ TEST_F(VolumeBarTest, WithoutAMixerTheBarIsDisabledAndNothingIsReported) {
         EXPECT_TRUE(shell.messages.isEmpty());
         m->lines[0] = fakes::FakeMixer::Line{65535, 0};
         QTest::mousePress(w.Picture10(), Qt::LeftButton, {}, QPoint(1, 1));
-        p.hooks().player.SetVolume(80);
+        p.SetVolume(80);
         EXPECT_TRUE(m->calls.filter("Write").isEmpty());
     }
 }
 
 TEST_F(VolumeBarTest, SetVolumeWritesAsADragAndEveryChangeIsReported) {
     int reports = 0;
-    player.hooks().player.VolumeChanged = [&reports] { ++reports; };
+    QObject::connect(&player, &player::Player::volumeChanged, [&reports] { ++reports; });
     options.FormOpt.VolOption.select(1);
     Start();
-    player.hooks().player.SetVolume(30);
+    player.SetVolume(30);
     EXPECT_EQ(Writes(), QStringList({"Write 0 19660", "Write 1 76", "Write 3 30"}));
     EXPECT_EQ(player.shared().VolumePercent, 30);
     EXPECT_EQ(FilledRows(), 18);
     EXPECT_EQ(reports, 1);
-    player.hooks().player.SetVolume(250);  // limited to the bar
+    player.SetVolume(250);  // limited to the bar
     EXPECT_EQ(player.shared().VolumePercent, 100);
     EXPECT_EQ(mixer->lines[0]->value, 65535u);
     Press(30);

@@ -188,8 +188,8 @@ TEST_F(PlayerFixture, OpenFailureEndsInErrorAndKeepsListsWithoutTheOption) {
 
 TEST_F(PlayerFixture, PlaySwitchesTheTimersByTheOptions) {
     QString tipTitle;
-    player.hooks().player.UpdateTrayTip = [&](const QString& t, const QString&) { tipTitle = t; };
-    player.hooks().player.FindLyrics = [&] { player.state().LyricsPresent = 1; };
+    QObject::connect(&player, &player::Player::trackTitleChanged, [&](const QString& t, const QString&) { tipTitle = t; });
+    QObject::connect(&player, &player::Player::lyricsWanted, [&] { player.state().LyricsPresent = 1; });
     options.FormOpt.Check1.setValue(1);
     player.shared().AnalyzerFlags = 10;
     LoadAndPlay(DecoderFile("p.mp3", {0, true, "Song", "Band"}));
@@ -219,7 +219,7 @@ TEST_F(PlayerFixture, PlaySwitchesTheTimersByTheOptions) {
 
 TEST_F(PlayerFixture, TimersStayOffWithoutTheirOptions) {
     options.FormOpt.Check8.setValue(0);
-    player.hooks().player.FindLyrics = [&] { player.state().LyricsPresent = 1; };
+    QObject::connect(&player, &player::Player::lyricsWanted, [&] { player.state().LyricsPresent = 1; });
     view.visualizationVisible = false;
     player.shared().AnalyzerFlags = 12;
     LoadAndPlay(DecoderFile("q.mp3"));
@@ -274,7 +274,7 @@ TEST_F(PlayerFixture, MidiTakesTheSequencerCommands) {
         second->clear();
     };
     bool hidden = false;
-    player.hooks().player.HideLyricsWindow = [&] { hidden = true; };
+    QObject::connect(&player, &player::Player::lyricsNotUsed, [&] { hidden = true; });
     Load(path);
     EXPECT_TRUE(hidden);
     const QStringList expected{"stop MediaFile", "close MediaFile",

@@ -168,18 +168,17 @@ TEST(TagAttach, HooksServeTheWindow) {
     EXPECT_EQ(w.genreList()->itemText(1), "Classic Rock");
     EXPECT_EQ(w.pos(), QPoint(100, 200));
 
-    EXPECT_FALSE(hooks.player.TagWindowVisible());
     w.show();
-    EXPECT_TRUE(hooks.player.TagWindowVisible());
     // The main window's refresh is RefreshTagWindow.
     st.CurrentFile = "/m/a.mp3";
     st.FileType = 3;
     hooks.windows.RefreshStreamInfo();
     EXPECT_TRUE(w.addButton()->isEnabled());
-    hooks.player.ClearTagWindow();
+    // An open editor follows the player's news of the track.
+    emit p.tagInfoCleared();
     EXPECT_FALSE(w.addButton()->isEnabled());
     st.FileType = 203;
-    hooks.player.RefreshTagWindow();
+    emit p.tagInfoChanged();
     EXPECT_TRUE(w.id3Option()->isChecked());
 
     w.move(30, 45);

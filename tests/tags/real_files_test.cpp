@@ -49,10 +49,9 @@ class RealFiles : public ::testing::Test {
             names << CutAtNul(ReadField(name, sizeof name));
         }
         editor->SetGenres(names);
-        auto& h = player->hooks().player;
-        h.TagWindowVisible = [] { return true; };
-        h.RefreshTagWindow = [this] { editor->Refresh(); };
-        h.ClearTagWindow = [this] { editor->Clear(); };
+        QObject::connect(player.get(), &player::Player::tagInfoChanged,
+                         [this] { editor->Refresh(); });
+        QObject::connect(player.get(), &player::Player::tagInfoCleared, [this] { editor->Clear(); });
     }
     void TearDown() override {
         if (!decoder) return;

@@ -32,7 +32,7 @@ using namespace quorvex::mainwindow;
 namespace {
 
 // A player standing still in a chosen state; operations do nothing.
-class StillPlayer : public PlayerActions {
+class StillPlayer : public quorvex::player::Transport {
   public:
     int16_t PlayState() const override { return state; }
     int16_t PitchMode() const override { return 0; }
@@ -44,6 +44,7 @@ class StillPlayer : public PlayerActions {
     void SetTrackFromList(int16_t) override {}
     int16_t PlayMode() const override { return 2; }
     void SetPlayMode(int16_t) override {}
+    bool HasTrack() const override { return true; }
     void PlayTrack() override {}
     void StopTrack() override {}
     void TogglePause() override {}
@@ -52,7 +53,7 @@ class StillPlayer : public PlayerActions {
     void ToggleDoubleSpeed() override {}
     void NextTrack() override {}
     void PreviousTrack() override {}
-    void SeekToPosition(int32_t, int32_t) override {}
+    void SeekToPosition(double, double) override {}
     void DropFile(const QString&, bool) override {}
     void SetPitch(int32_t) override {}
     void SetStepPitch(int32_t, int32_t) override {}
