@@ -53,27 +53,16 @@ namespace {
 void AttachPlainWindow(player::Hooks& hooks, Program& program,
                        mainwindow::PlainMainWindow& window) {
     player::Player& p = program.player();
-    window.onCloseRequested = [&program] { program.RequestClose(); };
-    window.onFilesDropped = [&p](const QStringList& paths) {
+    using mainwindow::PlainMainWindow;
+    QObject::connect(&window, &PlainMainWindow::closeRequested, &program, &Program::RequestClose);
+    QObject::connect(&window, &PlainMainWindow::filesDropped, &p, [&p](const QStringList& paths) {
         p.DropFiles(paths, player::DropTarget::WindowBody);
-    };
-    window.onPlayStop = [&p] {
-        if (p.state().PlayState == player::kStopped) {
-            p.state().TrackFromList = 1;
-            p.PlayTrack();
-        } else {
-            p.StopTrack();
-            p.ResetSpeed();
-            p.state().TrackFromList = 0;
-        }
-    };
-    window.onPause = [&p] {
-        if (p.state().PlayState == player::kPlaying || p.state().PlayState == player::kPaused) {
-            p.TogglePause();
-        }
-    };
-    window.onModeClick = [&p] { p.StepPlayMode(); };
-    window.onSeek = [&p](int x, int width) { p.SeekToPosition(x, width); };
+    });
+    QObject::connect(&window, &PlainMainWindow::playStopClicked, &p, &player::Player::PlayOrStop);
+    QObject::connect(&window, &PlainMainWindow::pauseClicked, &p, &player::Player::PauseOrResume);
+    QObject::connect(&window, &PlainMainWindow::modeClicked, &p, &player::Player::StepPlayMode);
+    QObject::connect(&window, &PlainMainWindow::seekRequested, &p,
+                     [&p](int x, int width) { p.SeekToPosition(x, width); });
     hooks.startup.ShowMainWindow = [&window] { window.show(); };
     hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
     hooks.startup.SetWindowOrder = [&window] { window.raise(); };
@@ -85,7 +74,7 @@ void AttachPlainWindow(player::Hooks& hooks, Program& program,
 // The main window to the front: out of the tray when it sits there.
 void BringMainWindowForward(Program& program) {
     player::Hooks& h = program.hooks();
-    if (!program.player().view().isWindowShown() && h.windows.RestoreFromTray) {
+    if (!program.player().view().isWindowShown()) {
         h.windows.RestoreFromTray();
     } else if (h.startup.ShowMainWindow) {
         h.startup.ShowMainWindow();

@@ -17,9 +17,7 @@ using player::kStopped;
 Converter::Converter(player::Player& player, platform::Shell& shell)
     : player_(player), shell_(shell) {}
 
-void Converter::Changed() {
-    if (changed) changed();
-}
+void Converter::Changed() { emit changed(); }
 
 void Converter::LetEventsRun() {
     const auto& run = player_.hooks().player.LetEventsRun;

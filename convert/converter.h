@@ -8,6 +8,7 @@
 // `changed`.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,8 @@ struct ConverterControls {
     QString bitRateLabel = BitRateLabel(kQualityAtLoad);  // gogoLabel(3)
 };
 
-class Converter {
+class Converter : public QObject {
+    Q_OBJECT
   public:
     Converter(player::Player& player, platform::Shell& shell);
 
@@ -49,8 +51,6 @@ class Converter {
     // The start-up sequence's encoder check: DecOption(5)'s enabled state.
     void setGogoAvailable(bool available) { gogoAvailable_ = available; }
 
-    // Called after every change of the controls.
-    std::function<void()> changed;
 
     const ConverterControls& controls() const { return c_; }
     Running running() const { return running_; }
@@ -75,6 +75,10 @@ class Converter {
     void DecodingDone();
     // The window goes at shut-down: a running conversion is cancelled.
     void Abandon();
+
+  signals:
+    // After every change of the controls.
+    void changed();
 
   private:
     void Start();

@@ -126,12 +126,12 @@ FormConv::FormConv(Converter& converter, QWidget* parent)
     all->addWidget(frame3_);
     all->addLayout(buttons);
 
-    converter_.changed = [this] { Refresh(); };
+    connect(&converter_, &Converter::changed, this, &FormConv::Refresh);
     converter_.Load();
     Refresh();
 }
 
-FormConv::~FormConv() { converter_.changed = nullptr; }
+FormConv::~FormConv() = default;
 
 void FormConv::Refresh() {
     const ConverterControls& c = converter_.controls();

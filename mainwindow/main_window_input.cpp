@@ -179,10 +179,6 @@ void SkinnedMainWindow::Picture1_MouseUp(Qt::MouseButton button) {
     }
 }
 
-void SkinnedMainWindow::Picture6_MouseDown(Qt::MouseButton button, QPoint pos) {
-    if (button == Qt::LeftButton) player_.SeekToPosition(pos.x(), picture6_->width());
-}
-
 void SkinnedMainWindow::mainLabel_DblClick(int i) {
     if (i != 0 && i != 1) return;
     const QString first = panel_.Label(0);

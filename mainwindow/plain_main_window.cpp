@@ -29,7 +29,7 @@ void PlainSeekBar::paintEvent(QPaintEvent*) {
 }
 
 void PlainSeekBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onPress) onPress(event->pos().x(), width());
+    if (event->button() == Qt::LeftButton) emit seekRequested(event->pos().x(), width());
 }
 
 PlainMainWindow::PlainMainWindow(QWidget* parent) : QWidget(parent) {
@@ -52,22 +52,14 @@ PlainMainWindow::PlainMainWindow(QWidget* parent) : QWidget(parent) {
     grid->addWidget(labels_[5], 3, 1);
     grid->addWidget(labels_[7], 3, 2);
     seekBar_ = new PlainSeekBar(this);
-    seekBar_->onPress = [this](int x, int w) {
-        if (onSeek) onSeek(x, w);
-    };
+    connect(seekBar_, &PlainSeekBar::seekRequested, this, &PlainMainWindow::seekRequested);
     grid->addWidget(seekBar_, 4, 0, 1, 4);
     auto* play = new QPushButton(QStringLiteral("再生/停止"), this);
     auto* pause = new QPushButton(QStringLiteral("一時停止"), this);
     auto* mode = new QPushButton(QStringLiteral("モード"), this);
-    connect(play, &QPushButton::clicked, this, [this] {
-        if (onPlayStop) onPlayStop();
-    });
-    connect(pause, &QPushButton::clicked, this, [this] {
-        if (onPause) onPause();
-    });
-    connect(mode, &QPushButton::clicked, this, [this] {
-        if (onModeClick) onModeClick();
-    });
+    connect(play, &QPushButton::clicked, this, &PlainMainWindow::playStopClicked);
+    connect(pause, &QPushButton::clicked, this, &PlainMainWindow::pauseClicked);
+    connect(mode, &QPushButton::clicked, this, &PlainMainWindow::modeClicked);
     grid->addWidget(play, 5, 0);
     grid->addWidget(pause, 5, 1);
     grid->addWidget(mode, 5, 3);
@@ -96,7 +88,7 @@ void PlainMainWindow::drawSeekBar(int32_t positionSec, int32_t lengthSec) {
 void PlainMainWindow::closeEvent(QCloseEvent* event) {
     // The program runs its shut-down and ends; the window only hides here.
     event->ignore();
-    if (onCloseRequested) onCloseRequested();
+    emit closeRequested();
 }
 
 void PlainMainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -109,7 +101,7 @@ void PlainMainWindow::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) paths << url.toLocalFile();
     }
     event->acceptProposedAction();
-    if (onFilesDropped) onFilesDropped(paths);
+    emit filesDropped(paths);
 }
 
 }  // namespace quorvex::mainwindow

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 #include "player/main_view.h"
 
@@ -15,10 +14,14 @@ class QPushButton;
 namespace quorvex::mainwindow {
 
 class PlainSeekBar : public QWidget {
+    Q_OBJECT
   public:
     explicit PlainSeekBar(QWidget* parent = nullptr);
     void setFill(int32_t positionSec, int32_t lengthSec);
-    std::function<void(int x, int width)> onPress;
+
+  signals:
+    // A left press at x of the bar's width.
+    void seekRequested(int x, int width);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -29,6 +32,7 @@ class PlainSeekBar : public QWidget {
 };
 
 class PlainMainWindow : public QWidget, public player::MainView {
+    Q_OBJECT
   public:
     explicit PlainMainWindow(QWidget* parent = nullptr);
 
@@ -42,11 +46,13 @@ class PlainMainWindow : public QWidget, public player::MainView {
     QPoint windowPosition() const override { return pos(); }
     void moveWindow(const QPoint& topLeft) override { move(topLeft); }
 
-    // Set by the program.
-    std::function<void()> onCloseRequested;  // the close box: run the shut-down
-    std::function<void(const QStringList& localPaths)> onFilesDropped;
-    std::function<void()> onPlayStop, onPause, onModeClick;
-    std::function<void(int x, int width)> onSeek;
+  signals:
+    void closeRequested();  // the close box: run the shut-down
+    void filesDropped(const QStringList& localPaths);
+    void playStopClicked();
+    void pauseClicked();
+    void modeClicked();
+    void seekRequested(int x, int width);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

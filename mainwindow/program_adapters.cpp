@@ -101,29 +101,28 @@ void HostAdapter::SetOptionEnabled(OptionControl c, bool enabled) {
 void HostAdapter::SelectQuality(int i) { p_.options().FormOpt.hukaOption.select(i); }
 
 QWidget* HostAdapter::Window(SecondaryWindow w) const {
-    const auto& find = p_.hooks().windows.Window;
-    return find ? find(w) : nullptr;
+    return p_.hooks().windows.Window(w);
 }
 void HostAdapter::ShowModal(SecondaryWindow w) {
-    if (p_.hooks().windows.ShowModal) p_.hooks().windows.ShowModal(w);
+    p_.hooks().windows.ShowModal(w);
 }
 void HostAdapter::RefreshStreamInfo() {
-    if (p_.hooks().windows.RefreshStreamInfo) p_.hooks().windows.RefreshStreamInfo();
+    p_.hooks().windows.RefreshStreamInfo();
 }
 void HostAdapter::ArrangeLyrics(bool force) {
-    if (p_.hooks().windows.ArrangeLyrics) p_.hooks().windows.ArrangeLyrics(force);
+    p_.hooks().windows.ArrangeLyrics(force);
 }
 void HostAdapter::ClearLyricsWindow() {
-    if (p_.hooks().windows.ClearLyricsWindow) p_.hooks().windows.ClearLyricsWindow();
+    p_.hooks().windows.ClearLyricsWindow();
 }
 void HostAdapter::MinimiseToTray() {
-    if (p_.hooks().windows.MinimiseToTray) p_.hooks().windows.MinimiseToTray();
+    p_.hooks().windows.MinimiseToTray();
 }
 void HostAdapter::RestoreFromTray() {
-    if (p_.hooks().windows.RestoreFromTray) p_.hooks().windows.RestoreFromTray();
+    p_.hooks().windows.RestoreFromTray();
 }
 void HostAdapter::RemoveTrayIcon() {
-    if (p_.hooks().windows.RemoveTrayIcon) p_.hooks().windows.RemoveTrayIcon();
+    p_.hooks().windows.RemoveTrayIcon();
 }
 
 void HostAdapter::CriticalMessage(const QString& text) {
@@ -171,9 +170,7 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.ShowMainWindow = [&window] { window.show(); };
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).
-    start.StartInTray = [&hooks] {
-        if (hooks.windows.MinimiseToTray) hooks.windows.MinimiseToTray();
-    };
+    start.StartInTray = [&hooks] { hooks.windows.MinimiseToTray(); };
     hooks.shutdown.HideMainWindow = [&window] { window.hide(); };
     hooks.ticks.TitleAnimation = [&window] { window.Timer3Tick(); };
     using player::Player;

@@ -81,12 +81,13 @@ void SkinnedMainWindow::ShowVersionText(bool afterError) {
 void SkinnedMainWindow::CreateControls() {
     // Pictures first so that labels and buttons lie above them.
     picture5_ = new PicturePanel(this);
-    picture6_ = new PicturePanel(this);
-    picture10_ = new PicturePanel(this);
+    picture6_ = new SeekBar(this);
+    picture10_ = new VolumeBar(this);
     picture1_ = new platform::CanvasWidget(picture1Canvas_, this);
     picture1_->hide();
     lyricsPicture_ = new PicturePanel(this);
-    for (PicturePanel* p : {picture5_, picture6_, picture10_, lyricsPicture_}) p->hide();
+    PicturePanel* panels[] = {picture5_, picture6_, picture10_, lyricsPicture_};
+    for (PicturePanel* p : panels) p->hide();
 
     for (int i = 0; i < 7; ++i) {
         cmd_[i] = new SkinButton(this);
@@ -113,7 +114,8 @@ void SkinnedMainWindow::CreateControls() {
     connect(picture5_, &PicturePanel::mousePressed, this, &SkinnedMainWindow::Picture5_MouseDown);
     connect(picture5_, &PicturePanel::mouseReleased, this, &SkinnedMainWindow::Picture5_MouseUp);
     picture1_->onMouseRelease = [this](Qt::MouseButton b, QPoint) { Picture1_MouseUp(b); };
-    connect(picture6_, &PicturePanel::mousePressed, this, &SkinnedMainWindow::Picture6_MouseDown);
+    connect(picture6_, &SeekBar::seekRequested, &player_,
+            [this](int x, int width) { player_.SeekToPosition(x, width); });
 }
 
 void SkinnedMainWindow::ClearPicture1() {

@@ -13,6 +13,7 @@
 
 #include "mainwindow/display_panel.h"
 #include "mainwindow/input_rules.h"
+#include "mainwindow/skin_bars.h"
 #include "mainwindow/main_window_host.h"
 #include "player/transport.h"
 #include "mainwindow/skin.h"
@@ -97,8 +98,8 @@ class SkinnedMainWindow : public QWidget {
     platform::CanvasWidget* Picture1() const { return picture1_; }
     platform::Canvas& Picture1Canvas() { return picture1Canvas_; }
     PicturePanel* Picture5() const { return picture5_; }    // control panel
-    PicturePanel* Picture6() const { return picture6_; }    // seek bar
-    PicturePanel* Picture10() const { return picture10_; }  // volume bar
+    SeekBar* Picture6() const { return picture6_; }      // seek bar
+    VolumeBar* Picture10() const { return picture10_; }  // volume bar
     PicturePanel* LyricsPicture() const { return lyricsPicture_; }
     const QImage& Picture8() const { return picture8_; }
     const QImage& Picture11() const { return picture11_; }
@@ -144,7 +145,6 @@ class SkinnedMainWindow : public QWidget {
     void Picture5_MouseDown(Qt::MouseButton button, QPoint pos);
     void Picture5_MouseUp(Qt::MouseButton button, QPoint pos);
     void Picture1_MouseUp(Qt::MouseButton button);
-    void Picture6_MouseDown(Qt::MouseButton button, QPoint pos);
     void mainLabel_DblClick(int i);
     void mainLabel_MouseUp(int i, Qt::MouseButton button);
     void AlwaysOnTopClicked();
@@ -165,8 +165,8 @@ class SkinnedMainWindow : public QWidget {
     platform::Canvas picture1Canvas_{85, 30};
     platform::CanvasWidget* picture1_ = nullptr;
     PicturePanel* picture5_ = nullptr;
-    PicturePanel* picture6_ = nullptr;
-    PicturePanel* picture10_ = nullptr;
+    SeekBar* picture6_ = nullptr;
+    VolumeBar* picture10_ = nullptr;
     PicturePanel* lyricsPicture_ = nullptr;
     QImage background_;
     QImage picture8_;

@@ -36,7 +36,7 @@ WindowTray::~WindowTray() { window_.removeEventFilter(this); }
 void WindowTray::HideWindows() {
     const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Window;
     for (player::SecondaryWindow kind : player::kSecondaryWindows) {
-        QWidget* w = find ? find(kind) : nullptr;
+        QWidget* w = find(kind);
         if (w == nullptr) continue;
         // The playlist and lyrics windows only hide (ListWindowShown stays,
         // so does the lyrics window's use); every other window is asked to
@@ -100,11 +100,11 @@ void WindowTray::RestoreFromTray() {
     RestartDisplayTimers();
     const int16_t mode = window_.AlwaysOnTop() ? 0 : 1;
     const player::WindowServices& services = p_.hooks().windows;
-    if (p_.shared().ListWindowShown && services.Window)
+    if (p_.shared().ListWindowShown)
         SetWindowOrder(services.Window(player::SecondaryWindow::List), mode);
     if (window_.LyricsWindowInUse()) {
-        if (services.ArrangeLyrics) services.ArrangeLyrics(true);
-        if (services.Window) SetWindowOrder(services.Window(player::SecondaryWindow::Lyrics), mode);
+        services.ArrangeLyrics(true);
+        SetWindowOrder(services.Window(player::SecondaryWindow::Lyrics), mode);
     }
     if (fromTaskBar && window_.isMinimized()) window_.showNormal();
     SetWindowOrder(&window_, mode);

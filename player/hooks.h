@@ -97,22 +97,25 @@ struct TimerTicks {
     std::function<void()> EncodeProgress = [] {};  // Timer7
 };
 
-// What the main window asks of the other windows.
+// What the main window asks of the other windows. Each does nothing (or
+// finds no window) until the window that serves it attaches.
 struct WindowServices {
     // The window of a kind; nullptr while it does not exist.
-    std::function<QWidget*(SecondaryWindow)> Window;
+    std::function<QWidget*(SecondaryWindow)> Window = [](SecondaryWindow) -> QWidget* {
+        return nullptr;
+    };
     // Shows the converter or the about box modally.
-    std::function<void(SecondaryWindow)> ShowModal;
+    std::function<void(SecondaryWindow)> ShowModal = [](SecondaryWindow) {};
     // The tag editor's stream information refresh.
-    std::function<void()> RefreshStreamInfo;
+    std::function<void()> RefreshStreamInfo = [] {};
     // The lyrics-window arranger with its forcing argument.
-    std::function<void(bool force)> ArrangeLyrics;
+    std::function<void(bool force)> ArrangeLyrics = [](bool) {};
     // Clears the lyrics window's picture and empties its text box.
-    std::function<void()> ClearLyricsWindow;
+    std::function<void()> ClearLyricsWindow = [] {};
     // Tray icon.
-    std::function<void()> MinimiseToTray;
-    std::function<void()> RestoreFromTray;
-    std::function<void()> RemoveTrayIcon;
+    std::function<void()> MinimiseToTray = [] {};
+    std::function<void()> RestoreFromTray = [] {};
+    std::function<void()> RemoveTrayIcon = [] {};
     // The lyrics window's colour step (StepLyricsColors) the settings reader
     // runs: adds 1 to LyricsColor(0), 7 going back to 0, and applies the
     // scheme. Unset: only the number steps.
@@ -142,8 +145,7 @@ inline void AddStep(std::function<void()>& step, std::function<void()> work) {
 // Registers a secondary window so the main window can find it.
 inline void AddWindow(WindowServices& services, SecondaryWindow kind, QWidget* window) {
     services.Window = [kind, window, others = std::move(services.Window)](SecondaryWindow w) {
-        if (w == kind) return window;
-        return others ? others(w) : static_cast<QWidget*>(nullptr);
+        return w == kind ? window : others(w);
     };
 }
 
@@ -153,7 +155,7 @@ inline void AddModal(WindowServices& services, SecondaryWindow kind, std::functi
                           others = std::move(services.ShowModal)](SecondaryWindow w) {
         if (w == kind) {
             show();
-        } else if (others) {
+        } else {
             others(w);
         }
     };

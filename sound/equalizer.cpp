@@ -33,18 +33,18 @@ Equalizer::Equalizer(player::Player& player, platform::RandomSource& random)
         settings::ScrollBar& s = gra.VScroll[j];
         s.onChange = [this, j, handler = std::move(s.onChange)] { SliderChanged(j, handler); };
         s.onScroll = [this, j] {
-            if (onSlider) onSlider(j);
+            emit sliderChanged(j);
         };
     }
     gra.Check4.onClick = [this, handler = std::move(gra.Check4.onClick)] {
         if (handler) handler();
-        if (onEnabled) onEnabled();
+        emit enabledChanged();
     };
     auto& names = p_.options().FormOpt.graText;
     for (int i = 1; i < kPresets; ++i) {
         names[i].onChange = [this, i, handler = std::move(names[i].onChange)] {
             if (handler) handler();
-            if (onPresetName) onPresetName(i);
+            emit presetNameChanged(i);
         };
     }
 }
@@ -63,13 +63,13 @@ void Equalizer::SliderChanged(int band, const std::function<void()>& settingsHan
             ApplyWhenOn();
         }
     }
-    if (onSlider) onSlider(band);
+    emit sliderChanged(band);
 }
 
 void Equalizer::Deselect() {
     if (selected_ < 0) return;
     selected_ = -1;
-    if (onSelection) onSelection();
+    emit selectionChanged();
 }
 
 void Equalizer::ApplyWhenOn() {
@@ -88,7 +88,7 @@ void Equalizer::SelectPreset(int p) {
     applying_ = false;
     if (selected_ != p) {
         selected_ = p;
-        if (onSelection) onSelection();
+        emit selectionChanged();
     }
     ApplyWhenOn();
 }

@@ -7,6 +7,7 @@
 // reach the decoder as before.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -44,7 +45,8 @@ struct CurveSegment {
 // at 1245 + 78 x that value.
 CurveSegment CurveSegmentOf(int leftK, int valueK, int leftNext, int valueNext);
 
-class Equalizer {
+class Equalizer : public QObject {
+    Q_OBJECT
   public:
     // Wraps the handlers of FormGra's sliders and Check4 and of the preset
     // name boxes; the settings' handlers must be installed already.
@@ -65,13 +67,14 @@ class Equalizer {
     // The preset names shown beside the option buttons (geLabel).
     QString PresetName(int p) const;
 
+  signals:
     // For the window: a slider's value changed or its thumb moved (the
     // curve around it is redrawn), the preset selection changed, a preset
     // name changed, Check4 changed.
-    std::function<void(int band)> onSlider;
-    std::function<void()> onSelection;
-    std::function<void(int preset)> onPresetName;
-    std::function<void()> onEnabled;
+    void sliderChanged(int band);
+    void selectionChanged();
+    void presetNameChanged(int preset);
+    void enabledChanged();
 
   private:
     void SliderChanged(int band, const std::function<void()>& settingsHandler);

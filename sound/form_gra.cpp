@@ -170,27 +170,22 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     close_->setGeometry(554, 180, 96, 26);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
-    eq_.onSlider = [this](int band) {
+    connect(&eq_, &Equalizer::sliderChanged, this, [this](int band) {
         sliders_[band]->update();
         // The segments beside the band.
         QRect dirty = sliders_[band]->geometry().adjusted(-kSliderStep / kTwips, 0,
                                                           kSliderStep / kTwips, 0);
         update(dirty);
-    };
-    eq_.onSelection = [this] { RefreshSelection(); };
-    eq_.onPresetName = [this](int) { RefreshNames(); };
-    eq_.onEnabled = [this] { RefreshCheck(); };
+    });
+    connect(&eq_, &Equalizer::selectionChanged, this, &FormGra::RefreshSelection);
+    connect(&eq_, &Equalizer::presetNameChanged, this, [this] { RefreshNames(); });
+    connect(&eq_, &Equalizer::enabledChanged, this, &FormGra::RefreshCheck);
     RefreshSelection();
     RefreshNames();
     RefreshCheck();
 }
 
-FormGra::~FormGra() {
-    eq_.onSlider = nullptr;
-    eq_.onSelection = nullptr;
-    eq_.onPresetName = nullptr;
-    eq_.onEnabled = nullptr;
-}
+FormGra::~FormGra() = default;
 
 QLine FormGra::geLine(int k) const {
     if (k < 0 || k > 8) return {};

@@ -43,7 +43,7 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
     player::AddWindow(hooks.windows, player::SecondaryWindow::Equalizer, &w);
     mainWindow.ForwardKeysFrom(&w);
 
-    mainwindow::PicturePanel* bar = mainWindow.Picture10();
+    mainwindow::VolumeBar* bar = mainWindow.Picture10();
     hooks.startup.SetUpMixer = [&s, &p, &mainWindow, bar] {
         // The settings reader has run: the window goes where it was.
         const settings::WindowModel& g = p.options().FormGra.window;
@@ -56,30 +56,21 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
         }
     };
     auto volumeChanged = [&p] { emit p.volumeChanged(); };
-    s.volume.onVolumeChanged = [&p, &mainWindow, volumeChanged] {
-        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
-        volumeChanged();
-    };
+    QObject::connect(&s.volume, &VolumeControl::volumeChanged, &w,
+                     [&p, &mainWindow, volumeChanged] {
+                         mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+                         volumeChanged();
+                     });
     QObject::connect(&p, &player::Player::volumeRequested, &w, [&s](int percent) {
-        if (s.volume.SetPercent(percent)) s.volume.onVolumeChanged();
+        if (s.volume.SetPercent(percent)) emit s.volume.volumeChanged();
     });
-    auto drag = [&s, &mainWindow, bar, volumeChanged](QPoint pos) {
-        if (!s.volume.Live()) return;
-        DrawVolumeBar(*bar, mainWindow.Picture11(), s.volume.Drag(pos.y(), bar->height()));
-        volumeChanged();
-    };
-    QObject::connect(bar, &mainwindow::PicturePanel::mousePressed, &w,
-                     [drag](Qt::MouseButton b, QPoint pos) {
-                         if (b == Qt::LeftButton) drag(pos);
+    QObject::connect(bar, &mainwindow::VolumeBar::levelDragged, &w,
+                     [&s, &mainWindow, bar, volumeChanged](int y, int height) {
+                         if (!s.volume.Live()) return;
+                         DrawVolumeBar(*bar, mainWindow.Picture11(), s.volume.Drag(y, height));
+                         volumeChanged();
                      });
-    QObject::connect(bar, &mainwindow::PicturePanel::mouseMoved, &w,
-                     [drag](Qt::MouseButtons b, QPoint pos) {
-                         if (b & Qt::LeftButton) drag(pos);
-                     });
-    QObject::connect(bar, &mainwindow::PicturePanel::mouseReleased, &w,
-                     [&s](Qt::MouseButton b, QPoint) {
-                         if (b == Qt::LeftButton) s.volume.EndDrag();
-                     });
+    QObject::connect(bar, &mainwindow::VolumeBar::dragEnded, &w, [&s] { s.volume.EndDrag(); });
 
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &p] {
         settings::WindowModel& g = p.options().FormGra.window;

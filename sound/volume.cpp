@@ -122,7 +122,7 @@ void VolumeControl::OutsideChange() {
     const int percent = PercentOfRaw(raw, master_);
     if (percent == shared_.VolumePercent) return;
     shared_.VolumePercent = static_cast<int16_t>(percent);
-    if (onVolumeChanged) onVolumeChanged();
+    emit volumeChanged();
 }
 
 }  // namespace quorvex::sound

@@ -5,6 +5,7 @@
 // a change made outside the program.
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,8 @@ BarFill BarOfDrag(int y, int h);
 // (1 - y / h) x 100 to the nearest integer, y limited to 0..h.
 int PercentOfDrag(int y, int h);
 
-class VolumeControl {
+class VolumeControl : public QObject {
+    Q_OBJECT
   public:
     // allDevices: the options window's VolOption (1 is "全デバイス").
     VolumeControl(platform::Mixer& mixer, player::SharedState& shared,
@@ -73,8 +75,9 @@ class VolumeControl {
     // level does. False, and nothing set, without a mixer.
     bool SetPercent(int percent);
 
+  signals:
     // VolumePercent moved with a change made outside the program: redraw.
-    std::function<void()> onVolumeChanged;
+    void volumeChanged();
 
   private:
     void OutsideChange();

@@ -19,8 +19,9 @@ TEST(PlainMainWindow, DropsGiveLocalPathsAndCloseRunsTheShutDown) {
     mainwindow::PlainMainWindow w;
     QStringList dropped;
     int closes = 0;
-    w.onFilesDropped = [&](const QStringList& p) { dropped = p; };
-    w.onCloseRequested = [&] { ++closes; };
+    QObject::connect(&w, &mainwindow::PlainMainWindow::filesDropped,
+                     [&](const QStringList& p) { dropped = p; });
+    QObject::connect(&w, &mainwindow::PlainMainWindow::closeRequested, [&] { ++closes; });
     w.show();
 
     QMimeData data;
