@@ -23,10 +23,10 @@ struct PlayerPort {
     // ListChanged.
     player::SharedState& shared;
 
-    // Player operations.
-    std::function<void()> LoadTrack;
-    std::function<void()> PlayTrack;
-    std::function<void()> StopTrack;
+    // Player operations (nothing until bound).
+    std::function<void()> LoadTrack = [] {};
+    std::function<void()> PlayTrack = [] {};
+    std::function<void()> StopTrack = [] {};
 
     // The playlist window's folder file list (File1) refreshed; the window
     // sets it, the player's RefreshFolderList hook calls it.

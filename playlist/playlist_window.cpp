@@ -110,8 +110,8 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         p.state.CurrentFile = path;
         p.state.ListPos[3] = static_cast<int16_t>(index);
         p.state.TrackFromList = 1;
-        if (p.LoadTrack) p.LoadTrack();
-        if (p.PlayTrack) p.PlayTrack();
+        p.LoadTrack();
+        p.PlayTrack();
     });
     connect(cd_, &CdBrowser::ejectClicked, this, [this] { doEject(); });
 
@@ -127,8 +127,8 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         if (!dir.endsWith('/')) dir += '/';
         p.state.CurrentFile = dir + entry;
         p.state.TrackFromList = p.state.PlayMode == 1 ? -1 : 0;
-        if (p.LoadTrack) p.LoadTrack();
-        if (p.PlayTrack) p.PlayTrack();
+        p.LoadTrack();
+        p.PlayTrack();
     });
     connect(&lists_, &Playlists::listChanged, this, [this](int list) {
         if (view_ >= 1 && view_ <= 3 && list == view_ - 1) updateListMenus(list);
@@ -355,7 +355,7 @@ void PlaylistWindow::doLoadFromFolder() {
 
 void PlaylistWindow::doEject() {
     PlayerPort& p = lists_.port();
-    if (p.state.FileType % 100 == 20 && p.state.PlayState == 1 && p.StopTrack) p.StopTrack();
+    if (p.state.FileType % 100 == 20 && p.state.PlayState == 1) p.StopTrack();
     cd_->Eject();
 }
 

@@ -411,7 +411,7 @@ void Playlists::LoadRow(int row) {
     port_->state.CurrentFile = list(n).path(row);
     setListPos(n, row);
     port_->state.TrackFromList = 0;
-    if (port_->LoadTrack) port_->LoadTrack();
+    port_->LoadTrack();
 }
 
 void Playlists::PlayRow(int row) {
@@ -420,15 +420,15 @@ void Playlists::PlayRow(int row) {
     port_->state.CurrentFile = list(n).path(row);
     setListPos(n, row);
     port_->state.TrackFromList = 1;
-    if (port_->LoadTrack) port_->LoadTrack();
-    if (port_->PlayTrack) port_->PlayTrack();
+    port_->LoadTrack();
+    port_->PlayTrack();
 }
 
 void Playlists::LoadFromFolder(const QString& folder, const QString& entry) {
     if (entry.isEmpty() || IsPlaylistEntry(entry)) return;
     port_->state.CurrentFile = WithSlash(folder) + entry;
     port_->state.TrackFromList = 0;
-    if (port_->LoadTrack) port_->LoadTrack();
+    port_->LoadTrack();
 }
 
 void Playlists::SwitchList(int list) {

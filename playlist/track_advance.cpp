@@ -30,8 +30,8 @@ void PlayFromSource(Playlists& lists, int source, int row) {
     port.state.ListPos[static_cast<size_t>(source)] = static_cast<int16_t>(row);
     port.state.CurrentFile = lists.sourcePath(source, row);
     port.state.TrackFromList = 1;
-    if (port.LoadTrack) port.LoadTrack();
-    if (port.PlayTrack) port.PlayTrack();
+    port.LoadTrack();
+    port.PlayTrack();
 }
 
 int CurrentSource(const PlayerPort& port) {
