@@ -30,6 +30,11 @@ class Decoder {
     virtual int32_t restart() = 0;
     virtual int32_t seek(int32_t sec) = 0;
     virtual int32_t getState(int32_t* sec) = 0;
+    // The file that follows the playing one without a gap (an empty path
+    // drops it), and the joins heard since play (vbmp3_queueNext,
+    // vbmp3_getTrackNumber).
+    virtual int32_t queueNext(const QString& path, InputInfo* info) = 0;
+    virtual int32_t getTrackNumber() = 0;
 
     // Sound shaping.
     virtual int32_t setPitch(int32_t percent) = 0;

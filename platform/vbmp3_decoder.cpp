@@ -26,7 +26,9 @@ namespace quorvex::platform {
                                             X(vbmp3_decodeWave, 0) X(vbmp3_playDecodeWave, 0)      \
                                                 X(vbmp3_encodeOpen, 0) X(vbmp3_encodeStart, 0)     \
                                                     X(vbmp3_encodeStop, 0)                         \
-                                                        X(vbmp3_getEncodeState, 0)
+                                                        X(vbmp3_getEncodeState, 0)         \
+                                                            X(vbmp3_queueNext, 0)          \
+                                                                X(vbmp3_getTrackNumber, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -93,6 +95,11 @@ int32_t Vbmp3Decoder::pause() { return CALL(vbmp3_pause, 0); }
 int32_t Vbmp3Decoder::restart() { return CALL(vbmp3_restart, 0); }
 int32_t Vbmp3Decoder::seek(int32_t sec) { return CALL(vbmp3_seek, 0, sec); }
 int32_t Vbmp3Decoder::getState(int32_t* sec) { return CALL(vbmp3_getState, 0, sec); }
+int32_t Vbmp3Decoder::queueNext(const QString& path, InputInfo* info) {
+    if (path.isEmpty()) return CALL(vbmp3_queueNext, 0, nullptr, nullptr);
+    return CALL(vbmp3_queueNext, 0, Path(path).constData(), info);
+}
+int32_t Vbmp3Decoder::getTrackNumber() { return CALL(vbmp3_getTrackNumber, 0); }
 int32_t Vbmp3Decoder::setPitch(int32_t percent) { return CALL(vbmp3_setPitch, 0, percent); }
 int32_t Vbmp3Decoder::setStepPitch(int32_t step, int32_t base) {
     return CALL(vbmp3_setStepPitch, 0, step, base);

@@ -33,6 +33,8 @@ class Vbmp3Decoder final : public Decoder {
     int32_t restart() override;
     int32_t seek(int32_t sec) override;
     int32_t getState(int32_t* sec) override;
+    int32_t queueNext(const QString& path, InputInfo* info) override;
+    int32_t getTrackNumber() override;
     int32_t setPitch(int32_t percent) override;
     int32_t setStepPitch(int32_t step, int32_t base) override;
     int32_t setVbmp3Option(const int32_t opt[4]) override;

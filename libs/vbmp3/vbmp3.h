@@ -200,6 +200,45 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * what the listener hears now (the device's buffer is accounted for), in
  * track time (at pitch or step pitch too); after the end: where the track
  * ended; otherwise 0. */
+/* ---- gapless: the file that follows ----
+ * vbmp3_queueNext: opens `path` ahead as the file that follows the playing
+ * (or paused) one and fills the record (may be NULL) as vbmp3_open does.
+ * When the audio thread has written the current file's last sample, the
+ * queued file's samples follow in the same output stream: of the same
+ * sampling rate and sample class (16-bit, or deeper than 16 bits) the two
+ * join sample-exact (no drain, no silence); otherwise the output is drained
+ * to the end of the current file and reopened for the queued one (nothing
+ * lost, a short silence between). MPEG files keep their LAME delay and
+ * padding trim across the join. Pitch, step pitch, equaliser and limiter
+ * carry on across it as set. The same path as the playing file may be
+ * queued (it plays again from its start). The call also works once the
+ * queued file's first samples are already written but not yet heard: the
+ * audio thread then goes back to what is heard of the current file and
+ * decodes on from there (where the device keeps no frames back, a few ms
+ * around that point may be heard twice or left out), so the change still
+ * acts at its end.
+ * A later call replaces what was queued; path NULL drops it (1, also with
+ * nothing queued). 1: queued. 0 with VBMP3_ERR_NOT_OPEN when nothing plays,
+ * while decoding to WAVE, and when it comes too late (the current file's end
+ * is written with nothing queued: it ends as without a queue); 0 with
+ * _OPEN_FILE (missing, unreadable) or _FORMAT (not decodable). On every
+ * failure nothing is queued any more (the old queue is dropped too).
+ * vbmp3_seek, vbmp3_stop, vbmp3_play, vbmp3_open and vbmp3_close drop the
+ * queue: a seek before the join is heard seeks within the current file
+ * (so the caller may queue again). If the queued file fails to decode at
+ * the boundary, the current file ends as without a queue (vbmp3_getState 0,
+ * the position at its end) and the queue is dropped.
+ * vbmp3_getTrackNumber: how many joins the listener has heard since the
+ * last vbmp3_play (0 after play, open and close; kept by stop): +1 when the
+ * first sample of the queued file is audible, by the heard position of
+ * vbmp3_getState. When it rises, the queued file has become the open one
+ * for every later call: vbmp3_getState's position is in its time (from 0),
+ * seek, the tag and MPEG information of the open file, the lyrics calls
+ * (Lyrics3 of the open file, lyrics timing), wave and spectrum refer to it;
+ * nothing is queued any more. */
+VBMP3_API int32_t vbmp3_queueNext(const char* path, InputInfo* info);
+VBMP3_API int32_t vbmp3_getTrackNumber(void);
+
 VBMP3_API int32_t vbmp3_getFileType(const char* path);
 VBMP3_API int32_t vbmp3_open(const char* path, InputInfo* info);
 VBMP3_API int32_t vbmp3_play(void);

@@ -31,6 +31,15 @@ class FakeDecoder : public platform::Decoder {
     QStringList calls;
     int32_t lastError = 0;
     bool isOpen = false;
+    // The queued file ("" none) and the joins heard; join() plays the
+    // boundary as the library does.
+    QString queued;
+    int32_t trackNumber = 0;
+    void join() {
+        if (queued.isEmpty()) return;
+        queued.clear();
+        ++trackNumber;
+    }
 
     int count(const QString& call) const { return calls.filter(call).size(); }
 
@@ -38,6 +47,8 @@ class FakeDecoder : public platform::Decoder {
     int32_t free() override { return log("free"), 1; }
     int32_t close() override {
         isOpen = false;
+        queued.clear();
+        trackNumber = 0;
         return log("close"), 1;
     }
     int32_t getLastErrorNo() override { return log("getLastErrorNo"), lastError; }
@@ -49,16 +60,24 @@ class FakeDecoder : public platform::Decoder {
     int32_t open(const QString& path, InputInfo* info) override;
     int32_t play() override {
         log("play");
+        queued.clear();
+        trackNumber = 0;
         if (playResults.empty()) return 1;
         auto [r, e] = playResults.front();
         playResults.pop_front();
         lastError = e;
         return r;
     }
-    int32_t stop() override { return log("stop"), 1; }
+    int32_t stop() override {
+        queued.clear();
+        return log("stop"), 1;
+    }
     int32_t pause() override { return log("pause"), 1; }
     int32_t restart() override { return log("restart"), 1; }
-    int32_t seek(int32_t sec) override { return log("seek " + QString::number(sec)), 1; }
+    int32_t seek(int32_t sec) override {
+        queued.clear();
+        return log("seek " + QString::number(sec)), 1;
+    }
     int32_t getState(int32_t* sec) override {
         log("getState");
         if (sec) *sec = statePos;
@@ -67,6 +86,8 @@ class FakeDecoder : public platform::Decoder {
         stateResults.pop_front();
         return r;
     }
+    int32_t queueNext(const QString& path, InputInfo* info) override;
+    int32_t getTrackNumber() override { return log("getTrackNumber"), trackNumber; }
     int32_t setPitch(int32_t percent) override {
         return log("setPitch " + QString::number(percent)), 1;
     }

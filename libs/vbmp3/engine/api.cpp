@@ -13,6 +13,8 @@ int32_t vbmp3_close(void) { return Guard(0, [&] { return Engine::instance().clos
 int32_t vbmp3_getLastErrorNo(void) { return Guard(0, [&] { return Engine::instance().lastError(); }); }
 int32_t vbmp3_getFileType(const char* path) { return Guard(-1, [&] { return Engine::instance().fileType(path); }); }
 int32_t vbmp3_open(const char* path, InputInfo* info) { return Guard(0, [&] { return Engine::instance().open(path, info); }); }
+int32_t vbmp3_queueNext(const char* path, InputInfo* info) { return Guard(0, [&] { return Engine::instance().queueNext(path, info); }); }
+int32_t vbmp3_getTrackNumber(void) { return Guard(0, [&] { return Engine::instance().trackNumber(); }); }
 int32_t vbmp3_play(void) { return Guard(0, [&] { return Engine::instance().play(); }); }
 int32_t vbmp3_stop(void) { return Guard(0, [&] { return Engine::instance().stop(); }); }
 int32_t vbmp3_pause(void) { return Guard(0, [&] { return Engine::instance().pause(); }); }

@@ -1,4 +1,5 @@
-// The playback engine behind the C calls: one open file, one audio thread.
+// The playback engine behind the C calls: one open file, one audio thread,
+// and a queued file that follows the open one in the same output stream.
 //
 // Threads: the C calls come from one controlling thread and take `api_`;
 // the audio thread never takes it. Commands reach the audio thread through
@@ -8,12 +9,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "analyzer.h"
 #include "shaper.h"
@@ -28,6 +31,12 @@ namespace vbmp3::engine {
 
 class WaveWriter;
 
+constexpr int kBufferMs = 200;  // device buffer
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 enum class RunMode { Play, DecodeFast, PlayAndDecode };
 
 class Engine {
@@ -40,6 +49,8 @@ public:
     int32_t lastError();
     int32_t fileType(const char* path);
     int32_t open(const char* path, InputInfo* info);
+    int32_t queueNext(const char* path, InputInfo* info);
+    int32_t trackNumber();
     int32_t play();
     int32_t decodeWave(const char* dst, bool aloud);
     int32_t stop();
@@ -64,15 +75,25 @@ private:
     Engine();
     ~Engine();
 
+    // Files are told apart by a generation number: the open file's and each
+    // queued one's.
     struct Published {
-        double track = 0;         // audible track frame at `stamp`
+        double track = 0;         // audible track frame at `stamp` (of file `gen`)
         double trackWritten = 0;  // track frame at the end of what was written
         int64_t outAudible = 0;   // audible output frame at `stamp`
         int64_t outWritten = 0;
         double speed = 1;         // track frames per output frame
         double stamp = 0;         // monotonic seconds
+        int rate = 0;             // output frames per second
         bool moving = false;      // the device clock runs (not paused, not draining out)
+        bool overridden = false;  // set by the UI side, not yet answered by the audio thread
         uint64_t seq = 0;         // the last command the audio thread had seen
+        uint64_t gen = 0;         // the file heard at outAudible
+        int32_t joins = 0;        // joins heard at outAudible since play
+        uint64_t pendingGen = 0;  // a joined file written but not yet heard (0 none)
+        int64_t joinOut = INT64_MAX;  // its first output frame (INT64_MAX: not yet written)
+        double pendingWritten = 0;    // its frames written
+        uint64_t aheadGen = 0;    // the queued file the thread holds (joined, or waiting for a reopen)
     };
     struct Commands {
         bool quit = false;
@@ -83,6 +104,23 @@ private:
         ShapeConfig shape;
         uint64_t seq = 0;  // bumped by position-changing commands
         uint64_t posted = 0;  // bumped by every command: ends the audio thread's sleep
+        uint64_t seekGen = 0;  // the file seekTo refers to
+        bool unjoin = false;   // the queue changed after its file was taken
+        // The queue: set by the UI side; taken (takenGen) and dropped by the
+        // audio thread, which sets `closed` when it passed the end of the
+        // current file with nothing to take.
+        std::shared_ptr<Source> next;
+        uint64_t nextGen = 0;
+        uint64_t takenGen = 0;
+        bool closed = false;
+    };
+    // A file opened for playing: the open one or a queued one.
+    struct Track {
+        uint64_t gen = 0;
+        std::string path;
+        std::shared_ptr<Source> source;
+        Container kind = Container::None;
+        int openQuality = 0;
     };
 
     int32_t fail(int32_t err);
@@ -90,12 +128,23 @@ private:
     ShapeConfig shapeFor(RunMode mode) const;
     void sendShape();
     int32_t start(RunMode mode, const std::string& dst);
-    void run(std::unique_ptr<quorvex::audio::Output> out, std::unique_ptr<WaveWriter> wav, RunMode mode);
+    void run(std::unique_ptr<quorvex::audio::Output> out, std::unique_ptr<WaveWriter> wav,
+             std::shared_ptr<Source> first, uint64_t firstGen);
+    // Opens a file as open and queueNext do; 0 with the error set.
+    int32_t openTrack(const char* path, InputInfo* info, Track* t);
+    // Makes the queued file the open one once the listener hears it, and
+    // forgets queued files the audio thread has dropped.
+    void settle();
+    // Replaces the queue (t.source null: empties it). False when a file
+    // comes too late: the current one's end is written, nothing queued.
+    bool setQueue(Track t);
+    void forgetQueue();
     void publish(const Published& p);
     // UI side: replaces the published position until the audio thread has
     // seen the command that goes out with the returned number.
     uint64_t overridePosition(double track, int64_t outAudible);
     Published published();
+    // Track frame of the open file heard now (extrapolated with the clock).
     double trackNow(const Published& p, int64_t* outNow) const;
 
     std::recursive_mutex api_;  // recursive: other areas may call back in
@@ -104,9 +153,16 @@ private:
 
     // open file
     std::string path_;
-    std::unique_ptr<Source> source_;
+    std::shared_ptr<Source> source_;
     Container kind_ = Container::None;
     int openQuality_ = 0;
+    uint64_t curGen_ = 0;
+    uint64_t gen_ = 0;
+    // queued file; and files the queue replaced while the audio thread had
+    // them taken, until it answers (one of them may still be heard)
+    Track queued_;
+    std::vector<std::pair<Track, uint64_t>> replaced_;  // with the command's seq
+    int32_t trackNumber_ = 0;
 
     // options
     int quality_ = 0;  // 0 full, 1 half, 2 quarter rate

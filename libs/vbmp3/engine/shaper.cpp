@@ -322,6 +322,11 @@ double Shaper::trackEnd() const {
     return std::min(d.segStart + d.segOut * d.segSpeed, d.trackIn);
 }
 
+void Shaper::shiftTrack(double by) {
+    d_->trackIn += by;
+    d_->segStart += by;
+}
+
 void Shaper::stretchStage(std::vector<float>& f, bool final) {
     Impl& d = *d_;
     if (d.st) {

@@ -88,6 +88,9 @@ public:
     void flush(std::vector<int16_t>& out);
     // Track frame at the end of the output appended so far.
     double trackEnd() const;
+    // Moves the track frames by `by` (a joined file counts from its own
+    // start); nothing in flight changes.
+    void shiftTrack(double by);
     // True when the next process() passes its input through unchanged: what
     // it appends is then the oldest held frames followed by the input.
     bool passing() const;
