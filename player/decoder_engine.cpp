@@ -12,6 +12,15 @@ bool DecoderEngine::Open(const QString& file) {
     return decoder_.open(file, &info_) != 0;
 }
 
+bool DecoderEngine::Queue(const QString& path) {
+    queuedInfo_ = InputInfo{};
+    if (path.isEmpty()) {
+        decoder_.queueNext(QString(), nullptr);
+        return false;
+    }
+    return decoder_.queueNext(path, &queuedInfo_) != 0;
+}
+
 TrackFacts DecoderEngine::Describe(const QString& file) {
     TrackFacts facts;
     facts.lengthSec = info_.totalSec;

@@ -28,10 +28,19 @@ class DecoderEngine final : public TrackEngine {
     // The type code of the opened file (DetectFileType's, modulo 100).
     void SetTypeCode(int code) { code_ = code; }
 
+    // The file that follows without a gap ("" drops it); false when the
+    // library refused it (nothing is queued then).
+    bool Queue(const QString& path);
+    // Joins heard since play; once it rises the queued file is the open one.
+    int32_t JoinsHeard() { return decoder_.getTrackNumber(); }
+    // The queued file became the open one: its record describes the track.
+    void Joined() { info_ = queuedInfo_; }
+
   private:
     platform::Decoder& decoder_;
     std::function<int()> quality_;
     InputInfo info_{};
+    InputInfo queuedInfo_{};
     int code_ = 0;
 };
 

@@ -79,6 +79,12 @@ struct PlayerCalls {
     // next and previous commands.
     std::function<void()> NextTrack;
     std::function<void()> PreviousTrack;
+    // The gapless advance: the path of the row NextTrack would play, settled
+    // ahead ("" when none; the same answer while nothing it depends on
+    // changed). Once that file is heard, TakeSettledTrack makes it the
+    // current track (positions, CurrentFile, TrackFromList) without a load.
+    std::function<QString()> SettleNextTrack;
+    std::function<void(const QString& path)> TakeSettledTrack;
 
     // Whether a CD track path names a track on its disc (media control).
     // Unset: the device or image part of the path must exist.

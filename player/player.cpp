@@ -51,6 +51,11 @@ Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView
     connect(&timers_.Timer6, &QTimer::timeout, this, [this] { hooks_.ticks.Lyrics(); });
     connect(&timers_.Timer7, &QTimer::timeout, this, [this] { hooks_.ticks.EncodeProgress(); });
     connect(&timers_.Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+    endWatch_.setInterval(40);
+    connect(&endWatch_, &QTimer::timeout, this, [this] { EndWatchTick(); });
+    resettle_.setSingleShot(true);
+    resettle_.setInterval(0);
+    connect(&resettle_, &QTimer::timeout, this, [this] { SettleNextTrack(); });
     connect(&timers_.Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
 }
 
@@ -111,6 +116,7 @@ void Player::SetPlayMode(int16_t mode) {
     const QString name = PlayModeName(mode);
     if (!name.isEmpty()) view_->setMainLabel(8, name);
     emit playModeChanged();
+    SettleNextTrack();
 }
 
 void Player::SwapTitleLines() {
@@ -149,8 +155,10 @@ bool Player::letEventsRunDuringLoad(uint64_t load) {
     return load == loadCount_;
 }
 
-void Player::DetectFileType() {
-    const QString& file = state_.CurrentFile;
+namespace {
+
+// DetectFileType's type code of a file.
+int TypeCodeOf(platform::Decoder& decoder, const QString& file) {
     const QString ext = file.right(4).toLower();
     int code = kTypeNone;
     if (ext == QLatin1String(".rmi") || ext == QLatin1String(".mid")) {
@@ -160,7 +168,7 @@ void Player::DetectFileType() {
     } else if (ext == QLatin1String(".wma")) {
         code = kTypeWma;
     } else {
-        const int32_t r = decoder_.getFileType(file);
+        const int32_t r = decoder.getFileType(file);
         if (r < 0) {
             code = ext == QLatin1String(".wav") ? kTypeWaveMci : kTypeNone;
         } else if (r & VBMP3_FT_CODED) {
@@ -179,6 +187,18 @@ void Player::DetectFileType() {
             if (r & VBMP3_FT_LYRICS3) code += 1000;
         }
     }
+    return code;
+}
+
+}  // namespace
+
+bool Player::IsDecoderPath(const QString& path) {
+    return IsDecoderFile(TypeCodeOf(decoder_, path) % 100);
+}
+
+void Player::DetectFileType() {
+    const QString& file = state_.CurrentFile;
+    const int code = TypeCodeOf(decoder_, file);
     state_.FileType = static_cast<int16_t>(code);
     switch (code % 100) {
         case kTypeWavePcm:
@@ -226,6 +246,7 @@ void Player::LoadTrack() {
     // Events run below may start another load (a drop, a list row): the
     // newest load wins and this one ends where it finds it superseded.
     const uint64_t load = ++loadCount_;
+    queuedPath_.clear();  // closing drops it
     // Whatever was open is closed and the panel shows no track.
     decoder_.clearLyrics();
     decoder_.close();
@@ -275,6 +296,7 @@ void Player::startPlaybackTimers(bool decoderFile) {
     state_.PlayState = kPlaying;
     ShowStatus(0);
     timers_.Timer1.start();
+    endWatch_.start();
     if (options_.FormOpt.Check1.ticked()) {
         timers_.Timer3.start();
     } else {
@@ -300,7 +322,10 @@ void Player::PlayTrack() {
     if (e == nullptr) return;
     switch (e->Play()) {
         case TrackEngine::Started::Playing:
+            joinsHeard_ = 0;
+            queuedPath_.clear();  // playing drops it
             startPlaybackTimers(e->IsDecoder());
+            SettleNextTrack();
             break;
         case TrackEngine::Started::Busy:
             state_.PlayState = kWaiting;
@@ -323,6 +348,7 @@ void Player::StopTrack() {
     state_.PlayState = kStopped;
     ShowStatus(0);
     if (TrackEngine* e = engine()) e->Stop();
+    queuedPath_.clear();  // stopping drops it
     view_->setMainLabelItalic(0, false);
     view_->setMainLabelItalic(1, false);
     timers_.Timer1.stop();
@@ -408,7 +434,9 @@ void Player::SeekToPosition(double x, double width) {
     state_.PlayPosSec = static_cast<int32_t>(RoundHalfEven(x / width * state_.TrackLenSec));
     ShowTime(state_.PlayPosSec);
     if (TrackEngine* e = engine()) e->Seek(state_.PlayPosSec);
+    queuedPath_.clear();  // a seek drops it: queued again
     emit seeked();
+    SettleNextTrack();
 }
 
 void Player::DropFiles(const QStringList& paths, DropTarget target) {
@@ -452,9 +480,109 @@ void Player::RemoveCurrentFromLists() {
     }
 }
 
+void Player::DropQueued() {
+    if (queuedPath_.isEmpty()) return;
+    queuedPath_.clear();
+    decoderEngine_.Queue(QString());
+}
+
+void Player::NextTrackMayHaveChanged() {
+    if (!queuedPath_.isEmpty() || endWatch_.isActive()) resettle_.start();
+}
+
+void Player::SettleNextTrack() {
+    TrackEngine* e = engine();
+    const bool playing = state_.PlayState == kPlaying || state_.PlayState == kPaused;
+    // Intro play cuts tracks short: each one is loaded as before.
+    if (e == nullptr || !e->IsDecoder() || !playing || options_.FormOpt.Check5.ticked()) {
+        DropQueued();
+        return;
+    }
+    QString next;
+    if (state_.TrackFromList != 0) {
+        if (state_.PlayMode == kRepeat) {
+            next = state_.CurrentFile;
+        } else if ((state_.PlayMode == kProgram || state_.PlayMode == kRandom) &&
+                   hooks_.player.ListRowCount && hooks_.player.ListRowCount(state_.CurrentListNo) > 0 &&
+                   hooks_.player.SettleNextTrack) {
+            next = hooks_.player.SettleNextTrack();
+        }
+    }
+    // A track of the media control follows the way a load does.
+    if (next.isEmpty() || !fileExists(next) || !IsDecoderPath(next)) {
+        DropQueued();
+        return;
+    }
+    if (next == queuedPath_) return;
+    queuedPath_ = decoderEngine_.Queue(next) ? next : QString();
+}
+
+void Player::JoinHeard() {
+    joinsHeard_ = decoderEngine_.JoinsHeard();
+    const QString path = queuedPath_;
+    queuedPath_.clear();
+    if (path.isEmpty()) return;
+    if (path != state_.CurrentFile || state_.PlayMode != kRepeat) {
+        if (hooks_.player.TakeSettledTrack) hooks_.player.TakeSettledTrack(path);
+        state_.CurrentFile = path;
+    }
+    // What a load shows, while the sound goes on.
+    state_.LyricsPresent = 0;
+    decoder_.clearLyrics();
+    DetectFileType();
+    decoderEngine_.SetTypeCode(state_.FileTypeEngine());
+    decoderEngine_.Joined();
+    const TrackFacts facts = decoderEngine_.Describe(path);
+    state_.TrackLenSec = facts.lengthSec;
+    decoder_.getState(&state_.PlayPosSec);
+    setTitleSlot(facts.title);
+    setArtistSlot(facts.artist);
+    showLengthLabel();
+    ShowTime(state_.PlayPosSec);
+    if (!facts.bitRateText.isEmpty()) view_->setMainLabel(4, facts.bitRateText);
+    if (!facts.rateText.isEmpty()) view_->setMainLabel(5, facts.rateText);
+    timers_.Timer6.stop();
+    emit displayCleared();
+    if (options_.FormOpt.Check8.ticked()) {
+        emit lyricsWanted();
+        emit lyricsLayoutWanted();
+        if (state_.LyricsPresent == 1) timers_.Timer6.start();
+    }
+    emit tagInfoChanged();
+    ShowStatus(0);
+    emit trackTitleChanged(titleSlot(), artistSlot());
+    emit trackChanged();
+    SettleNextTrack();
+}
+
+void Player::EndWatchTick() {
+    if (!timers_.Timer1.isActive()) {
+        endWatch_.stop();
+        return;
+    }
+    if (state_.PlayState != kPlaying) return;
+    TrackEngine* e = engine();
+    if (e == nullptr) return;
+    int32_t sec = 0;
+    if (e->IsDecoder()) {
+        if (!queuedPath_.isEmpty() && decoderEngine_.JoinsHeard() != joinsHeard_) {
+            JoinHeard();
+        } else if (e->Poll(&sec) != TrackEngine::Progress::Playing) {
+            PlaybackMonitorTick();
+        }
+    } else if (e->Poll(&sec) != TrackEngine::Progress::Playing) {
+        PlaybackMonitorTick();
+    }
+}
+
 void Player::PlaybackMonitorTick() {
     const int16_t code = state_.FileTypeEngine();
     TrackEngine* e = engine();
+    if (e != nullptr && e->IsDecoder() && !queuedPath_.isEmpty() &&
+        decoderEngine_.JoinsHeard() != joinsHeard_) {
+        JoinHeard();
+        return;
+    }
     if (e == nullptr && code < 10) e = &decoderEngine_;  // the decoder answers for the rest
     int32_t engine = 0;
     if (e != nullptr) {

@@ -86,8 +86,22 @@ class Player : public Transport {
     void HandlePlaybackError();
     void RemoveCurrentFromLists();
 
+    // Gapless playback: while a decoder file plays and the play mode gives
+    // a next track that the decoder plays too, it is handed to the decoder
+    // ahead, which runs it on in the same output stream. Settling again
+    // keeps what is queued unless the next track changed.
+    void SettleNextTrack();
+    // The queued track is heard: it becomes the current track, shown as a
+    // load shows it, while playback goes on.
+    void JoinHeard();
+    // The path queued to follow ("" none).
+    const QString& queuedPath() const { return queuedPath_; }
+
     // Timer ticks.
     void PlaybackMonitorTick();  // Timer1
+    // Every 40 ms while Timer1 runs: a track's end or a join is acted on
+    // at once, not at the next monitor tick.
+    void EndWatchTick();
     void Timer4_Timer();
     void Timer5_Timer();
 
@@ -113,6 +127,8 @@ class Player : public Transport {
   public slots:
     // Sets the volume as the volume bar does, percent 0..100.
     void SetVolume(int percent) { emit volumeRequested(percent); }
+    // The lists changed: the next track is settled again once events ran.
+    void NextTrackMayHaveChanged();
 
   signals:
     // A decoder track was loaded with the lyrics display on: the lyrics
@@ -146,6 +162,9 @@ class Player : public Transport {
     void startPlaybackTimers(bool decoderFile);
     void togglePitch(int16_t mode, int32_t percent);
     void UndoPitchMode(int16_t mode);
+    // Whether the decoder plays the file (by DetectFileType's rules).
+    bool IsDecoderPath(const QString& path);
+    void DropQueued();
 
     platform::Decoder& decoder_;
     platform::MediaControl& mci_;
@@ -160,6 +179,10 @@ class Player : public Transport {
     MediaEngine cdEngine_;
     MediaEngine mediaEngine_;
     uint64_t loadCount_ = 0;  // LoadTrack calls so far
+    QString queuedPath_;
+    int32_t joinsHeard_ = 0;  // the decoder's joins heard since play
+    QTimer endWatch_;
+    QTimer resettle_;
 };
 
 }  // namespace quorvex::player

@@ -1,9 +1,11 @@
 #include "playlist/player_binding.h"
 
 #include <QFile>
+#include <memory>
 
 #include "platform/program_folder.h"
 #include "playlist/midi_info.h"
+#include "playlist/settled_next.h"
 #include "playlist/track_advance.h"
 
 namespace quorvex::playlist {
@@ -46,6 +48,23 @@ void AttachPlaylists(player::Hooks& hooks, Playlists& lists, player::Player& p,
     player::PlayerCalls& h = hooks.player;
     h.NextTrack = [&lists] { NextTrack(lists); };
     h.PreviousTrack = [&lists] { PreviousTrack(lists); };
+    auto settled = std::make_shared<SettledNext>();
+    h.SettleNextTrack = [&lists, settled] { return settled->Settle(lists); };
+    h.TakeSettledTrack = [&lists, settled](const QString& path) { settled->Take(lists, path); };
+    // Any change of the rows may change what comes next.
+    for (int k = 0; k < 3; ++k) {
+        PlaylistModel* m = &lists.list(k);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &p,
+                         &player::Player::NextTrackMayHaveChanged);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &p,
+                         &player::Player::NextTrackMayHaveChanged);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &p,
+                         &player::Player::NextTrackMayHaveChanged);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, &p,
+                         &player::Player::NextTrackMayHaveChanged);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, &p,
+                         &player::Player::NextTrackMayHaveChanged);
+    }
     h.ListRowCount = [&lists](int list) { return list >= 0 && list <= 2 ? lists.rowCount(list) : 0; };
     h.RemoveRowsOfFile = [&lists](const QString& path) { return lists.RemovePathFromLists(path); };
     h.OpenPlaylistFile = [&lists](const QString& path) { return lists.AppendPlaylistToCurrent(path); };

@@ -17,7 +17,7 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_FALSE(missing.contains("vbmp3_init"));
     EXPECT_FALSE(missing.contains("vbmp3_getFileType"));
     EXPECT_TRUE(missing.contains("vbmp3_open"));
-    EXPECT_EQ(missing.size(), 46 - 2);
+    EXPECT_EQ(missing.size(), 48 - 2);
     EXPECT_EQ(d->init(), 7);
     EXPECT_EQ(d->getFileType("/x.wav"), 0x40);
     EXPECT_EQ(d->getFileType("x.wav"), -1);

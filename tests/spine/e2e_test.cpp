@@ -76,18 +76,20 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     ASSERT_TRUE(player->waitForStarted(10000));
 
     // Sound arrives in the captured device while it plays in real time. In
-    // REPEAT (/m1) the two-second track starts again: each play opens the
-    // device anew and the file PCM starts its capture file again, so the
-    // capture shrinks at every new pass.
+    // REPEAT (/m1) the two-second track starts again, joined to the end of
+    // the last pass in the same stream (a device opened anew would start
+    // its capture file again): every track length heard is a restart.
+    constexpr qint64 kTrackBytes = 2 * 44100 * 4;
     QDeadlineTimer deadline(15000);
     QByteArray samples;
     int restarts = 0;
-    qint64 last = 0;
+    qint64 last = 0, earlier = 0;
     while ((samples.isEmpty() || restarts < 2) && !deadline.hasExpired()) {
         QThread::msleep(50);
         const qint64 now = CapturedBytes();
-        if (now < last) ++restarts;
+        if (now < last) earlier += last;
         last = now;
+        restarts = static_cast<int>((earlier + now) / kTrackBytes);
         if (samples.isEmpty() && now >= 100000) {
             QFile capture(QString::fromStdString(config.capturePath));
             if (capture.open(QIODevice::ReadOnly)) samples = capture.read(100000);

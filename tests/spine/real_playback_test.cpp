@@ -116,17 +116,20 @@ TEST_F(RealPlayback, RepeatPlaysTheTrackAgainFromItsStart) {
     player->state().TrackFromList = 1;
     player->LoadTrack();
     player->PlayTrack();
-    // Every play opens the device anew, and the file PCM starts its capture
-    // file again: a shrinking capture marks a new pass.
+    // The passes join in one stream (a device opened anew would start its
+    // capture file again): every track length of sound heard is one more
+    // pass begun.
+    constexpr qint64 kTrackBytes = 44100 * 4;
     int passes = 1;
-    qint64 last = 0;
+    qint64 last = 0, before = 0;
     QDeadlineTimer deadline(8000);
     while (passes < 3 && !deadline.hasExpired()) {
         QThread::msleep(50);
         player->PlaybackMonitorTick();
         const qint64 now = Captured().first;
-        if (now < last) ++passes;
+        if (now < last) before += last;
         last = now;
+        passes = 1 + static_cast<int>((before + now) / kTrackBytes);
     }
     EXPECT_GE(passes, 3);
     EXPECT_EQ(player->state().PlayState, kPlaying);
