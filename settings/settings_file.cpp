@@ -4,6 +4,7 @@
 
 #include "platform/profile.h"
 #include "platform/program_folder.h"
+#include "settings/log.h"
 #include "settings/settings_keys.h"
 
 namespace quorvex::settings {
@@ -21,7 +22,8 @@ int ReadScaleSetting(const QString& path) {
 
 void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& hooks) {
     platform::IniFile ini;
-    if (!ini.load(path)) qWarning("settings: cannot read %s; defaults used", qPrintable(path));
+    if (!ini.load(path))
+        qCWarning(lcSettings, "settings: cannot read %s; defaults used", qPrintable(path));
     Reading reading{p, hooks};
     for (const SettingsKey& k : SettingsKeys()) {
         const QLatin1String section(k.section), key(k.key);
@@ -29,19 +31,20 @@ void ReadSettings(player::Player& p, const QString& path, const SettingsHooks& h
         if (k.width == Width::Number) {
             v.number = ini.readInt(section, key, k.def.number);
         } else {
-            v.text = ini.readString(section, key, k.defaultNow ? k.defaultNow() : k.def.text,
-                                    k.width == Width::Path ? platform::kIniPathBytes
-                                                           : platform::kIniStringBytes);
+            v.text = ini.readString(
+                section, key, k.defaultNow ? k.defaultNow() : k.def.text,
+                k.width == Width::Path ? platform::kIniPathBytes : platform::kIniStringBytes);
         }
         k.read(reading, v);
     }
     ApplyListLayout(p);
+    qCDebug(lcSettings, "read %s", qPrintable(path));
 }
 
 void WriteSettings(player::Player& p, const QString& path) {
     platform::IniFile ini;
     if (!ini.load(path)) {
-        qWarning("settings: cannot read %s; nothing written", qPrintable(path));
+        qCWarning(lcSettings, "settings: cannot read %s; nothing written", qPrintable(path));
         return;
     }
     for (const SettingsKey& k : SettingsKeys()) {
@@ -49,7 +52,11 @@ void WriteSettings(player::Player& p, const QString& path) {
             ini.setString(QLatin1String(k.section), QLatin1String(k.key), *v);
         }
     }
-    if (!ini.save(path)) qWarning("settings: cannot write %s", qPrintable(path));
+    if (!ini.save(path)) {
+        qCWarning(lcSettings, "settings: cannot write %s", qPrintable(path));
+        return;
+    }
+    qCDebug(lcSettings, "wrote %s", qPrintable(path));
 }
 
 }  // namespace quorvex::settings

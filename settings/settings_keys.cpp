@@ -35,14 +35,22 @@ const char* const kColumnKeys[5] = {"ColumnTitle", "ColumnName", "ColumnAlbum", 
 
 SettingsKey Number(const char* section, const char* key, int32_t def, ReadNumber read,
                    WriteNumber write) {
-    return {section, key, Width::Number, {def, {}}, nullptr,
+    return {section,
+            key,
+            Width::Number,
+            {def, {}},
+            nullptr,
             [read](Reading& r, const Stored& v) { read(r, v.number); },
             [write](Player& p) -> std::optional<QString> { return QString::number(write(p)); }};
 }
 
 SettingsKey Text(const char* section, const char* key, Width width, QString def,
                  QString& (*field)(Player&)) {
-    return {section, key, width, {0, std::move(def)}, nullptr,
+    return {section,
+            key,
+            width,
+            {0, std::move(def)},
+            nullptr,
             [field](Reading& r, const Stored& v) { field(r.player) = v.text; },
             [field](Player& p) -> std::optional<QString> { return field(p); }};
 }
@@ -58,15 +66,23 @@ void Set(OptionGroup& c, int32_t v) { c.select(v); }
 
 template <typename C>
 SettingsKey Control(const char* section, const char* key, C& (*at)(Options&)) {
-    return {section, key, Width::Number, {ValueOf(at(Defaults())), {}},
-            nullptr, [at](Reading& r, const Stored& v) { Set(at(r.player.options()), v.number); },
+    return {section,
+            key,
+            Width::Number,
+            {ValueOf(at(Defaults())), {}},
+            nullptr,
+            [at](Reading& r, const Stored& v) { Set(at(r.player.options()), v.number); },
             [at](Player& p) -> std::optional<QString> {
                 return QString::number(ValueOf(at(p.options())));
             }};
 }
 
 SettingsKey Control(const char* section, const char* key, Width width, TextBox& (*at)(Options&)) {
-    return {section, key, width, {0, at(Defaults()).text()}, nullptr,
+    return {section,
+            key,
+            width,
+            {0, at(Defaults()).text()},
+            nullptr,
             [at](Reading& r, const Stored& v) { at(r.player.options()).setText(v.text); },
             [at](Player& p) -> std::optional<QString> { return at(p.options()).text(); }};
 }
@@ -86,8 +102,11 @@ void AddWindow(Table& t, const char* section, WindowModel& (*at)(Options&),
         {height, &WindowModel::height}};
     for (const auto& [key, field] : fields) {
         if (!key) continue;
-        t.push_back({section, key, Width::Number,
-                     {at(Defaults()).*field, {}}, nullptr,
+        t.push_back({section,
+                     key,
+                     Width::Number,
+                     {at(Defaults()).*field, {}},
+                     nullptr,
                      [at, field = field](Reading& r, const Stored& v) {
                          at(r.player.options()).*field = v.number;
                      },
@@ -144,7 +163,8 @@ void AddList(Table& t) {
     AddWindow(
         t, "List", [](Options& o) -> WindowModel& { return o.FormList.window; }, "SX", "SY");
     t.push_back(Number(
-        "List", "Show", 0, [](Reading& r, int32_t v) { r.player.shared().ListWindowShown = v == 1; },
+        "List", "Show", 0,
+        [](Reading& r, int32_t v) { r.player.shared().ListWindowShown = v == 1; },
         [](Player& p) -> int64_t { return p.shared().ListWindowShown ? 1 : 0; }));
 }
 
@@ -155,7 +175,11 @@ void AddList(Table& t) {
 void AddColumns(Table& t) {
     for (int i = 0; i < 5; ++i) {
         const auto def = static_cast<int32_t>(Defaults().FormList.PlayView[0].columnWidth[i]);
-        t.push_back({"Option", kColumnKeys[i], Width::Number, {def, {}}, nullptr,
+        t.push_back({"Option",
+                     kColumnKeys[i],
+                     Width::Number,
+                     {def, {}},
+                     nullptr,
                      [i](Reading& r, const Stored& v) {
                          for (PlayViewLayout& view : r.player.options().FormList.PlayView) {
                              view.columnWidth[i] = v.number;
@@ -243,7 +267,9 @@ void AddOptions(Table& t) {
     t.push_back(Control("Option", "DelList", Form<&OptionsWindow::Check6>));
     t.push_back(Number(
         "Option", "SkinScale", Defaults().FormOpt.ScaleOption.selected(),
-        [](Reading& r, int32_t v) { r.player.options().FormOpt.ScaleOption.select(ScaleSetting(v)); },
+        [](Reading& r, int32_t v) {
+            r.player.options().FormOpt.ScaleOption.select(ScaleSetting(v));
+        },
         [](Player& p) -> int64_t { return p.options().FormOpt.ScaleOption.selected(); }));
 }
 
@@ -262,7 +288,11 @@ void AddEqualizer(Table& t) {
         static const int32_t kFlat[10] = {};
         const QString def = PresetEntry(Defaults().FormGra.geLabel[i <= 4 ? i : 0],
                                         i <= 4 ? kPresetBands[i] : kFlat);
-        t.push_back({"Equalizer", kEqKeys[i], Width::Text, {0, def}, nullptr,
+        t.push_back({"Equalizer",
+                     kEqKeys[i],
+                     Width::Text,
+                     {0, def},
+                     nullptr,
                      [i](Reading& r, const Stored& v) {
                          const int comma = v.text.indexOf(',');
                          if (comma < 0) {
@@ -286,7 +316,8 @@ void AddEqualizer(Table& t) {
                      },
                      [i](Player& p) -> std::optional<QString> {
                          const EqualizerWindow& gra = p.options().FormGra;
-                         QString entry = i <= 4 ? gra.geLabel[i].trimmed() : QStringLiteral("Custom");
+                         QString entry =
+                             i <= 4 ? gra.geLabel[i].trimmed() : QStringLiteral("Custom");
                          for (int j = 0; j < 10; ++j) {
                              const int64_t v = i <= 4 ? int64_t{p.shared().EqPreset[i][j]}
                                                       : -10 * int64_t{gra.VScroll[j].value()};
@@ -295,12 +326,13 @@ void AddEqualizer(Table& t) {
                          return entry;
                      }});
     }
-    t.push_back(Control("Equalizer", "EqMode",
-                        +[](Options& o) -> CheckBox& { return o.FormGra.Check4; }));
+    t.push_back(Control(
+        "Equalizer", "EqMode", +[](Options& o) -> CheckBox& { return o.FormGra.Check4; }));
 }
 
 void AddLyricsAndTag(Table& t) {
-    AddWindow(t, "Lyrics", [](Options& o) -> WindowModel& { return o.FormLyrics; }, "W", "H");
+    AddWindow(
+        t, "Lyrics", [](Options& o) -> WindowModel& { return o.FormLyrics; }, "W", "H");
     // Stored minus one, then stepped once (the lowest number stays as it is
     // rather than wrapping round).
     t.push_back(Number(

@@ -33,8 +33,8 @@ struct Stored {
 struct Reading {
     player::Player& player;
     const SettingsHooks& hooks;
-    int32_t mainX = 0;      // [Main] X, moved to with [Main] Y
-    NumberList bands{};     // one table for the run of equaliser entries
+    int32_t mainX = 0;   // [Main] X, moved to with [Main] Y
+    NumberList bands{};  // one table for the run of equaliser entries
 };
 
 struct SettingsKey {

@@ -1,0 +1,7 @@
+#include "convert/log.h"
+
+namespace quorvex::convert {
+
+Q_LOGGING_CATEGORY(lcConvert, "quorvex.convert")
+
+}  // namespace quorvex::convert

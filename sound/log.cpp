@@ -1,0 +1,7 @@
+#include "sound/log.h"
+
+namespace quorvex::sound {
+
+Q_LOGGING_CATEGORY(lcSound, "quorvex.sound")
+
+}  // namespace quorvex::sound

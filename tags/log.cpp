@@ -1,0 +1,7 @@
+#include "tags/log.h"
+
+namespace quorvex::tags {
+
+Q_LOGGING_CATEGORY(lcTags, "quorvex.tags")
+
+}  // namespace quorvex::tags
