@@ -236,24 +236,6 @@ std::optional<std::vector<QRect>> UnionBands(std::vector<QRect> rects, int limit
     return out;
 }
 
-}  // namespace
-
-namespace {
-
-RegionResult ReadRegion(const QString& path);
-
-}  // namespace
-
-RegionResult ReadRegionFile(const QString& path) {
-    RegionResult result = ReadRegion(path);
-    if (result.status == RegionStatus::Invalid) {
-        qCWarning(lcMainWindow, "region file %s is not a valid outline", qPrintable(path));
-    }
-    return result;
-}
-
-namespace {
-
 RegionResult ReadRegion(const QString& path) {
     RegionResult result;
     QFile f(path);
@@ -296,6 +278,14 @@ RegionResult ReadRegion(const QString& path) {
 }
 
 }  // namespace
+
+RegionResult ReadRegionFile(const QString& path) {
+    RegionResult result = ReadRegion(path);
+    if (result.status == RegionStatus::Invalid) {
+        qCWarning(lcMainWindow, "region file %s is not a valid outline", qPrintable(path));
+    }
+    return result;
+}
 
 QStringList SkinMenuEntries(const QString& skinFolder) {
     QStringList names;
