@@ -1,7 +1,9 @@
 #include "about/log.h"
 
+#include "platform/log.h"
+
 namespace quorvex::about {
 
-Q_LOGGING_CATEGORY(lcAbout, "quorvex.about")
+QUORVEX_LOGGING_CATEGORY(lcAbout, "quorvex.about")
 
 }  // namespace quorvex::about

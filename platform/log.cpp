@@ -6,7 +6,7 @@
 
 namespace quorvex::platform {
 
-Q_LOGGING_CATEGORY(lcPlatform, "quorvex.platform")
+QUORVEX_LOGGING_CATEGORY(lcPlatform, "quorvex.platform")
 
 namespace {
 
@@ -23,7 +23,7 @@ bool IsFolderWord(const QByteArray& word) {
 }  // namespace
 
 void SetUpLogging() {
-    QString rules = QStringLiteral("quorvex.*.debug=false\nquorvex.*.info=false\n");
+    QString rules;
     const QByteArray spec = qgetenv("QUORVEX_LOG");
     for (const QByteArray& word : spec.split(',')) {
         if (word == "debug") {

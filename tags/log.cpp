@@ -1,7 +1,9 @@
 #include "tags/log.h"
 
+#include "platform/log.h"
+
 namespace quorvex::tags {
 
-Q_LOGGING_CATEGORY(lcTags, "quorvex.tags")
+QUORVEX_LOGGING_CATEGORY(lcTags, "quorvex.tags")
 
 }  // namespace quorvex::tags

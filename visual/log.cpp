@@ -1,7 +1,9 @@
 #include "visual/log.h"
 
+#include "platform/log.h"
+
 namespace quorvex::visual {
 
-Q_LOGGING_CATEGORY(lcVisual, "quorvex.visual")
+QUORVEX_LOGGING_CATEGORY(lcVisual, "quorvex.visual")
 
 }  // namespace quorvex::visual

@@ -16,7 +16,7 @@
 namespace quorvex::testing {
 namespace {
 
-Q_LOGGING_CATEGORY(lcProbe, "quorvex.probe")
+QUORVEX_LOGGING_CATEGORY(lcProbe, "quorvex.probe")
 
 struct Levels {
     bool debug, info, warning;
