@@ -11,10 +11,12 @@
 #include "app/program.h"
 #include "app/encoder_check.h"
 #include "app/instance_handover.h"
+#include "app/log.h"
 #include "app/mpris_service.h"
 #include "app/program_windows.h"
 #include "app/termination_signals.h"
 #include "mainwindow/plain_main_window.h"
+#include "platform/log.h"
 #include "platform/mci_media_control.h"
 #include "platform/program_folder.h"
 #include "platform/random_source.h"
@@ -100,6 +102,7 @@ void TakeHandedCommandLine(Program& program, const HandedCommandLine& line) {
 }  // namespace
 
 int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringList& arguments) {
+    platform::SetUpLogging();
     // A second instance ends at once, silently, after handing its command
     // line to the running one.
     platform::SingleInstance instance(platform::ProgramFolder());
@@ -115,14 +118,14 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     std::unique_ptr<platform::Vbmp3Decoder> decoder =
         platform::Vbmp3Decoder::Load(platform::ProgramFile(QStringLiteral("libvbmp3.so")), &why);
     if (!decoder) {
-        qWarning("quorvex: cannot load the decoder library: %s", qPrintable(why));
+        qCWarning(lcApp, "cannot load the decoder library: %s", qPrintable(why));
         shell.messageBox(MissingDecoderText(), QStringLiteral("Quorvex"),
                          platform::MessageIcon::Critical);
         return 1;
     }
     const QStringList missing = decoder->missingSymbols();
     if (!missing.isEmpty()) {
-        qWarning("quorvex: the decoder library lacks %s", qPrintable(missing.join(' ')));
+        qCWarning(lcApp, "the decoder library lacks %s", qPrintable(missing.join(' ')));
     }
 
     // The program's random generator, seeded once from the clock.

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/command_line.h"
+#include "app/log.h"
 #include "platform/program_folder.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
@@ -32,9 +33,9 @@ void Program::Step(const char* name, const std::function<void()>& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        qWarning("quorvex: step %s failed: %s", name, e.what());
+        qCWarning(lcApp, "step %s failed: %s", name, e.what());
     } catch (...) {
-        qWarning("quorvex: step %s failed", name);
+        qCWarning(lcApp, "step %s failed", name);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <vector>
 
+#include "lyrics/log.h"
 #include "platform/text_codec.h"
 #include "player/text_functions.h"
 
@@ -70,10 +71,22 @@ QString UntimedFileText(const QByteArray& bytes) {
 
 QByteArray ReadLyricsFileBytes(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxLyricsFileBytes) return {};
+    if (!info.isFile()) return {};
+    if (info.size() > kMaxLyricsFileBytes) {
+        qCWarning(lcLyrics, "%s: over %lld bytes, not read", qPrintable(path),
+                  static_cast<long long>(kMaxLyricsFileBytes));
+        return {};
+    }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.read(kMaxLyricsFileBytes);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcLyrics, "cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
+        return {};
+    }
+    QByteArray bytes = f.read(kMaxLyricsFileBytes);
+    if (f.error() != QFileDevice::NoError) {
+        qCWarning(lcLyrics, "reading %s failed: %s", qPrintable(path), qPrintable(f.errorString()));
+    }
+    return bytes;
 }
 
 bool ReadTagLyrics(SourceContext& c) {
@@ -110,6 +123,7 @@ bool ReadFileLyrics(SourceContext& c) {
         c.state.LyricsPresent = 0;
         return false;
     }
+    qCDebug(lcLyrics, "lyrics from %s", qPrintable(accepted));
     if (c.decoder.checkTimeTag() != 0) {
         c.state.LyricsPresent = 1;
     } else {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "mainwindow/log.h"
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 #include "player/text_functions.h"
@@ -107,7 +108,7 @@ QString Key(const char* section, int index) {
 
 SkinLayout ReadSkinFile(const QString& path) {
     platform::IniFile ini;  // read once for all of its keys
-    ini.load(path);
+    if (!ini.load(path)) qCWarning(lcMainWindow, "cannot read skin file %s", qPrintable(path));
     ListFields fields;
     auto ReadList = [&fields, &ini](const char* section, const QString& key,
                                     const char* def) { fields.Read(ini, section, key, def); };
@@ -235,9 +236,7 @@ std::optional<std::vector<QRect>> UnionBands(std::vector<QRect> rects, int limit
     return out;
 }
 
-}  // namespace
-
-RegionResult ReadRegionFile(const QString& path) {
+RegionResult ReadRegion(const QString& path) {
     RegionResult result;
     QFile f(path);
     if (!QFileInfo(path).isFile()) return result;
@@ -275,6 +274,16 @@ RegionResult ReadRegionFile(const QString& path) {
     if (!bands || bands->empty()) return result;
     result.status = RegionStatus::Ok;
     result.region.setRects(bands->data(), static_cast<int>(bands->size()));
+    return result;
+}
+
+}  // namespace
+
+RegionResult ReadRegionFile(const QString& path) {
+    RegionResult result = ReadRegion(path);
+    if (result.status == RegionStatus::Invalid) {
+        qCWarning(lcMainWindow, "region file %s is not a valid outline", qPrintable(path));
+    }
     return result;
 }
 

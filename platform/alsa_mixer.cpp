@@ -8,11 +8,15 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace quorvex::platform {
 
@@ -182,6 +186,7 @@ bool AlsaMixer::Open() {
     auto s = std::make_shared<Shared>();
     s->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s->wakeFd < 0) {
+        qCWarning(lcPlatform, "mixer: no wake-up descriptor: %s", std::strerror(errno));
         state_ = 2;
         return false;
     }
@@ -205,6 +210,13 @@ bool AlsaMixer::Open() {
     const bool answered = s->cv.wait_for(lock, std::chrono::milliseconds(openTimeoutMs_),
                                          [&s] { return s->openDone; });
     state_ = answered && s->openOk ? 1 : 2;
+    if (!answered) {
+        qCWarning(lcPlatform, "mixer %s: no answer within %d ms", device_.c_str(), openTimeoutMs_);
+    } else if (!s->openOk) {
+        qCWarning(lcPlatform, "mixer %s: cannot open", device_.c_str());
+    } else {
+        qCDebug(lcPlatform, "mixer %s open", device_.c_str());
+    }
     if (state_ == 2) {
         // A device that did not answer in time counts as missing; its
         // thread ends when (if ever) it does.

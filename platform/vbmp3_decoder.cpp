@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/log.h"
+
 namespace quorvex::platform {
 
 // X(name, result on a missing symbol)
@@ -79,7 +81,17 @@ QStringList Vbmp3Decoder::missingSymbols() const {
 
 #define CALL(name, fail, ...) (sym_->name ? sym_->name(__VA_ARGS__) : (fail))
 
-int32_t Vbmp3Decoder::init() { return CALL(vbmp3_init, 0); }
+// A failed call that leaves the user without sound or a file: said with
+// the library's error number.
+int32_t Vbmp3Decoder::Logged(int32_t result, const char* call, const QString& path) {
+    if (result == 0) {
+        qCWarning(lcPlatform, "vbmp3: %s%s%s failed: error %d", call, path.isEmpty() ? "" : " ",
+                  qPrintable(path), getLastErrorNo());
+    }
+    return result;
+}
+
+int32_t Vbmp3Decoder::init() { return Logged(CALL(vbmp3_init, 0), "init"); }
 int32_t Vbmp3Decoder::free() { return CALL(vbmp3_free, 0); }
 int32_t Vbmp3Decoder::close() { return CALL(vbmp3_close, 0); }
 int32_t Vbmp3Decoder::getLastErrorNo() { return CALL(vbmp3_getLastErrorNo, 0); }
@@ -87,9 +99,9 @@ int32_t Vbmp3Decoder::getFileType(const QString& path) {
     return CALL(vbmp3_getFileType, -1, Path(path).constData());
 }
 int32_t Vbmp3Decoder::open(const QString& path, InputInfo* info) {
-    return CALL(vbmp3_open, 0, Path(path).constData(), info);
+    return Logged(CALL(vbmp3_open, 0, Path(path).constData(), info), "open", path);
 }
-int32_t Vbmp3Decoder::play() { return CALL(vbmp3_play, 0); }
+int32_t Vbmp3Decoder::play() { return Logged(CALL(vbmp3_play, 0), "play"); }
 int32_t Vbmp3Decoder::stop() { return CALL(vbmp3_stop, 0); }
 int32_t Vbmp3Decoder::pause() { return CALL(vbmp3_pause, 0); }
 int32_t Vbmp3Decoder::restart() { return CALL(vbmp3_restart, 0); }

@@ -75,6 +75,7 @@ class Vbmp3Decoder final : public Decoder {
 
   private:
     Vbmp3Decoder(void* handle, std::unique_ptr<Symbols> symbols);
+    int32_t Logged(int32_t result, const char* call, const QString& path = {});
     void* handle_;
     std::unique_ptr<Symbols> sym_;
 };

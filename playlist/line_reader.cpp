@@ -4,13 +4,17 @@
 #include <QSaveFile>
 
 #include "platform/text_codec.h"
+#include "playlist/log.h"
 
 namespace quorvex::playlist {
 
 bool ForEachLine(const QString& path, const std::function<void(const QByteArray&)>& onLine,
                  qsizetype maxLineBytes) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlaylist, "cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
+        return false;
+    }
     constexpr qint64 kChunk = 1 << 20;
     QByteArray chunk;
     QByteArray line;
@@ -58,6 +62,10 @@ bool ForEachLine(const QString& path, const std::function<void(const QByteArray&
         }
     }
     if (!line.isEmpty() || overlong) finish();
+    if (f.error() != QFileDevice::NoError) {
+        qCWarning(lcPlaylist, "reading %s stopped: %s", qPrintable(path),
+                  qPrintable(f.errorString()));
+    }
     return true;
 }
 
@@ -76,14 +84,22 @@ bool WriteLines(const QString& path, const std::function<void(QByteArray& out)>&
     QByteArray out;
     fill(out);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    const auto failed = [&f, &path] {
+        qCWarning(lcPlaylist, "cannot write %s: %s", qPrintable(path), qPrintable(f.errorString()));
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly)) return failed();
     // commit() does not notice a failed write of the last buffered block
     // (a full disk): flush first so a short file never replaces the old one.
     if (f.write(out) != out.size() || !f.flush()) {
+        failed();
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit()) return failed();
+    qCDebug(lcPlaylist, "wrote %s (%lld bytes)", qPrintable(path),
+            static_cast<long long>(out.size()));
+    return true;
 }
 
 }  // namespace quorvex::playlist

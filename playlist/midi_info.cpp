@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "platform/text_codec.h"
+#include "playlist/log.h"
 
 namespace quorvex::playlist {
 
@@ -65,7 +66,11 @@ MidiInfo ParseMidiInfo(const QByteArray& bytes) {
 
 MidiInfo ReadMidiInfo(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCDebug(lcPlaylist, "no MIDI titles from %s: %s", qPrintable(path),
+                qPrintable(f.errorString()));
+        return {};
+    }
     // read(n) reserves n bytes up front: ask for no more than the file holds.
     const QByteArray bytes = f.read(std::min<qint64>(f.size(), kMaxMidiBytes));
     return ParseMidiInfo(bytes);

@@ -1,7 +1,8 @@
 // The option controls of the secondary windows, as plain objects (see
 // option_controls.h). The windows show these objects; ReadSettings fills
-// them at start and WriteSettings reads them back at exit. Each control
-// starts at the value the settings reader keeps when the file has no key.
+// them at start and WriteSettings reads them back at exit. A control's
+// initial value here is also its default in the settings file (the table
+// of keys in settings_keys.cpp reads it from a default Options).
 #pragma once
 
 #include <QString>

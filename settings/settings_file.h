@@ -7,7 +7,8 @@
 // BmpDir) come back up to 4096 bytes, other strings up to 127; a file over
 // 16 MiB is not read (defaults, logged) nor rewritten. Writing
 // changes every key in memory and replaces the file once; when that fails
-// the old file stays whole and the failure is logged.
+// the old file stays whole and the failure is logged. The keys, their
+// widths, defaults and bindings: settings_keys.h.
 #pragma once
 
 #include <QString>

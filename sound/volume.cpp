@@ -5,6 +5,7 @@
 #include "player/number_format.h"
 #include "player/player_state.h"
 #include "settings/option_controls.h"
+#include "sound/log.h"
 
 namespace quorvex::sound {
 
@@ -78,7 +79,10 @@ bool VolumeControl::SetUp() {
     uint32_t raw = 0;
     live_ = opened && GetVolumeControl(mixer_, &master_, MixerLine::Master) &&
             ReadMixerValue(mixer_, master_, &raw) && Range(master_) > 0;
-    if (!live_) return false;
+    if (!live_) {
+        if (opened) qCWarning(lcSound, "the mixer has no master volume to read: volume bar off");
+        return false;
+    }
     shared_.VolumePercent = static_cast<int16_t>(PercentOfRaw(raw, master_));
     const MixerLine lines[3] = {MixerLine::Wave, MixerLine::Cd, MixerLine::Synth};
     for (int i = 0; i < 3; ++i) {

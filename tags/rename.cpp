@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "tags/log.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -77,8 +80,13 @@ int RenameNoReplace(const char* from, const char* to) {
 }
 
 bool RenameNoReplace(const QString& from, const QString& to) {
-    return RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    const int error =
+        RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    if (error != 0) {
+        qCWarning(lcTags, "cannot rename %s to %s: %s", qPrintable(from), qPrintable(to),
+                  std::strerror(error));
+    }
+    return error == 0;
 }
 
 }  // namespace quorvex::tags

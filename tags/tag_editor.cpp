@@ -6,6 +6,7 @@
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 #include "playlist/name_template.h"
+#include "tags/log.h"
 #include "tags/rename.h"
 #include "tags/stream_info.h"
 
@@ -190,6 +191,7 @@ TagInfo TagEditor::tagRecord() const {
 void TagEditor::AddTag() {
     const TagInfo tag = tagRecord();
     if (port_.decoder->setTagInfo(port_.state->CurrentFile, &tag, 1, 1) == 0) {
+        qCWarning(lcTags, "cannot add a tag to %s", qPrintable(port_.state->CurrentFile));
         form_.addEnabled = false;
         notify();
         return;
@@ -219,6 +221,7 @@ void TagEditor::Update() {
         return;
     }
     if (result == 0) {
+        qCWarning(lcTags, "cannot write the tag of %s", qPrintable(file));
         if (port_.CriticalMessage) port_.CriticalMessage(QString::fromUtf8(kUpdateError));
         return;
     }
@@ -253,10 +256,14 @@ void TagEditor::Convert() {
         WriteField(si->field[3], width, FieldText(tag.comment, sizeof tag.comment));
         WriteField(si->field[5], width, genreName(tag.genre));
         WriteField(si->field[9], width, QString::fromUtf8(kSoftwareField));
-        port_.decoder->changeRmp(file);
-        port_.decoder->setListInfoExVB(file, si.get());
-    } else {
-        port_.decoder->changeMp3(file);
+        if (port_.decoder->changeRmp(file) == 0) {
+            qCWarning(lcTags, "cannot convert %s to RMP", qPrintable(file));
+        }
+        if (port_.decoder->setListInfoExVB(file, si.get()) == 0) {
+            qCWarning(lcTags, "cannot write the INFO fields of %s", qPrintable(file));
+        }
+    } else if (port_.decoder->changeMp3(file) == 0) {
+        qCWarning(lcTags, "cannot convert %s to MP3", qPrintable(file));
     }
     if (port_.DetectFileType) port_.DetectFileType();
     Refresh();

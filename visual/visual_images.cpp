@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "visual/log.h"
+
 static void InitVisualResources() { Q_INIT_RESOURCE(visual_images); }
 
 namespace quorvex::visual {
@@ -11,6 +13,8 @@ namespace {
 QImage Load(const char* name, int width, int height) {
     QImage img(QStringLiteral(":/visual/images/") + QLatin1String(name));
     if (img.isNull() || img.width() != width || img.height() != height) {
+        qCWarning(lcVisual, "built-in image %s missing or not %dx%d: drawn black", name, width,
+                  height);
         img = QImage(width, height, QImage::Format_RGB32);
         img.fill(Qt::black);
         return img;

@@ -21,6 +21,7 @@
 #include "tests/fakes/fake_main_view.h"
 #include "tests/fakes/fake_media_control.h"
 #include "tests/spine/test_app.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/write_failures.h"
 
 namespace quorvex::testing {
@@ -503,6 +504,22 @@ TEST_F(SettingsTest, UnwritableFileLosesNothingElse) {
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith("settings: cannot ")) << logged[0].toStdString();
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(SettingsTest, FailuresAreWarnedInTheSettingsCategoryAndNormalUseIsQuiet) {
+    {
+        LogCapture log;
+        ReadSettings(player, path);  // no file yet
+        WriteSettings(player, path);
+        ReadSettings(player, path);
+        WriteSettings(player, path);
+        EXPECT_EQ(log.warnings(), QStringList());
+    }
+    LogCapture log;
+    WriteSettings(player, testing::PathUnderARegularFile(dir.path()));
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].type, QtWarningMsg);
+    EXPECT_EQ(log.messages()[0].category, "quorvex.settings");
 }
 
 }  // namespace
