@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <vector>
 
 #include "internal.h"
+#include "log.h"
 #include "wave_writer.h"
 
 namespace vbmp3::engine {
@@ -101,6 +105,18 @@ Engine::Engine() = default;
 Engine::~Engine() = default;
 
 int32_t Engine::fail(int32_t err) {
+    QLOG_DEBUG("vbmp3", "call refused with error %d", err);
+    lastError_ = err;
+    return 0;
+}
+
+int32_t Engine::fail(int32_t err, const char* format, ...) {
+    char text[768];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    QLOG_ERROR("vbmp3", "%s", text);
     lastError_ = err;
     return 0;
 }
@@ -138,7 +154,10 @@ int32_t Engine::lastError() { return lastError_.load(); }
 int32_t Engine::fileType(const char* path) {
     if (!path || !*path) return -1;
     Container kind = Container::None;
-    if (!OpenSource(path, 0, &kind, false)) return -1;
+    if (!OpenSource(path, 0, &kind, false)) {
+        QLOG_DEBUG("vbmp3", "file type of %s: not a stream this library decodes", path);
+        return -1;
+    }
     if (kind == Container::Coded) return (internal::CodedTagFlags(path) | VBMP3_FT_CODED) & 0x7FFFFFFF;
     int32_t flags = internal::TagFlags(path);
     switch (kind) {
@@ -157,12 +176,12 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     path_.clear();
     ended_ = false;
     endTrack_ = 0;
-    if (!inited_) return fail(VBMP3_ERR_NOT_INIT);
-    if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE);
-    if (access(path, R_OK) != 0) return fail(VBMP3_ERR_OPEN_FILE);
+    if (!inited_) return fail(VBMP3_ERR_NOT_INIT, "open %s: vbmp3_init was not called", path ? path : "");
+    if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE, "open: no file name");
+    if (access(path, R_OK) != 0) return fail(VBMP3_ERR_OPEN_FILE, "open %s: %s", path, std::strerror(errno));
     Container kind = Container::None;
     auto src = OpenSource(path, quality_, &kind, true);
-    if (!src) return fail(VBMP3_ERR_FORMAT);
+    if (!src) return fail(VBMP3_ERR_FORMAT, "open %s: not a stream this library decodes", path);
     const SourceInfo& si = src->info();
     if (info) {
         std::memset(info, 0, sizeof *info);
@@ -234,7 +253,7 @@ int32_t Engine::decodeWave(const char* dst, bool aloud) {
     std::lock_guard<std::recursive_mutex> lock(api_);
     if (!dst || !*dst) {
         stopThread();
-        return fail(VBMP3_ERR_OPEN_FILE);
+        return fail(VBMP3_ERR_OPEN_FILE, "decode to WAVE: no file name");
     }
     return start(aloud ? RunMode::PlayAndDecode : RunMode::DecodeFast, dst);
 }
@@ -252,14 +271,14 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
         // Deeper sources to a 32-bit output where the device takes one.
         out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r, nullptr,
                                          si.bits > 16 ? SampleFormat::S32 : SampleFormat::S16);
-        if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY);
-        if (!out) return fail(VBMP3_ERR_DEVICE);
+        if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY, "play %s: the sound device is busy", path_.c_str());
+        if (!out) return fail(VBMP3_ERR_DEVICE, "play %s: no sound output", path_.c_str());
     }
-    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT);
+    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT, "play %s: the stream cannot be read from its start", path_.c_str());
     std::unique_ptr<WaveWriter> wav;  // last: nothing can fail after it
     if (mode != RunMode::Play) {
         wav = std::make_unique<WaveWriter>();
-        if (!wav->open(dst, si.rate, si.fileChannels)) return fail(VBMP3_ERR_OPEN_FILE);
+        if (!wav->open(dst, si.rate, si.fileChannels)) return fail(VBMP3_ERR_OPEN_FILE, "decode %s: no WAVE file made", path_.c_str());
     }
     mode_ = mode;
     cmd_ = Commands{};
@@ -282,6 +301,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
                     run(std::move(o), std::move(w), mode);
                 } catch (...) {
                     // Out of memory in the audio thread: end as a failed play.
+                    QLOG_ERROR("vbmp3", "play %s: out of memory", path_.c_str());
                     lastError_ = VBMP3_ERR_DEVICE;
                     ended_ = true;
                     running_ = false;
@@ -290,7 +310,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
             std::move(out), std::move(wav));
     } catch (...) {
         running_ = false;
-        return fail(VBMP3_ERR_DEVICE);
+        return fail(VBMP3_ERR_DEVICE, "play %s: no audio thread", path_.c_str());
     }
     return 1;
 }
@@ -795,10 +815,12 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
     // A stopped conversion still leaves the shorter file; a failed one none.
     if (wav && !wav->finish()) writeFailed = true;
     if (out) out->close();
+    if (writeFailed) QLOG_ERROR("vbmp3", "decode %s: the WAVE file could not be written", path_.c_str());
     if (writeFailed) lastError_ = VBMP3_ERR_WRITE;
     if (!quit) {
         // Finished by itself: at the end, or the device or the file failed.
         endTrack_ = failed ? std::min(audible(nullptr), total) : std::min(decodedTrack, total);
+        if (failed) QLOG_ERROR("vbmp3", "play %s: the sound output failed", path_.c_str());
         if (failed) lastError_ = VBMP3_ERR_DEVICE;
         ended_ = true;
         running_ = false;
