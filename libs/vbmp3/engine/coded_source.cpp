@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "log.h"
+
 namespace vbmp3::engine {
 namespace {
 
@@ -38,6 +40,7 @@ QuorvexVbmp3CodedOpen ModuleOpen() {
     static QuorvexVbmp3CodedOpen open = nullptr;
     std::call_once(once, [] {
         if (void* h = LoadModule()) open = reinterpret_cast<QuorvexVbmp3CodedOpen>(dlsym(h, "quorvex_vbmp3_coded_open"));
+        if (!open) QLOG_ERROR("vbmp3", "no FFmpeg formats: libvbmp3_coded.so: %s", dlerror());
     });
     return open;
 }
