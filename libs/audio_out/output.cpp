@@ -63,8 +63,9 @@ std::string ForcedAlsaDevice() {
 namespace {
 
 void LogOpened(const Output& out) {
-    QLOG_INFO("audio", "%s: %d Hz, %d channels, %d bits, %ld frames buffered", out.backend(), out.rate(),
-              out.channels(), out.format() == SampleFormat::S32 ? 32 : 16, out.bufferFrames());
+    QLOG_INFO("audio", "%s: %d Hz, %d channels, %d bits, %ld frames buffered", out.backend(),
+              out.rate(), out.channels(), out.format() == SampleFormat::S32 ? 32 : 16,
+              out.bufferFrames());
 }
 
 }  // namespace
@@ -78,8 +79,9 @@ std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenRes
             LogOpened(*out);
             return out;
         }
-        QLOG_ERROR("audio", "cannot open the sound output (%d Hz, %d channels)%s: %s", rate, channels,
-                   r == OpenResult::Busy ? ", the device is busy" : "", out->lastError().c_str());
+        QLOG_ERROR("audio", "cannot open the sound output (%d Hz, %d channels)%s: %s", rate,
+                   channels, r == OpenResult::Busy ? ", the device is busy" : "",
+                   out->lastError().c_str());
         if (error) *error = out->lastError();
         return nullptr;
     };
@@ -97,7 +99,8 @@ std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenRes
         if (pulse->serverAbsent())
             QLOG_DEBUG("audio", "no sound server (%s), using ALSA", pulse->lastError().c_str());
         else
-            QLOG_WARN("audio", "the sound server refused the stream (%s), using ALSA", pulse->lastError().c_str());
+            QLOG_WARN("audio", "the sound server refused the stream (%s), using ALSA",
+                      pulse->lastError().c_str());
     }
     return give(std::make_unique<AlsaOutput>(forced));
 }

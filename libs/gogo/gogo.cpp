@@ -81,7 +81,8 @@ bool Fill(Coder& c) {
 }
 
 int32_t Fail(Coder& c, int32_t result) {
-    QLOG_ERROR("gogo", "encoding %s to %s failed (%d)", c.items.input.c_str(), c.items.output.c_str(), result);
+    QLOG_ERROR("gogo", "encoding %s to %s failed (%d)", c.items.input.c_str(),
+               c.items.output.c_str(), result);
     c.Release();
     c.phase = Phase::Failed;
     return result;

@@ -56,7 +56,8 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     const int opened = avformat_open_input(&s->fmt_, ("file:" + path).c_str(), nullptr, &opts);
     av_dict_free(&opts);
     if (opened < 0) return Refuse(path, "cannot open", opened);
-    if (const int r = avformat_find_stream_info(s->fmt_, nullptr); r < 0) return Refuse(path, "no stream information", r);
+    if (const int r = avformat_find_stream_info(s->fmt_, nullptr); r < 0)
+        return Refuse(path, "no stream information", r);
     const AVCodec* codec = nullptr;
     s->stream_ = av_find_best_stream(s->fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (s->stream_ < 0 || !codec) return Refuse(path, "no audio stream FFmpeg decodes", s->stream_);
@@ -64,7 +65,8 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     s->dec_ = avcodec_alloc_context3(codec);
     if (!s->dec_ || avcodec_parameters_to_context(s->dec_, st->codecpar) < 0)
         return Refuse(path, "no decoder context");
-    if (const int r = avcodec_open2(s->dec_, codec, nullptr); r < 0) return Refuse(path, "cannot open the decoder", r);
+    if (const int r = avcodec_open2(s->dec_, codec, nullptr); r < 0)
+        return Refuse(path, "cannot open the decoder", r);
     if (s->dec_->sample_rate <= 0 || s->dec_->ch_layout.nb_channels <= 0)
         return Refuse(path, "no sample rate or channels");
     s->rate_ = s->dec_->sample_rate;
@@ -86,7 +88,8 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     else
         s->lengthMs_ = s->scanLengthMs();
     // The first decoded frame must prove the stream decodes.
-    if (s->seekFrame(0) < 0 || s->pending_.empty()) return Refuse(path, "its first frame does not decode");
+    if (s->seekFrame(0) < 0 || s->pending_.empty())
+        return Refuse(path, "its first frame does not decode");
     out = std::move(s);
     return MCI_OK;
 }

@@ -1,15 +1,14 @@
 #include "midi_source.h"
 
 #include <fluidsynth.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -242,7 +241,9 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
         return MCI_ERR_INVALID_FILE;
     }
     if (soundfont.empty()) {
-        QLOG_ERROR("mci", "no General MIDI soundfont (.sf2 in the program folder, or Debian's default-GM.sf2)");
+        QLOG_ERROR(
+            "mci",
+            "no General MIDI soundfont (.sf2 in the program folder, or Debian's default-GM.sf2)");
         return MCI_ERR_CANNOT_LOAD_DRIVER;
     }
     FontId id;

@@ -30,7 +30,9 @@ std::string Stderr(const std::function<void()>& body) {
     return ::testing::internal::GetCapturedStderr();
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // Waits until done() (5 s at most).
 bool Within5s(const std::function<bool()>& done) {
@@ -49,7 +51,8 @@ class LibraryLog : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(server_->Start(&why)) << why;
         server_->UseInThisProcess();
-        for (const char* name : {"QUORVEX_ALSA_DEVICE", "QUORVEX_OUTPUT", "QUORVEX_LOG"}) unsetenv(name);
+        for (const char* name : {"QUORVEX_ALSA_DEVICE", "QUORVEX_OUTPUT", "QUORVEX_LOG"})
+            unsetenv(name);
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -94,8 +97,9 @@ TEST_F(LibraryLog, Vbmp3SaysAFailedOpenAndARefusedDeviceAndNothingOfAWholePlay) 
     });
     unsetenv("QUORVEX_ALSA_DEVICE");
     EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_DEVICE);
-    EXPECT_TRUE(Has(err, "audio: cannot open the sound output (44100 Hz, 2 channels): "
-                         "snd_pcm_open(no_such_device): "))
+    EXPECT_TRUE(Has(err,
+                    "audio: cannot open the sound output (44100 Hz, 2 channels): "
+                    "snd_pcm_open(no_such_device): "))
         << err;
     EXPECT_TRUE(Has(err, "vbmp3: play " + mp3 + ": no sound output\n")) << err;
 
@@ -136,15 +140,17 @@ TEST_F(LibraryLog, MciSaysAFailedCommandAndNothingOfWholePlays) {
     });
     unsetenv("QUORVEX_ALSA_DEVICE");
     EXPECT_TRUE(Has(err, "audio: cannot open the sound output")) << err;
-    EXPECT_TRUE(Has(err, "mci: play song from 0: the sound output or the medium failed (262)\n")) << err;
+    EXPECT_TRUE(Has(err, "mci: play song from 0: the sound output or the medium failed (262)\n"))
+        << err;
 
     // Normal use: stop and close before anything is open (as before every
     // open), then a WAVE through FFmpeg and a MIDI file through FluidSynth.
     const std::string mid = dir_.file("song.mid");
-    mcitest::writeFile(mid, mcitest::smf(0, 480, {mcitest::TrackBuilder()
-                                                      .event(0, {0x90, 60, 100})
-                                                      .event(240, {0x80, 60, 0})
-                                                      .end(0)}));
+    mcitest::writeFile(
+        mid,
+        mcitest::smf(
+            0, 480,
+            {mcitest::TrackBuilder().event(0, {0x90, 60, 100}).event(240, {0x80, 60, 0}).end(0)}));
     err = Stderr([&] {
         EXPECT_EQ(mciSendString("stop song", nullptr, 0), MCI_ERR_INVALID_DEVICE_NAME);
         EXPECT_EQ(mciSendString("close song", nullptr, 0), MCI_ERR_INVALID_DEVICE_NAME);
@@ -174,7 +180,8 @@ TEST_F(LibraryLog, GogoSaysAMissingSourceAndNothingOfAWholeEncode) {
         return r;
     };
     const std::string missing = dir_.file("missing.wav");
-    std::string err = Stderr([&] { EXPECT_EQ(encode(missing, dir_.file("a.mp3")), MPGE_ERR_SOURCE); });
+    std::string err =
+        Stderr([&] { EXPECT_EQ(encode(missing, dir_.file("a.mp3")), MPGE_ERR_SOURCE); });
     EXPECT_EQ(err, "gogo: open " + missing + ": No such file or directory\n");
 
     const std::string wav = Tone("tone.wav");

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "c_guard.h"
 #include "encode/mp3_encoder.h"
 #include "encode/parallel_encode.h"
-#include "c_guard.h"
 #include "encode/wave_source.h"
 #include "log.h"
 #include "vbmp3.h"

@@ -95,7 +95,8 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
     lame_set_bWriteVbrTag(lame_, s.writeTag ? 1 : 0);
     lame_set_num_samples(lame_, static_cast<unsigned long>(resampledTarget_));
     if (lame_init_params(lame_) < 0) {
-        QLOG_ERROR(VBMP3_ENCODE_LOG, "LAME refused %d Hz, %d channels, %d kbps", outRate_, channels_, s.kbps);
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "LAME refused %d Hz, %d channels, %d kbps", outRate_,
+                   channels_, s.kbps);
         return false;
     }
     if (outRate_ != inRate_) {
@@ -105,7 +106,8 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
         soxr_ = soxr_create(inRate_, outRate_, static_cast<unsigned>(channels_), &err, &io, &q,
                             nullptr);
         if (err || !soxr_) {
-            QLOG_ERROR(VBMP3_ENCODE_LOG, "soxr %d to %d Hz: %s", inRate_, outRate_, err ? err : "no resampler");
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "soxr %d to %d Hz: %s", inRate_, outRate_,
+                       err ? err : "no resampler");
             return false;
         }
     }
@@ -284,7 +286,8 @@ bool Mp3File::Commit(const std::vector<uint8_t>& tag) {
     good = std::fclose(file_) == 0 && good;
     file_ = nullptr;
     if (good) good = std::rename(tempPath_.c_str(), destination_.c_str()) == 0;
-    if (!good) QLOG_ERROR(VBMP3_ENCODE_LOG, "write %s: %s", destination_.c_str(), std::strerror(errno));
+    if (!good)
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "write %s: %s", destination_.c_str(), std::strerror(errno));
     if (!good) unlink(tempPath_.c_str());
     tempPath_.clear();
     return good;

@@ -83,10 +83,11 @@ bool WaveSource::Open(const std::string& path) {
     }
     fmt.isFloat = tag == kFormatFloat;
     const bool chunks = ok && haveFmt && dataOffset >= 0;
-    const bool taken = (tag == kFormatPcm || tag == kFormatFloat) &&
-                       (fmt.channels == 1 || fmt.channels == 2) && fmt.rate >= 8000 && fmt.rate <= 48000 &&
-                       (fmt.isFloat ? fmt.bits == 32
-                                    : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32));
+    const bool taken =
+        (tag == kFormatPcm || tag == kFormatFloat) && (fmt.channels == 1 || fmt.channels == 2) &&
+        fmt.rate >= 8000 && fmt.rate <= 48000 &&
+        (fmt.isFloat ? fmt.bits == 32
+                     : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32));
     ok = chunks && taken;
     if (ok) {
         fmt.blockAlign = fmt.channels * fmt.bits / 8;
@@ -95,7 +96,8 @@ bool WaveSource::Open(const std::string& path) {
     }
     if (!ok) {
         if (!chunks)
-            QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: not a WAVE file (no fmt and data chunks)", path.c_str());
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: not a WAVE file (no fmt and data chunks)",
+                       path.c_str());
         else if (!taken)
             QLOG_ERROR(VBMP3_ENCODE_LOG,
                        "open %s: WAVE format %u, %d channels, %d Hz, %d bits: not taken "

@@ -1,7 +1,5 @@
 #include "coded_source.h"
 
-#include "internal.h"
-
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "internal.h"
 #include "log.h"
 
 namespace vbmp3::engine {

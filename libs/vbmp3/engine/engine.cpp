@@ -176,9 +176,11 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     path_.clear();
     ended_ = false;
     endTrack_ = 0;
-    if (!inited_) return fail(VBMP3_ERR_NOT_INIT, "open %s: vbmp3_init was not called", path ? path : "");
+    if (!inited_)
+        return fail(VBMP3_ERR_NOT_INIT, "open %s: vbmp3_init was not called", path ? path : "");
     if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE, "open: no file name");
-    if (access(path, R_OK) != 0) return fail(VBMP3_ERR_OPEN_FILE, "open %s: %s", path, std::strerror(errno));
+    if (access(path, R_OK) != 0)
+        return fail(VBMP3_ERR_OPEN_FILE, "open %s: %s", path, std::strerror(errno));
     Container kind = Container::None;
     auto src = OpenSource(path, quality_, &kind, true);
     if (!src) return fail(VBMP3_ERR_FORMAT, "open %s: not a stream this library decodes", path);
@@ -271,14 +273,18 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
         // Deeper sources to a 32-bit output where the device takes one.
         out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r, nullptr,
                                          si.bits > 16 ? SampleFormat::S32 : SampleFormat::S16);
-        if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY, "play %s: the sound device is busy", path_.c_str());
+        if (r == OpenResult::Busy)
+            return fail(VBMP3_ERR_DEVICE_BUSY, "play %s: the sound device is busy", path_.c_str());
         if (!out) return fail(VBMP3_ERR_DEVICE, "play %s: no sound output", path_.c_str());
     }
-    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT, "play %s: the stream cannot be read from its start", path_.c_str());
+    if (!source_->seek(0))
+        return fail(VBMP3_ERR_FORMAT, "play %s: the stream cannot be read from its start",
+                    path_.c_str());
     std::unique_ptr<WaveWriter> wav;  // last: nothing can fail after it
     if (mode != RunMode::Play) {
         wav = std::make_unique<WaveWriter>();
-        if (!wav->open(dst, si.rate, si.fileChannels)) return fail(VBMP3_ERR_OPEN_FILE, "decode %s: no WAVE file made", path_.c_str());
+        if (!wav->open(dst, si.rate, si.fileChannels))
+            return fail(VBMP3_ERR_OPEN_FILE, "decode %s: no WAVE file made", path_.c_str());
     }
     mode_ = mode;
     cmd_ = Commands{};
@@ -815,7 +821,8 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
     // A stopped conversion still leaves the shorter file; a failed one none.
     if (wav && !wav->finish()) writeFailed = true;
     if (out) out->close();
-    if (writeFailed) QLOG_ERROR("vbmp3", "decode %s: the WAVE file could not be written", path_.c_str());
+    if (writeFailed)
+        QLOG_ERROR("vbmp3", "decode %s: the WAVE file could not be written", path_.c_str());
     if (writeFailed) lastError_ = VBMP3_ERR_WRITE;
     if (!quit) {
         // Finished by itself: at the end, or the device or the file failed.

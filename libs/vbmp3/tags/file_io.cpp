@@ -97,7 +97,8 @@ bool AtomicReplace(const std::string& path, const std::vector<std::string_view>&
     std::string tmp = folder + "." + target.substr(slash + 1) + ".XXXXXX";
     const int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        QLOG_ERROR("vbmp3", "write %s: cannot make a new file beside it: %s", path.c_str(), std::strerror(errno));
+        QLOG_ERROR("vbmp3", "write %s: cannot make a new file beside it: %s", path.c_str(),
+                   std::strerror(errno));
         return false;
     }
     errno = 0;
@@ -115,7 +116,8 @@ bool AtomicReplace(const std::string& path, const std::vector<std::string_view>&
     ok = (::close(fd) == 0) && ok;
     ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
-        QLOG_ERROR("vbmp3", "write %s: %s", path.c_str(), errno ? std::strerror(errno) : "short write");
+        QLOG_ERROR("vbmp3", "write %s: %s", path.c_str(),
+                   errno ? std::strerror(errno) : "short write");
         unlink(tmp.c_str());
         return false;
     }

@@ -2,13 +2,13 @@
 #include <cstring>
 
 #include "c_guard.h"
-#include "internal.h"
 #include "engine/coded_source.h"
+#include "internal.h"
 #include "tags/coded_tags.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
-#include "text/text_codec.h"
 #include "tags/writer.h"
+#include "text/text_codec.h"
 
 namespace vbmp3 {
 namespace {

@@ -186,7 +186,7 @@ std::string DecodeLegacyText(std::string_view bytes) {
     if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
         const auto b1 = static_cast<unsigned char>(bytes[1]);
-        const char* from = b0 == 0xFF && b1 == 0xFE ? "UTF-16LE"
+        const char* from = b0 == 0xFF && b1 == 0xFE   ? "UTF-16LE"
                            : b0 == 0xFE && b1 == 0xFF ? "UTF-16BE"
                                                       : nullptr;
         if (from) {
