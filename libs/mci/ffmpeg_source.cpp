@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 
@@ -33,6 +34,19 @@ namespace {
 // tags above it are dropped. The limit holds for the whole process.
 constexpr size_t kMaxFfmpegBlock = size_t(64) << 20;
 
+// FFmpeg's own messages through our log: its errors as warnings (a refusal
+// after them says what failed), warnings and notes at debug level.
+void SayFfmpeg(void* avcl, int level, const char* format, va_list args) {
+    const log::Level ours = level <= AV_LOG_ERROR ? log::Level::Warning : log::Level::Debug;
+    if (level > AV_LOG_INFO || !log::Enabled(ours, "mci")) return;
+    thread_local int printPrefix = 1;
+    char line[1024];
+    av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n > 0) log::Write(ours, "mci", "ffmpeg: %s", line);
+}
+
 // Says why FFmpeg does not play path; the result for an unplayable file.
 int Refuse(const std::string& path, const char* what, int error = 0) {
     char why[AV_ERROR_MAX_STRING_SIZE] = "";
@@ -43,9 +57,11 @@ int Refuse(const std::string& path, const char* what, int error = 0) {
 }  // namespace
 
 int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
-    av_log_set_level(AV_LOG_ERROR);
-    static std::once_flag bounded;
-    std::call_once(bounded, [] { av_max_alloc(kMaxFfmpegBlock); });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_callback(SayFfmpeg);
+        av_max_alloc(kMaxFfmpegBlock);
+    });
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
     // A local file only: the "file:" prefix keeps a name such as
     // "concat:a|b" from choosing a protocol, and the whitelist keeps
