@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
+
+#include "log.h"
 
 namespace quorvex::audio {
 
@@ -159,6 +161,7 @@ long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
         }
         if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
             lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
+            QLOG_ERROR("audio", "%s (%s)", lastError_.c_str(), device_.c_str());
             return -1;
         }
         written_ = 0;  // recovered from an underrun: the queue starts empty

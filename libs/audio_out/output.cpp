@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alsa_output.h"
+#include "log.h"
 #include "pulse_output.h"
 
 namespace quorvex::audio {
@@ -59,12 +60,28 @@ std::string ForcedAlsaDevice() {
     return env ? env : "";
 }
 
+namespace {
+
+void LogOpened(const Output& out) {
+    QLOG_INFO("audio", "%s: %d Hz, %d channels, %d bits, %ld frames buffered", out.backend(),
+              out.rate(), out.channels(), out.format() == SampleFormat::S32 ? 32 : 16,
+              out.bufferFrames());
+}
+
+}  // namespace
+
 std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result, std::string* error,
                                    SampleFormat format) {
     auto give = [&](std::unique_ptr<Output> out) -> std::unique_ptr<Output> {
         OpenResult r = out->open(rate, channels, bufferMs, format);
         if (result) *result = r;
-        if (r == OpenResult::Ok) return out;
+        if (r == OpenResult::Ok) {
+            LogOpened(*out);
+            return out;
+        }
+        QLOG_ERROR("audio", "cannot open the sound output (%d Hz, %d channels)%s: %s", rate,
+                   channels, r == OpenResult::Busy ? ", the device is busy" : "",
+                   out->lastError().c_str());
         if (error) *error = out->lastError();
         return nullptr;
     };
@@ -75,9 +92,15 @@ std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenRes
         auto pulse = std::make_unique<PulseOutput>();
         if (pulse->open(rate, channels, bufferMs, format) == OpenResult::Ok) {
             if (result) *result = OpenResult::Ok;
+            LogOpened(*pulse);
             return pulse;
         }
         // No server, or it refused the stream: ALSA's default device.
+        if (pulse->serverAbsent())
+            QLOG_DEBUG("audio", "no sound server (%s), using ALSA", pulse->lastError().c_str());
+        else
+            QLOG_WARN("audio", "the sound server refused the stream (%s), using ALSA",
+                      pulse->lastError().c_str());
     }
     return give(std::make_unique<AlsaOutput>(forced));
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "log.h"
+
 namespace quorvex::audio {
 
 namespace {
@@ -284,6 +286,7 @@ long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     }, Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0)));
     if (!streamGood() || room == static_cast<size_t>(-1)) {
         lastError_ = std::string("pulse: ") + Pa().pa_strerror(Pa().pa_context_errno(context_));
+        QLOG_ERROR("audio", "the sound server stream failed: %s", lastError_.c_str());
         Pa().pa_threaded_mainloop_unlock(loop_);
         return -1;
     }
@@ -292,6 +295,7 @@ long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
         if (Pa().pa_stream_write(stream_, samples, static_cast<size_t>(n) * frameBytes_, nullptr, seekBytes_,
                             PA_SEEK_RELATIVE) < 0) {
             lastError_ = std::string("pulse write: ") + Pa().pa_strerror(Pa().pa_context_errno(context_));
+            QLOG_ERROR("audio", "%s", lastError_.c_str());
             Pa().pa_threaded_mainloop_unlock(loop_);
             return -1;
         }

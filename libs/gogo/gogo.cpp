@@ -9,6 +9,7 @@
 #include "c_guard.h"
 #include "encode/mp3_encoder.h"
 #include "encode/wave_source.h"
+#include "log.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ bool Fill(Coder& c) {
 }
 
 int32_t Fail(Coder& c, int32_t result) {
+    QLOG_ERROR("gogo", "encoding %s to %s failed (%d)", c.items.input.c_str(),
+               c.items.output.c_str(), result);
     c.Release();
     c.phase = Phase::Failed;
     return result;
@@ -99,6 +102,7 @@ int32_t Call(int32_t failed, OnThrow onThrow, F&& body) {
         try {
             return body(c);
         } catch (...) {
+            QLOG_ERROR("gogo", "out of memory");
             if (onThrow == OnThrow::End) return Fail(c, failed);
             if (onThrow == OnThrow::Release) c.Release();
             return failed;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "log.h"
 #include "mci.h"
 
 namespace quorvex::mci {
@@ -36,6 +37,7 @@ void* Load(Module& m) {
         const std::string folder = OwnFolder();
         m.handle = dlopen((folder.empty() ? std::string(m.file) : folder + "/" + m.file).c_str(),
                           RTLD_NOW | RTLD_LOCAL);
+        if (!m.handle) QLOG_ERROR("mci", "cannot load %s: %s", m.file, dlerror());
     });
     return m.handle;
 }
@@ -43,7 +45,10 @@ void* Load(Module& m) {
 int Create(Module& m, const char* symbol, const std::string& path, std::unique_ptr<Source>& out) {
     void* h = Load(m);
     auto create = h ? reinterpret_cast<QuorvexMciCreate>(dlsym(h, symbol)) : nullptr;
-    if (!create) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    if (!create) {
+        if (h) QLOG_ERROR("mci", "%s has no %s", m.file, symbol);
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
     Source* s = nullptr;
     const int r = create(path.c_str(), &s);
     out.reset(s);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
+#include "log.h"
 #include "mci.h"
 
 namespace quorvex::mci {
@@ -21,6 +23,17 @@ bool endsWithNoCase(const std::string& s, const char* tail) {
     for (size_t i = 0; i < n; ++i)
         if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
     return true;
+}
+
+// libcdio's messages through our log. An empty drive is normal when drives
+// are listed, so its errors are warnings; the failed command says the rest.
+void sayCdio(cdio_log_level_t level, const char* message) {
+    if (level == CDIO_LOG_ASSERT)
+        QLOG_ERROR("mci", "libcdio: %s", message);
+    else if (level >= CDIO_LOG_ERROR)
+        QLOG_WARN("mci", "libcdio: %s", message);
+    else
+        QLOG_DEBUG("mci", "libcdio: %s", message);
 }
 
 // Paranoia reports its progress through a callback; we need none.
@@ -51,6 +64,8 @@ CdDisc::~CdDisc() {
 }
 
 std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
+    static std::once_flag routed;
+    std::call_once(routed, [] { cdio_log_set_handler(sayCdio); });
     cdio_loglevel_default = CDIO_LOG_ERROR;
     int dummy = 0;
     if (!error) error = &dummy;
@@ -67,12 +82,14 @@ std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
     std::unique_ptr<CdDisc> d(new CdDisc);
     d->cdio_ = cdio_open(drive.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
     if (!d->cdio_) {
+        QLOG_DEBUG("mci", "libcdio cannot open %s", drive.c_str());
         *error = image ? MCI_ERR_INVALID_FILE : MCI_ERR_DEVICE_NOT_READY;
         return nullptr;
     }
     const track_t first = cdio_get_first_track_num(d->cdio_);
     const track_t count = cdio_get_num_tracks(d->cdio_);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
+        QLOG_DEBUG("mci", "%s: no tracks", drive.c_str());
         *error = image ? MCI_ERR_INVALID_FILE : MCI_ERR_DEVICE_NOT_READY;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "ffmpeg_source.h"
 
+#include "log.h"
 #include "mci.h"
 
 extern "C" {
@@ -11,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 
@@ -31,12 +33,35 @@ namespace {
 // before they are read. Audio never needs blocks this large; pictures and
 // tags above it are dropped. The limit holds for the whole process.
 constexpr size_t kMaxFfmpegBlock = size_t(64) << 20;
+
+// FFmpeg's own messages through our log: its errors as warnings (a refusal
+// after them says what failed), warnings and notes at debug level.
+void SayFfmpeg(void* avcl, int level, const char* format, va_list args) {
+    const log::Level ours = level <= AV_LOG_ERROR ? log::Level::Warning : log::Level::Debug;
+    if (level > AV_LOG_INFO || !log::Enabled(ours, "mci")) return;
+    thread_local int printPrefix = 1;
+    char line[1024];
+    av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n > 0) log::Write(ours, "mci", "ffmpeg: %s", line);
+}
+
+// Says why FFmpeg does not play path; the result for an unplayable file.
+int Refuse(const std::string& path, const char* what, int error = 0) {
+    char why[AV_ERROR_MAX_STRING_SIZE] = "";
+    if (error < 0) av_strerror(error, why, sizeof why);
+    QLOG_ERROR("mci", "ffmpeg: %s: %s%s%s", path.c_str(), what, *why ? ": " : "", why);
+    return MCI_ERR_INVALID_FILE;
+}
 }  // namespace
 
 int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) {
-    av_log_set_level(AV_LOG_ERROR);
-    static std::once_flag bounded;
-    std::call_once(bounded, [] { av_max_alloc(kMaxFfmpegBlock); });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_callback(SayFfmpeg);
+        av_max_alloc(kMaxFfmpegBlock);
+    });
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
     // A local file only: the "file:" prefix keeps a name such as
     // "concat:a|b" from choosing a protocol, and the whitelist keeps
@@ -46,18 +71,20 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&s->fmt_, ("file:" + path).c_str(), nullptr, &opts);
     av_dict_free(&opts);
-    if (opened < 0) return MCI_ERR_INVALID_FILE;
-    if (avformat_find_stream_info(s->fmt_, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+    if (opened < 0) return Refuse(path, "cannot open", opened);
+    if (const int r = avformat_find_stream_info(s->fmt_, nullptr); r < 0)
+        return Refuse(path, "no stream information", r);
     const AVCodec* codec = nullptr;
     s->stream_ = av_find_best_stream(s->fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (s->stream_ < 0 || !codec) return MCI_ERR_INVALID_FILE;
+    if (s->stream_ < 0 || !codec) return Refuse(path, "no audio stream FFmpeg decodes", s->stream_);
     AVStream* st = s->fmt_->streams[s->stream_];
     s->dec_ = avcodec_alloc_context3(codec);
     if (!s->dec_ || avcodec_parameters_to_context(s->dec_, st->codecpar) < 0)
-        return MCI_ERR_INVALID_FILE;
-    if (avcodec_open2(s->dec_, codec, nullptr) < 0) return MCI_ERR_INVALID_FILE;
+        return Refuse(path, "no decoder context");
+    if (const int r = avcodec_open2(s->dec_, codec, nullptr); r < 0)
+        return Refuse(path, "cannot open the decoder", r);
     if (s->dec_->sample_rate <= 0 || s->dec_->ch_layout.nb_channels <= 0)
-        return MCI_ERR_INVALID_FILE;
+        return Refuse(path, "no sample rate or channels");
     s->rate_ = s->dec_->sample_rate;
     s->channels_ = s->dec_->ch_layout.nb_channels == 1 ? 1 : 2;
     const int raw = s->dec_->bits_per_raw_sample;
@@ -65,7 +92,7 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
         s->bits_ = raw > 16 && raw <= 32 ? raw : 32;
 
     if (!s->setUpConverter(s->dec_->ch_layout, s->dec_->sample_rate, s->dec_->sample_fmt))
-        return MCI_ERR_INVALID_FILE;
+        return Refuse(path, "no sample converter for its format");
     s->pkt_ = av_packet_alloc();
     s->frame_ = av_frame_alloc();
     if (!s->pkt_ || !s->frame_) return MCI_ERR_OUT_OF_MEMORY;
@@ -77,7 +104,8 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     else
         s->lengthMs_ = s->scanLengthMs();
     // The first decoded frame must prove the stream decodes.
-    if (s->seekFrame(0) < 0 || s->pending_.empty()) return MCI_ERR_INVALID_FILE;
+    if (s->seekFrame(0) < 0 || s->pending_.empty())
+        return Refuse(path, "its first frame does not decode");
     out = std::move(s);
     return MCI_OK;
 }

@@ -13,6 +13,7 @@
 #include "backends.h"
 #include "cd_source.h"
 #include "command.h"
+#include "result_text.h"
 #include "smf.h"
 #include "playback.h"
 
@@ -143,7 +144,7 @@ extern "C" int32_t mciSendString(const char* command, char* reply, int32_t reply
     if (reply && replySize > 0) reply[0] = '\0';
     PrepareBackends();
     Command cmd;
-    if (const int r = parseCommand(command, cmd)) return r;
+    if (const int r = parseCommand(command, cmd)) return reportResult(command, r);
     std::string text;
     int r = MCI_OK;
     {
@@ -162,5 +163,5 @@ extern "C" int32_t mciSendString(const char* command, char* reply, int32_t reply
         std::memcpy(reply, text.data(), n);
         reply[n] = '\0';
     }
-    return r;
+    return reportResult(command, r);
 }

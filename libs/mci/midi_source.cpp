@@ -1,17 +1,19 @@
 #include "midi_source.h"
 
 #include <fluidsynth.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "log.h"
 #include "mci.h"
 #include "soundfont.h"
 
@@ -53,8 +55,30 @@ bool IdOf(const std::string& path, FontId* id) {
     return true;
 }
 
+// FluidSynth's messages through our log: errors as errors, warnings as
+// warnings, the rest at debug level.
+thread_local bool t_quiet = false;
+
+void SayFluid(int level, const char* message, void*) {
+    if (level == FLUID_PANIC || level == FLUID_ERR)
+        QLOG_ERROR("mci", "fluidsynth: %s", message);
+    else if (level == FLUID_WARN && !t_quiet)
+        QLOG_WARN("mci", "fluidsynth: %s", message);
+    else
+        QLOG_DEBUG("mci", "fluidsynth: %s", message);
+}
+
+void RouteFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, SayFluid, nullptr);
+    });
+}
+
 // A synth as MidiSource plays through; an mci result number.
 int NewSynth(fluid_settings_t** settings, fluid_synth_t** synth) {
+    RouteFluidLog();
     *settings = new_fluid_settings();
     if (!*settings) return MCI_ERR_OUT_OF_MEMORY;
     fluid_settings_setnum(*settings, "synth.sample-rate", MidiSource::kRate);
@@ -83,6 +107,7 @@ struct MidiSource::LoadedFont {
         if (settings) delete_fluid_settings(settings);
     }
     static std::shared_ptr<LoadedFont> load(const FontId& id, int* result) {
+        RouteFluidLog();
         auto f = std::make_shared<LoadedFont>();
         f->id = id;
         // The holder never plays: the fewest voices, no effects.
@@ -100,6 +125,7 @@ struct MidiSource::LoadedFont {
         const int sf = fluid_synth_sfload(f->holder, id.path.c_str(), 0);
         f->sfont = sf == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(f->holder, sf);
         if (!f->sfont) {
+            QLOG_ERROR("mci", "soundfont %s: FluidSynth cannot load it", id.path.c_str());
             *result = MCI_ERR_CANNOT_LOAD_DRIVER;
             return nullptr;
         }
@@ -186,24 +212,9 @@ void MidiSource::prepare() { Cache().prepare(); }
 namespace {
 
 // Taking the lent soundfont back leaves the closing synth's channels without
-// presets, which FluidSynth reports as warnings: those stay quiet, every
-// other message goes where it went.
-thread_local bool t_quiet = false;
-fluid_log_function_t g_warn = nullptr;
-void* g_warnData = nullptr;
-
-void Warn(int level, const char* message, void* data) {
-    if (t_quiet) return;
-    if (g_warn) g_warn(level, message, g_warnData);
-    else fluid_default_log_function(level, message, data);
-}
-
+// presets, which FluidSynth reports as warnings: those stay quiet.
 void TakeBack(fluid_synth_t* synth, fluid_sfont_t* sfont) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_warn = fluid_set_log_function(FLUID_WARN, Warn, nullptr);
-        if (g_warn == Warn) g_warn = nullptr;
-    });
+    RouteFluidLog();
     t_quiet = true;
     fluid_synth_remove_sfont(synth, sfont);
     t_quiet = false;
@@ -225,15 +236,29 @@ int MidiSource::create(const std::string& path, std::unique_ptr<Source>& out) {
 int MidiSource::create(const std::string& path, const std::string& soundfont,
                        std::unique_ptr<Source>& out) {
     std::unique_ptr<MidiSource> s(new MidiSource);
-    if (!s->seq_.load(path)) return MCI_ERR_INVALID_FILE;
-    if (soundfont.empty()) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    if (!s->seq_.load(path)) {
+        QLOG_ERROR("mci", "%s: not a MIDI file we read", path.c_str());
+        return MCI_ERR_INVALID_FILE;
+    }
+    if (soundfont.empty()) {
+        QLOG_ERROR(
+            "mci",
+            "no General MIDI soundfont (.sf2 in the program folder, or Debian's default-GM.sf2)");
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
     FontId id;
-    if (!IdOf(soundfont, &id)) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    if (!IdOf(soundfont, &id)) {
+        QLOG_ERROR("mci", "soundfont %s: %s", soundfont.c_str(), std::strerror(errno));
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
     int r = MCI_OK;
     s->font_ = Cache().borrow(id, &r);
     if (!s->font_) return r;
     if ((r = NewSynth(&s->settings_, &s->synth_))) return r;
-    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) return MCI_ERR_CANNOT_LOAD_DRIVER;
+    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) {
+        QLOG_ERROR("mci", "soundfont %s: FluidSynth refused it", soundfont.c_str());
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
     fluid_synth_program_reset(s->synth_);
 
     s->eventFrame_.reserve(s->seq_.events().size());

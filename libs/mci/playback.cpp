@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "log.h"
 #include "mci.h"
 
 namespace quorvex::mci {
@@ -112,6 +113,8 @@ void Playback::run() {
         const long n = source_->read(buf.data(), kChunkFrames);
         if (n < 0 || (n > 0 && !put(buf.data(), n))) {
             if (quit_) break;
+            QLOG_ERROR("mci", "playback stopped: %s",
+                       n < 0 ? "the medium could not be read" : "the sound output failed");
             out.drop();
             mode_ = static_cast<int>(Mode::NotReady);
             return;

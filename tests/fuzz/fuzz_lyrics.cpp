@@ -6,8 +6,8 @@
 
 #include "fuzz_support.h"
 #include "lyrics/lyrics_parser.h"
-#include "lyrics/text_decode.h"
 #include "lyrics_seams.h"
+#include "text/text_codec.h"
 #include "vbmp3.h"
 
 using namespace quorvex;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The parser's result, checked at the times it holds.
-    std::string text = vbmp3::lyrics::DecodeLegacyText(bytes);
+    std::string text = vbmp3::text::DecodeLegacyText(bytes);
     text = text.substr(0, text.find('\0'));
     const Lyrics lyrics = vbmp3::lyrics::Parse(text, options);
     int64_t last = INT64_MIN;

@@ -13,16 +13,16 @@
 
 #include "internal.h"
 #include "tag_fixtures.h"
-#include "tags/text_codec.h"
+#include "text/text_codec.h"
 #include "vbmp3.h"
 
 namespace {
 
-using vbmp3::tags::CutUtf8;
-using vbmp3::tags::FillField;
-using vbmp3::tags::IsValidUtf8;
-using vbmp3::tags::LegacyToUtf8;
-using vbmp3::tags::ReadField;
+using vbmp3::text::CutUtf8;
+using vbmp3::text::FillField;
+using vbmp3::text::IsValidUtf8;
+using vbmp3::text::LegacyToUtf8;
+using vbmp3::text::ReadField;
 
 // CP932 bytes of a few Japanese texts.
 const std::string kNihongoCp932 = "\x93\xfa\x96\x7b\x8c\xea";   // 日本語
@@ -38,7 +38,7 @@ void Put(char (&field)[N], const std::string& text) {
 }
 template <size_t N>
 std::string Get(const char (&field)[N]) {
-    return vbmp3::tags::Trim(std::string(field, strnlen(field, N)));
+    return vbmp3::text::Trim(std::string(field, strnlen(field, N)));
 }
 
 TagInfo Record(const std::string& title, const std::string& artist, const std::string& album,

@@ -6,10 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "c_guard.h"
 #include "encode/mp3_encoder.h"
 #include "encode/parallel_encode.h"
-#include "c_guard.h"
 #include "encode/wave_source.h"
+#include "log.h"
 #include "vbmp3.h"
 
 namespace vbmp3::encode {
@@ -97,6 +98,7 @@ void Run(Job* job, Task* owned) {
     } catch (...) {
     }
     if (!good) {
+        QLOG_ERROR("vbmp3", "encoding %s failed", task->path.c_str());
         task->file->Abort();
         job->failed = true;
     }
@@ -162,6 +164,7 @@ int32_t vbmp3_encodeStart(const char* dst) {
         try {
             job.thread = std::thread(Run, &job, task.get());
         } catch (...) {  // no thread: the source stays open, the new file goes
+            QLOG_ERROR("vbmp3", "encode %s: no thread", dst);
             job.running = false;
             job.opened = std::move(task->source);
             return 0;

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "log.h"
 
 namespace vbmp3::encode {
 namespace {
@@ -90,14 +94,22 @@ bool Mp3Encoder::Init(const EncodeSettings& s, int64_t inputFrames) {
     lame_set_quality(lame_, std::clamp(s.quality, 0, 9));
     lame_set_bWriteVbrTag(lame_, s.writeTag ? 1 : 0);
     lame_set_num_samples(lame_, static_cast<unsigned long>(resampledTarget_));
-    if (lame_init_params(lame_) < 0) return false;
+    if (lame_init_params(lame_) < 0) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "LAME refused %d Hz, %d channels, %d kbps", outRate_,
+                   channels_, s.kbps);
+        return false;
+    }
     if (outRate_ != inRate_) {
         soxr_error_t err = nullptr;
         soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
         soxr_ = soxr_create(inRate_, outRate_, static_cast<unsigned>(channels_), &err, &io, &q,
                             nullptr);
-        if (err || !soxr_) return false;
+        if (err || !soxr_) {
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "soxr %d to %d Hz: %s", inRate_, outRate_,
+                       err ? err : "no resampler");
+            return false;
+        }
     }
     expectedFrames_ = LameFrameCount(resampledTarget_, lame_get_framesize(lame_));
     return true;
@@ -118,7 +130,10 @@ bool Mp3Encoder::Feed(const float* pcm, size_t frames) {
         int got =
             lame_encode_buffer_ieee_float(lame_, left_.data(), right_.data(), static_cast<int>(n),
                                           mp3_.data(), static_cast<int>(mp3_.size()));
-        if (got < 0) return false;
+        if (got < 0) {
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "LAME encoding failed (%d)", got);
+            return false;
+        }
         pending_.insert(pending_.end(), mp3_.begin(), mp3_.begin() + got);
         fedOut_ += static_cast<int64_t>(n);
         pcm += n * static_cast<size_t>(channels_);
@@ -141,7 +156,10 @@ bool Mp3Encoder::Encode(const float* pcm, size_t frames) {
         soxr_error_t err = soxr_process(soxr_, pcm + done * static_cast<size_t>(channels_), n,
                                         &idone, resampled_.data(),
                                         resampled_.size() / static_cast<size_t>(channels_), &odone);
-        if (err) return false;
+        if (err) {
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "soxr: %s", err);
+            return false;
+        }
         size_t take = static_cast<size_t>(
             std::min<int64_t>(static_cast<int64_t>(odone), resampledTarget_ - fedOut_));
         if (take > 0 && !Feed(resampled_.data(), take)) return false;
@@ -177,7 +195,10 @@ bool Mp3Encoder::Finish() {
     }
     mp3_.resize(7200 + 2 * 2880);
     int got = lame_encode_flush(lame_, mp3_.data(), static_cast<int>(mp3_.size()));
-    if (got < 0) return false;
+    if (got < 0) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "LAME flush failed (%d)", got);
+        return false;
+    }
     pending_.insert(pending_.end(), mp3_.begin(), mp3_.begin() + got);
     Split();
     if (!pending_.empty()) {  // not a whole frame: keep the bytes anyway
@@ -213,8 +234,10 @@ bool Mp3File::Create(const std::string& destination) {
     Abort();
     struct stat st;
     if (destination.empty() || destination.back() == '/' ||
-        (stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        (stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "create %s: not a file name", destination.c_str());
         return false;
+    }
     size_t slash = destination.rfind('/');
     std::string dir = slash == std::string::npos ? "." : destination.substr(0, slash);
     std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
@@ -223,7 +246,10 @@ bool Mp3File::Create(const std::string& destination) {
     std::string temp = (dir.empty() ? std::string() : dir) + "/." + name + ".XXXXXX";
     std::string dest = destination;
     int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "create %s: %s", destination.c_str(), std::strerror(errno));
+        return false;
+    }
     fchmod(fd, 0644);
     file_ = fdopen(fd, "wb");
     if (!file_) {
@@ -239,8 +265,10 @@ bool Mp3File::Create(const std::string& destination) {
 
 bool Mp3File::Write(const std::vector<uint8_t>& bytes) {
     if (!ok()) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "write %s: %s", destination_.c_str(), std::strerror(errno));
         failed_ = true;
+    }
     return !failed_;
 }
 
@@ -258,6 +286,8 @@ bool Mp3File::Commit(const std::vector<uint8_t>& tag) {
     good = std::fclose(file_) == 0 && good;
     file_ = nullptr;
     if (good) good = std::rename(tempPath_.c_str(), destination_.c_str()) == 0;
+    if (!good)
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "write %s: %s", destination_.c_str(), std::strerror(errno));
     if (!good) unlink(tempPath_.c_str());
     tempPath_.clear();
     return good;

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "log.h"
 
 namespace vbmp3::encode {
 namespace {
@@ -36,11 +39,15 @@ bool WaveSource::Open(const std::string& path) {
     Close();
     // O_NONBLOCK: a FIFO under the source name must not block the open.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
     struct stat st;
     FILE* f = nullptr;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
     if (!f) {
+        QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: not a regular file", path.c_str());
         close(fd);
         return false;
     }
@@ -75,16 +82,29 @@ bool WaveSource::Open(const std::string& path) {
         pos = body + size + (size & 1);
     }
     fmt.isFloat = tag == kFormatFloat;
-    ok = ok && haveFmt && dataOffset >= 0 && (tag == kFormatPcm || tag == kFormatFloat) &&
-         (fmt.channels == 1 || fmt.channels == 2) && fmt.rate >= 8000 && fmt.rate <= 48000 &&
-         (fmt.isFloat ? fmt.bits == 32
-                      : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32));
+    const bool chunks = ok && haveFmt && dataOffset >= 0;
+    const bool taken =
+        (tag == kFormatPcm || tag == kFormatFloat) && (fmt.channels == 1 || fmt.channels == 2) &&
+        fmt.rate >= 8000 && fmt.rate <= 48000 &&
+        (fmt.isFloat ? fmt.bits == 32
+                     : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32));
+    ok = chunks && taken;
     if (ok) {
         fmt.blockAlign = fmt.channels * fmt.bits / 8;
         frames_ = dataSize / fmt.blockAlign;
         ok = frames_ > 0 && std::fseek(f, dataOffset, SEEK_SET) == 0;
     }
     if (!ok) {
+        if (!chunks)
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: not a WAVE file (no fmt and data chunks)",
+                       path.c_str());
+        else if (!taken)
+            QLOG_ERROR(VBMP3_ENCODE_LOG,
+                       "open %s: WAVE format %u, %d channels, %d Hz, %d bits: not taken "
+                       "(PCM or float, mono or stereo, 8 to 48 kHz)",
+                       path.c_str(), tag, fmt.channels, fmt.rate, fmt.bits);
+        else
+            QLOG_ERROR(VBMP3_ENCODE_LOG, "open %s: no samples", path.c_str());
         std::fclose(f);
         frames_ = 0;
         return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "log.h"
 #include "wave_writer.h"
 
 namespace vbmp3::engine {
@@ -570,12 +571,15 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
     }
     // A stopped conversion still leaves the shorter file; a failed one none.
     if (wav && !wav->finish()) writeFailed = true;
+    if (writeFailed)
+        QLOG_ERROR("vbmp3", "decode %s: the WAVE file could not be written", path_.c_str());
     if (writeFailed) lastError_ = VBMP3_ERR_WRITE;
     if (!quit) {
         // Finished by itself: at the end, or the device or the file failed.
         if (!failed && pendingGen) heardJoin();
         endTrack_ = failed ? std::min(audible(nullptr), heardTotal()) : std::min(decodedTrack, total);
         doPublish(false);
+        if (failed) QLOG_ERROR("vbmp3", "play %s: the sound output failed", path_.c_str());
         if (failed) lastError_ = VBMP3_ERR_DEVICE;
         if (out) out->close();
         ended_ = true;

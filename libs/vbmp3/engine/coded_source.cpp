@@ -1,7 +1,5 @@
 #include "coded_source.h"
 
-#include "internal.h"
-
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include "internal.h"
+#include "log.h"
 
 namespace vbmp3::engine {
 namespace {
@@ -38,6 +39,7 @@ QuorvexVbmp3CodedOpen ModuleOpen() {
     static QuorvexVbmp3CodedOpen open = nullptr;
     std::call_once(once, [] {
         if (void* h = LoadModule()) open = reinterpret_cast<QuorvexVbmp3CodedOpen>(dlsym(h, "quorvex_vbmp3_coded_open"));
+        if (!open) QLOG_ERROR("vbmp3", "no FFmpeg formats: libvbmp3_coded.so: %s", dlerror());
     });
     return open;
 }

@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "internal.h"
+#include "log.h"
 #include "wave_writer.h"
 
 namespace vbmp3::engine {
@@ -26,6 +31,18 @@ Engine::Engine() = default;
 Engine::~Engine() = default;
 
 int32_t Engine::fail(int32_t err) {
+    QLOG_DEBUG("vbmp3", "call refused with error %d", err);
+    lastError_ = err;
+    return 0;
+}
+
+int32_t Engine::fail(int32_t err, const char* format, ...) {
+    char text[768];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    QLOG_ERROR("vbmp3", "%s", text);
     lastError_ = err;
     return 0;
 }
@@ -64,7 +81,10 @@ int32_t Engine::lastError() { return lastError_.load(); }
 int32_t Engine::fileType(const char* path) {
     if (!path || !*path) return -1;
     Container kind = Container::None;
-    if (!OpenSource(path, 0, &kind, false)) return -1;
+    if (!OpenSource(path, 0, &kind, false)) {
+        QLOG_DEBUG("vbmp3", "file type of %s: not a stream this library decodes", path);
+        return -1;
+    }
     if (kind == Container::Coded) return (internal::CodedTagFlags(path) | VBMP3_FT_CODED) & 0x7FFFFFFF;
     int32_t flags = internal::TagFlags(path);
     switch (kind) {
@@ -84,7 +104,8 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     ended_ = false;
     endTrack_ = 0;
     trackNumber_ = 0;
-    if (!inited_) return fail(VBMP3_ERR_NOT_INIT);
+    if (!inited_)
+        return fail(VBMP3_ERR_NOT_INIT, "open %s: vbmp3_init was not called", path ? path : "");
     Track t;
     if (!openTrack(path, info, &t)) return 0;
     source_ = std::move(t.source);
@@ -144,7 +165,7 @@ int32_t Engine::decodeWave(const char* dst, bool aloud) {
     std::lock_guard<std::recursive_mutex> lock(api_);
     if (!dst || !*dst) {
         stopThread();
-        return fail(VBMP3_ERR_OPEN_FILE);
+        return fail(VBMP3_ERR_OPEN_FILE, "decode to WAVE: no file name");
     }
     return start(aloud ? RunMode::PlayAndDecode : RunMode::DecodeFast, dst);
 }
@@ -162,14 +183,18 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
         // Deeper sources to a 32-bit output where the device takes one.
         out = quorvex::audio::OpenOutput(si.rate, 2, kBufferMs, &r, nullptr,
                                          si.bits > 16 ? SampleFormat::S32 : SampleFormat::S16);
-        if (r == OpenResult::Busy) return fail(VBMP3_ERR_DEVICE_BUSY);
-        if (!out) return fail(VBMP3_ERR_DEVICE);
+        if (r == OpenResult::Busy)
+            return fail(VBMP3_ERR_DEVICE_BUSY, "play %s: the sound device is busy", path_.c_str());
+        if (!out) return fail(VBMP3_ERR_DEVICE, "play %s: no sound output", path_.c_str());
     }
-    if (!source_->seek(0)) return fail(VBMP3_ERR_FORMAT);
+    if (!source_->seek(0))
+        return fail(VBMP3_ERR_FORMAT, "play %s: the stream cannot be read from its start",
+                    path_.c_str());
     std::unique_ptr<WaveWriter> wav;  // last: nothing can fail after it
     if (mode != RunMode::Play) {
         wav = std::make_unique<WaveWriter>();
-        if (!wav->open(dst, si.rate, si.fileChannels)) return fail(VBMP3_ERR_OPEN_FILE);
+        if (!wav->open(dst, si.rate, si.fileChannels))
+            return fail(VBMP3_ERR_OPEN_FILE, "decode %s: no WAVE file made", path_.c_str());
     }
     mode_ = mode;
     cmd_ = Commands{};
@@ -196,6 +221,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
                     run(std::move(o), std::move(w), std::move(s), gen);
                 } catch (...) {
                     // Out of memory in the audio thread: end as a failed play.
+                    QLOG_ERROR("vbmp3", "play %s: out of memory", path_.c_str());
                     lastError_ = VBMP3_ERR_DEVICE;
                     ended_ = true;
                     running_ = false;
@@ -204,7 +230,7 @@ int32_t Engine::start(RunMode mode, const std::string& dst) {
             std::move(out), std::move(wav), source_, curGen_);
     } catch (...) {
         running_ = false;
-        return fail(VBMP3_ERR_DEVICE);
+        return fail(VBMP3_ERR_DEVICE, "play %s: no audio thread", path_.c_str());
     }
     return 1;
 }

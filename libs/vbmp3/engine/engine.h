@@ -123,7 +123,9 @@ private:
         int openQuality = 0;
     };
 
-    int32_t fail(int32_t err);
+    int32_t fail(int32_t err);  // a caller's slip: said at debug level
+    int32_t fail(int32_t err, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));  // says why
     void stopThread();
     ShapeConfig shapeFor(RunMode mode) const;
     void sendShape();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine.h"
@@ -33,11 +34,12 @@ void PutField(char* dst, size_t n, const std::string& s) {
 }  // namespace
 
 int32_t Engine::openTrack(const char* path, InputInfo* info, Track* t) {
-    if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE);
-    if (access(path, R_OK) != 0) return fail(VBMP3_ERR_OPEN_FILE);
+    if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE, "open: no file name");
+    if (access(path, R_OK) != 0)
+        return fail(VBMP3_ERR_OPEN_FILE, "open %s: %s", path, std::strerror(errno));
     Container kind = Container::None;
     std::shared_ptr<Source> src = OpenSource(path, quality_, &kind, true);
-    if (!src) return fail(VBMP3_ERR_FORMAT);
+    if (!src) return fail(VBMP3_ERR_FORMAT, "open %s: not a stream this library decodes", path);
     const SourceInfo& si = src->info();
     if (info) {
         std::memset(info, 0, sizeof *info);

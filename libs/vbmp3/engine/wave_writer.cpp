@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "log.h"
 
 namespace vbmp3::engine {
 namespace {
@@ -32,11 +35,15 @@ bool WaveWriter::open(const std::string& dst, int rate, int channels) {
     std::vector<char> name(tmp_.begin(), tmp_.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        QLOG_ERROR("vbmp3", "create %s: %s", dst.c_str(), std::strerror(errno));
+        return false;
+    }
     tmp_ = name.data();
     fchmod(fd, 0644);
     f_ = fdopen(fd, "wb");
     if (!f_) {
+        QLOG_ERROR("vbmp3", "create %s: %s", dst.c_str(), std::strerror(errno));
         ::close(fd);
         unlink(tmp_.c_str());
         return false;
@@ -47,7 +54,7 @@ bool WaveWriter::open(const std::string& dst, int rate, int channels) {
     bytes_ = synced_ = 0;
     failed_ = false;
     unsigned char h[44] = {};
-    if (std::fwrite(h, 1, 44, f_) != 44) failed_ = true;
+    if (std::fwrite(h, 1, 44, f_) != 44) fail();
     return true;
 }
 
@@ -60,7 +67,7 @@ bool WaveWriter::write(const int16_t* lr, long frames) {
     if (channels_ == 2) {
         // The file's layout is the buffer's: one straight write.
         if (std::fwrite(lr, 4, static_cast<size_t>(frames), f_) != static_cast<size_t>(frames)) {
-            failed_ = true;
+            fail();
             return false;
         }
         bytes_ += add;
@@ -77,7 +84,7 @@ bool WaveWriter::write(const int16_t* lr, long frames) {
         }
         if (used + 4 > sizeof buf || i + 1 == frames) {
             if (std::fwrite(buf, 1, used, f_) != used) {
-                failed_ = true;
+                fail();
                 return false;
             }
             used = 0;
@@ -94,11 +101,16 @@ void WaveWriter::startWriteback() {
     constexpr uint64_t kChunk = 4u << 20;
     if (bytes_ - synced_ < kChunk) return;
     if (std::fflush(f_) != 0) {
-        failed_ = true;
+        fail();
         return;
     }
     sync_file_range(fileno(f_), 0, 0, SYNC_FILE_RANGE_WRITE);
     synced_ = bytes_;
+}
+
+void WaveWriter::fail() {
+    QLOG_ERROR("vbmp3", "write %s: %s", dst_.c_str(), std::strerror(errno));
+    failed_ = true;
 }
 
 bool WaveWriter::finish() {
@@ -122,6 +134,7 @@ bool WaveWriter::finish() {
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
     if (ok) ok = std::rename(tmp_.c_str(), dst_.c_str()) == 0;
+    if (!ok && !failed_) QLOG_ERROR("vbmp3", "write %s: %s", dst_.c_str(), std::strerror(errno));
     if (!ok) unlink(tmp_.c_str());
     return ok;
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     void startWriteback();
+    void fail();  // marks the file failed and says why (errno)
     std::FILE* f_ = nullptr;
     std::string dst_, tmp_;
     int rate_ = 0, channels_ = 2;

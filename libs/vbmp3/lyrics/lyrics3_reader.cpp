@@ -1,5 +1,9 @@
 #include "lyrics/lyrics3_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,10 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "lyrics/text_decode.h"
+#include "text/text_codec.h"
 
 namespace vbmp3::lyrics {
 namespace {
+
+using text::DecodeLegacyText;
 
 constexpr long kMaxV1 = 5100 + 11 + 9;
 
@@ -110,6 +116,17 @@ std::optional<Lyrics3Tag> ParseV1(FILE* f, long end) {
 }
 
 }  // namespace
+
+FILE* OpenRegularFile(const char* path) {
+    if (!path || !*path) return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
 
 std::optional<Lyrics3Tag> ReadLyrics3(const std::string& path) {
     if (path.empty()) return std::nullopt;

@@ -8,6 +8,7 @@
 // Field text is legacy text: UTF-8 when valid, else CP932.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,9 @@ struct Lyrics3Tag {
 };
 
 std::optional<Lyrics3Tag> ReadLyrics3(const std::string& path);
+
+// Opens a regular file for reading without ever blocking (a FIFO or device
+// under a lyrics name is refused); nullptr when it cannot.
+FILE* OpenRegularFile(const char* path);
 
 }  // namespace vbmp3::lyrics

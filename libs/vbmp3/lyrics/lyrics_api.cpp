@@ -10,11 +10,15 @@
 #include "internal.h"
 #include "lyrics/lyrics3_reader.h"
 #include "lyrics/lyrics_parser.h"
-#include "lyrics/text_decode.h"
+#include "text/text_codec.h"
 #include "vbmp3.h"
 
 namespace vbmp3::lyrics {
 namespace {
+
+using text::CutUtf8;
+using text::DecodeLegacyText;
+using text::FillField;
 
 constexpr long kMaxLyricsFileBytes = 4L << 20;
 constexpr size_t kInfoBufferBytes = 60000;
@@ -204,8 +208,9 @@ int32_t vbmp3_getLyrics2(LyricsLines* lines) {
         if (c >= 0) {
             lines->reserved[3] = static_cast<int32_t>(all[static_cast<size_t>(c)].ms);
             // The sung part is a prefix of the line; cut it where the line is cut.
-            std::string shown = CutUtf8(all[static_cast<size_t>(c)].text(), sizeof lines->line[5]);
-            FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown.size()));
+            const size_t shown =
+                CutUtf8(all[static_cast<size_t>(c)].text(), sizeof lines->line[5]).size();
+            FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown));
         }
         return 1;
     });

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#include "log.h"
 
 namespace vbmp3::tags {
 
@@ -79,16 +82,26 @@ bool IsWritableFile(const std::string& path) {
 }
 
 bool AtomicReplace(const std::string& path, const std::vector<std::string_view>& parts) {
-    if (!IsWritableFile(path)) return false;
+    if (!IsWritableFile(path)) {
+        QLOG_ERROR("vbmp3", "write %s: not a writable file", path.c_str());
+        return false;
+    }
     const std::string target = RealPath(path);
-    if (target.empty()) return false;
     struct stat st;
-    if (stat(target.c_str(), &st) != 0) return false;
+    if (target.empty() || stat(target.c_str(), &st) != 0) {
+        QLOG_ERROR("vbmp3", "write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
     const size_t slash = target.rfind('/');
     const std::string folder = target.substr(0, slash + 1);
     std::string tmp = folder + "." + target.substr(slash + 1) + ".XXXXXX";
     const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        QLOG_ERROR("vbmp3", "write %s: cannot make a new file beside it: %s", path.c_str(),
+                   std::strerror(errno));
+        return false;
+    }
+    errno = 0;
     bool ok = true;
     for (std::string_view part : parts) {
         if (!(ok = WriteAll(fd, part))) break;
@@ -103,6 +116,8 @@ bool AtomicReplace(const std::string& path, const std::vector<std::string_view>&
     ok = (::close(fd) == 0) && ok;
     ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        QLOG_ERROR("vbmp3", "write %s: %s", path.c_str(),
+                   errno ? std::strerror(errno) : "short write");
         unlink(tmp.c_str());
         return false;
     }

@@ -6,10 +6,15 @@
 
 #include "tags/file_io.h"
 #include "tags/genres.h"
-#include "tags/text_codec.h"
+#include "text/text_codec.h"
 
 namespace vbmp3::tags {
 namespace {
+
+using text::IsValidUtf8;
+using text::LegacyToUtf8;
+using text::Trim;
+using text::Utf16ToUtf8;
 
 uint32_t Be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

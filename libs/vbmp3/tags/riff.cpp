@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "tags/file_io.h"
-#include "tags/text_codec.h"
+#include "text/text_codec.h"
 
 namespace vbmp3::tags {
 namespace {
+
+using text::LegacyToUtf8;
+using text::Trim;
 
 uint32_t Le32(const std::string& s, size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;

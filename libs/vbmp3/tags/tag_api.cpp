@@ -2,13 +2,13 @@
 #include <cstring>
 
 #include "c_guard.h"
-#include "internal.h"
 #include "engine/coded_source.h"
+#include "internal.h"
 #include "tags/coded_tags.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
-#include "tags/text_codec.h"
 #include "tags/writer.h"
+#include "text/text_codec.h"
 
 namespace vbmp3 {
 namespace {
@@ -158,7 +158,7 @@ VBMP3_API int32_t vbmp3_changeMp3(const char* path) {
 VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
     if (!name || size <= 0) return 0;
     const std::string_view cut =
-        tags::CutUtf8(tags::GenreName(number), static_cast<size_t>(size) - 1);
+        text::CutUtf8(tags::GenreName(number), static_cast<size_t>(size) - 1);
     std::memcpy(name, cut.data(), cut.size());
     name[cut.size()] = '\0';
     return number >= 0 && number < tags::kGenreCount ? 1 : 0;

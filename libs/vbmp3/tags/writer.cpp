@@ -15,10 +15,16 @@
 #include "tags/file_io.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
-#include "tags/text_codec.h"
+#include "text/text_codec.h"
 
 namespace vbmp3::tags {
 namespace {
+
+using text::CutCp932;
+using text::CutUtf8;
+using text::FillField;
+using text::ReadField;
+using text::Utf8ToCp932;
 
 TagLib::String Utf8(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
 

@@ -1,13 +1,16 @@
-#include "tags/text_codec.h"
+#include "text/text_codec.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-namespace vbmp3::tags {
+namespace vbmp3::text {
 namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 void AppendCodePoint(std::string* out, uint32_t c) {
     if (c < 0x80) {
@@ -57,44 +60,41 @@ size_t Utf8SeqLen(std::string_view s, size_t i) {
     return n;
 }
 
-// One converter per thread and direction; iconv_open is costly.
-class Converter {
+// The converters this thread has opened, by direction; iconv_open is costly.
+// A pair that cannot be opened is remembered as such.
+class Converters {
   public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters() {
+        for (const Entry& e : entries_)
+            if (e.cd != kNoConverter) iconv_close(e.cd);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
 
-    // Strict conversion: false on any invalid or unconvertible input.
-    bool Convert(std::string_view in, std::string* out) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        out->clear();
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        char buf[1024];
-        while (srcLeft > 0) {
-            char* dst = buf;
-            size_t dstLeft = sizeof buf;
-            const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            out->append(buf, sizeof buf - dstLeft);
-            if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
-            if (r != static_cast<size_t>(-1) && r > 0) return false;  // lossy
-        }
-        char* dst = buf;
-        size_t dstLeft = sizeof buf;
-        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-        out->append(buf, sizeof buf - dstLeft);
-        return true;
+    iconv_t Get(const char* to, const char* from) {
+        for (const Entry& e : entries_)
+            if (e.to == to && e.from == from) return e.cd;
+        entries_.push_back({to, from, iconv_open(to, from)});
+        return entries_.back().cd;
     }
 
   private:
-    iconv_t cd_;
+    struct Entry {
+        std::string to;
+        std::string from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
 };
 
 bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string DecodeCp932Lenient(std::string_view s) {
+    std::string out;
+    if (!Convert("UTF-8", "CP932", s, &out, OnInvalid::Replace)) return std::string(s);
+    return out;
+}
 
 }  // namespace
 
@@ -107,6 +107,41 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
+             OnInvalid onInvalid) {
+    thread_local Converters converters;
+    out->clear();
+    const iconv_t cd = converters.Get(to, from);
+    if (cd == kNoConverter) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out->reserve(in.size() * 3 / 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buf[4096];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out->append(buf, sizeof buf - dstLeft);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            if (onInvalid == OnInvalid::Fail) return false;
+            // EILSEQ or EINVAL: one '?' for the byte, then on from the next.
+            out->push_back('?');
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else if (r > 0 && onInvalid == OnInvalid::Fail) {
+            return false;  // some character had no exact form
+        }
+    }
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out->append(buf, sizeof buf - dstLeft);
+    return true;
+}
+
 std::string Latin1ToUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -116,9 +151,8 @@ std::string Latin1ToUtf8(std::string_view s) {
 
 std::string LegacyToUtf8(std::string_view s) {
     if (IsValidUtf8(s)) return std::string(s);
-    thread_local Converter fromCp932("UTF-8", "CP932");
     std::string out;
-    if (fromCp932.Convert(s, &out)) return out;
+    if (Convert("UTF-8", "CP932", s, &out, OnInvalid::Fail)) return out;
     return Latin1ToUtf8(s);
 }
 
@@ -144,9 +178,30 @@ std::string Utf16ToUtf8(std::string_view s, bool bigEndian) {
     return out;
 }
 
+std::string DecodeLegacyText(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const std::string_view rest = bytes.substr(3);
+        return IsValidUtf8(rest) ? std::string(rest) : DecodeCp932Lenient(rest);
+    }
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        const char* from = b0 == 0xFF && b1 == 0xFE   ? "UTF-16LE"
+                           : b0 == 0xFE && b1 == 0xFF ? "UTF-16BE"
+                                                      : nullptr;
+        if (from) {
+            std::string out;
+            if (!Convert("UTF-8", from, bytes.substr(2), &out, OnInvalid::Replace))
+                return std::string(bytes.substr(2));
+            return out;
+        }
+    }
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return DecodeCp932Lenient(bytes);
+}
+
 bool Utf8ToCp932(std::string_view s, std::string* out) {
-    thread_local Converter toCp932("CP932", "UTF-8");
-    return toCp932.Convert(s, out);
+    return Convert("CP932", "UTF-8", s, out, OnInvalid::Fail);
 }
 
 std::string_view CutUtf8(std::string_view s, size_t maxBytes) {
@@ -200,4 +255,4 @@ std::string Trim(std::string_view s) {
     return std::string(s);
 }
 
-}  // namespace vbmp3::tags
+}  // namespace vbmp3::text
