@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "join_analysis.h"
 #include "pulse_server.h"
 #include "tests/vbmp3_engine/engine_calls.h"
 #include "vbmp3.h"
 
 namespace quorvex::testing {
 namespace {
+
+using namespace quorvex::join;
 
 constexpr int kRate = PrivatePulseServer::kRate;
 constexpr long kPiece = 6L * kRate;
@@ -30,91 +33,6 @@ constexpr long kSkip = 2048;
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Music-like stereo sound: a rising chord with a wobbling envelope and
-// some noise, so that no stretch repeats and a shift shows.
-std::vector<int16_t> Piece(long frames, int rate) {
-    std::vector<int16_t> lr(static_cast<size_t>(2 * frames));
-    uint32_t noise = 12345;
-    for (long i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double phase = 2 * fixtures::kPi * 220 * 4.0 / std::log(2.0) * (std::exp2(t / 4.0) - 1);
-        const double env = 0.55 + 0.35 * std::sin(2 * fixtures::kPi * 1.3 * t) * std::sin(2 * fixtures::kPi * 0.4 * t);
-        for (int c = 0; c < 2; ++c) {
-            noise = noise * 1664525u + 1013904223u;
-            const double n = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.12;
-            const double x = env * (0.3 * std::sin(phase + c * 0.3) + 0.15 * std::sin(2 * phase) +
-                                    0.08 * std::sin(3.01 * phase + c)) + n;
-            lr[2 * i + c] = static_cast<int16_t>(std::lrint(std::clamp(x, -1.0, 1.0) * 32000));
-        }
-    }
-    return lr;
-}
-
-// 16-bit stereo PCM WAVE of frames [from, from + n) of lr.
-std::string PcmWave(const std::vector<int16_t>& lr, long from, long n, int rate) {
-    std::string w = "RIFF";
-    fixtures::Put32(w, static_cast<uint32_t>(36 + 4 * n));
-    w += "WAVEfmt ";
-    fixtures::Put32(w, 16);
-    fixtures::Put16(w, 1);
-    fixtures::Put16(w, 2);
-    fixtures::Put32(w, static_cast<uint32_t>(rate));
-    fixtures::Put32(w, static_cast<uint32_t>(rate * 4));
-    fixtures::Put16(w, 4);
-    fixtures::Put16(w, 16);
-    w += "data";
-    fixtures::Put32(w, static_cast<uint32_t>(4 * n));
-    w.append(reinterpret_cast<const char*>(lr.data() + 2 * from), static_cast<size_t>(4 * n));
-    return w;
-}
-
-std::vector<int16_t> ToneFrames(double hz, double seconds, int rate) {
-    const long n = std::lround(seconds * rate);
-    std::vector<int16_t> lr(static_cast<size_t>(2 * n));
-    for (long i = 0; i < n; ++i)
-        for (int c = 0; c < 2; ++c)
-            lr[2 * i + c] = static_cast<int16_t>(std::lrint(0.4 * 32767 * std::sin(2 * fixtures::kPi * hz * i / rate + c)));
-    return lr;
-}
-
-// Pearson correlation of both channels of a (from a0) and b (from b0), n frames.
-double Correlation(const std::vector<int16_t>& a, long a0, const std::vector<int16_t>& b, long b0, long n) {
-    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    long k = 0;
-    for (long i = 0; i < 2 * n; ++i) {
-        const long ia = 2 * a0 + i, ib = 2 * b0 + i;
-        if (ia < 0 || ib < 0 || ia >= static_cast<long>(a.size()) || ib >= static_cast<long>(b.size())) continue;
-        const double x = a[ia], y = b[ib];
-        sa += x, sb += y, saa += x * x, sbb += y * y, sab += x * y, ++k;
-    }
-    if (k < n) return 0;
-    const double va = saa - sa * sa / k, vb = sbb - sb * sb / k;
-    return va > 0 && vb > 0 ? (sab - sa * sb / k) / std::sqrt(va * vb) : 0;
-}
-
-// The shift g in [-range, range] for which rec[at + g + i] best matches
-// ref[refAt + i] over n frames; its correlation into *corr.
-long BestShift(const std::vector<int16_t>& rec, long at, const std::vector<int16_t>& ref, long refAt, long n,
-               long range, double* corr) {
-    long best = 0;
-    double bestC = -2;
-    for (long g = -range; g <= range; ++g) {
-        const double c = Correlation(rec, at + g, ref, refAt, n);
-        if (c > bestC) bestC = c, best = g;
-    }
-    *corr = bestC;
-    return best;
-}
-
-// Where ref's first frame lies in rec: the first clearly sounding frame,
-// refined by correlation.
-long FindStart(const std::vector<int16_t>& rec, const std::vector<int16_t>& ref) {
-    long first = 0;
-    while (2 * first < static_cast<long>(rec.size()) && std::abs(rec[2 * first]) < 200) ++first;
-    double c = 0;
-    return first + BestShift(rec, first, ref, 0, 4096, 400, &c);
 }
 
 // Frames of rec that differ from ref (aligned at `at`) over [from, from + n).
@@ -240,13 +158,12 @@ TEST_P(GaplessFormats, HalvesOfOnePieceJoinAtOffsetZero) {
 
     // LAME's low-pass takes the top of the noise away.
     const double kMatch = jc.format == Format::Mp3 ? 0.95 : 0.999;
-    const long start = FindStart(heard, piece);
-    double c = 0;
-    // The first half, still in place at its end.
-    EXPECT_EQ(BestShift(heard, start + kCut - 8192, piece, kCut - 8192, 8192, 40, &c), 0);
-    EXPECT_GT(c, kMatch);
-    const long shift = BestShift(heard, start + kCut, piece, kCut, 8192, 2000, &c);
-    EXPECT_GT(c, kMatch) << "the second half not found within 2000 samples of the join";
+    const JoinMeasure m = MeasureJoin(heard, piece, kCut, 2000);
+    const long start = m.start, shift = m.shift;
+    // The first half in place at its end; the second where it belongs.
+    EXPECT_EQ(m.firstEndShift, 0);
+    EXPECT_GT(m.firstCorr, kMatch);
+    EXPECT_GT(m.corr, kMatch) << "the second half not found within 2000 samples of the join";
     EXPECT_LE(std::abs(shift), jc.tolerance) << "second half off by " << shift << " samples";
     if (jc.format != Format::Mp3) {
         EXPECT_EQ(Differences(heard, start, piece, kSkip, kPiece - kSkip), 0) << "not the very samples";
