@@ -311,6 +311,13 @@ TEST_F(GaplessQueue, ErrorsAndTheQueueAFailedCallLeaves) {
     EXPECT_EQ(Tones(ToneRuns(heard)), (std::vector<int>{440}));
     EXPECT_EQ(log.back().track, 0);
     EXPECT_EQ(log.back().sec, 1);
+    // A WAVE file being written stays the one file.
+    ASSERT_EQ(vbmp3_open(a.c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_playDecodeWave(Path("out.wav").c_str()), 1);
+    EXPECT_EQ(vbmp3_getState(nullptr), 1);
+    EXPECT_EQ(vbmp3_queueNext(b.c_str(), &info), 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), VBMP3_ERR_NOT_OPEN);
+    vbmp3_stop();
 }
 
 struct QueueCase {
