@@ -179,7 +179,10 @@ TEST_P(GaplessFormats, HalvesOfOnePieceJoinAtOffsetZero) {
         if (log[i].track != log[i - 1].track) {
             ++rises;
             EXPECT_EQ(log[i].track, 1);
-            EXPECT_NEAR(log[i].t, static_cast<double>(kCut) / kRate, 0.6) << "rise at " << log[i].t;
+            // Heard, not written: the output's buffer (0.2 s and more)
+            // would make a rise on writing come early.
+            EXPECT_GE(log[i].t, static_cast<double>(kCut) / kRate - 0.02) << "rise at " << log[i].t;
+            EXPECT_LE(log[i].t, static_cast<double>(kCut) / kRate + 0.1) << "rise at " << log[i].t;
             EXPECT_GE(log[i - 1].sec, 2);
             EXPECT_EQ(log[i].sec, 0);
         }
