@@ -1,10 +1,8 @@
 #include "engine.h"
 
 #include <output.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "internal.h"
@@ -15,7 +13,6 @@ namespace vbmp3::engine {
 using quorvex::audio::Output;
 using quorvex::audio::OpenResult;
 using quorvex::audio::SampleFormat;
-
 
 Engine& Engine::instance() {
     static Engine* e = new Engine();  // never destroyed: calls may come during exit
