@@ -1,7 +1,6 @@
 #include "engine.h"
 
 #include <output.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +19,6 @@ namespace vbmp3::engine {
 using quorvex::audio::Output;
 using quorvex::audio::OpenResult;
 using quorvex::audio::SampleFormat;
-
 
 Engine& Engine::instance() {
     static Engine* e = new Engine();  // never destroyed: calls may come during exit
