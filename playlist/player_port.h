@@ -29,7 +29,7 @@ struct PlayerPort {
     std::function<void()> StopTrack = [] {};
 
     // The playlist window's folder file list (File1) refreshed; the window
-    // sets it, the player's RefreshFolderList hook calls it.
+    // sets it; the player's folderContentsChanged runs it.
     std::function<void()> RefreshFolderList;
 
     // The CD browser's track list (File2): entry count and a track's path.

@@ -11,7 +11,7 @@ namespace quorvex::tags {
 // The player's state, decoder, display labels (title lines by TitleMode),
 // type detection and loading; ReName and ReNameS from the options window's
 // Check3 and Text1; rows renamed in the three lists; the playlist window's
-// folder list through the player's RefreshFolderList hook; the shell's
+// folder list through the player's folderContentsChanged; the shell's
 // critical message boxes.
 TagEditorPort MakeTagEditorPort(player::Player& player, playlist::Playlists& lists,
                                 platform::Shell& shell);
