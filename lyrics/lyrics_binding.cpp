@@ -49,7 +49,7 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
     // is the one the height was made for.
     fo.LineOption.onClick = [&w, &p, first = std::move(fo.LineOption.onClick)](int16_t i) {
         const int32_t previous = p.shared().LyricsLine;
-        if (first) first(i);
+        first(i);
         w.LineCountChanged(previous, i);
     };
     settings::After(fo.fontLabel.onChange, [&w, &fo] { w.SetLyricsFont(fo.fontLabel.text()); });

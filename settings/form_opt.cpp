@@ -125,7 +125,7 @@ QScrollBar* FormOpt::AddScroll(int n, ScrollBar& bar, int largeStep) {
     connect(w, &QScrollBar::sliderPressed, this, [this, &bar] { dragFrom_[&bar] = bar.value(); });
     connect(w, &QScrollBar::sliderReleased, this, [this, &bar] {
         const auto from = dragFrom_.find(&bar);
-        if (from != dragFrom_.end() && from->second != bar.value() && bar.onChange) bar.onChange();
+        if (from != dragFrom_.end() && from->second != bar.value()) bar.onChange();
         dragFrom_.erase(&bar);
         Sync();
     });

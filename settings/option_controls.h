@@ -3,7 +3,8 @@
 // an option group ignores an index it has no button for. Setting a new value
 // by code runs the same handler a user's change runs; a refused value leaves
 // the control as it was. The windows show and edit these objects; a change
-// of a control's enabled state runs its onEnabledChange.
+// of a control's enabled state runs its onEnabledChange. Every handler does
+// nothing until one is installed.
 #pragma once
 
 #include <QString>
@@ -20,7 +21,7 @@ namespace quorvex::settings {
 inline void SetEnabledFlag(bool& flag, bool on, const std::function<void()>& notify) {
     if (flag == on) return;
     flag = on;
-    if (notify) notify();
+    notify();
 }
 
 // Chains `then` after what a control's handler did so far (any handler
@@ -28,7 +29,7 @@ inline void SetEnabledFlag(bool& flag, bool on, const std::function<void()>& not
 template <typename Handler, typename Then>
 void After(Handler& handler, Then then) {
     handler = [first = std::move(handler), then = std::move(then)](auto... args) {
-        if (first) first(args...);
+        first(args...);
         then();
     };
 }
@@ -43,7 +44,7 @@ class CheckBox {
         if (v < 0 || v > 2) return false;
         if (v != value_) {
             value_ = static_cast<int16_t>(v);
-            if (onClick) onClick();
+            onClick();
         }
         return true;
     }
@@ -51,8 +52,8 @@ class CheckBox {
     void click() { setValue(value_ == 1 ? 0 : 1); }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { SetEnabledFlag(enabled_, on, onEnabledChange); }
-    std::function<void()> onClick;
-    std::function<void()> onEnabledChange;  // for the window showing it
+    std::function<void()> onClick = [] {};
+    std::function<void()> onEnabledChange = [] {};  // for the window showing it
 
   private:
     int16_t value_;
@@ -72,7 +73,7 @@ class ScrollBar {
         if (v < min_ || v > max_) return false;
         if (v != value_) {
             value_ = v;
-            if (onChange) onChange();
+            onChange();
         }
         return true;
     }
@@ -81,14 +82,14 @@ class ScrollBar {
     bool scrollTo(int32_t v) {
         if (v < min_ || v > max_) return false;
         value_ = v;
-        if (onScroll) onScroll();
+        onScroll();
         return true;
     }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { SetEnabledFlag(enabled_, on, onEnabledChange); }
-    std::function<void()> onChange;
-    std::function<void()> onScroll;
-    std::function<void()> onEnabledChange;
+    std::function<void()> onChange = [] {};
+    std::function<void()> onScroll = [] {};
+    std::function<void()> onEnabledChange = [] {};
 
   private:
     int32_t min_, max_, value_;
@@ -111,7 +112,7 @@ class OptionGroup {
         if (!has(index)) return false;
         if (index != selected_) {
             selected_ = static_cast<int16_t>(index);
-            if (onClick) onClick(selected_);
+            onClick(selected_);
         }
         return true;
     }
@@ -122,10 +123,10 @@ class OptionGroup {
         if (enabled(index) == on) return;
         disabled_.erase(std::remove(disabled_.begin(), disabled_.end(), index), disabled_.end());
         if (!on) disabled_.push_back(static_cast<int16_t>(index));
-        if (onEnabledChange) onEnabledChange();
+        onEnabledChange();
     }
-    std::function<void(int16_t index)> onClick;
-    std::function<void()> onEnabledChange;
+    std::function<void(int16_t index)> onClick = [](int16_t) {};
+    std::function<void()> onEnabledChange = [] {};
 
   private:
     std::vector<int16_t> indexes_;
@@ -141,9 +142,9 @@ class TextBox {
     void setText(const QString& t) {
         if (t == text_) return;
         text_ = t;
-        if (onChange) onChange();
+        onChange();
     }
-    std::function<void()> onChange;
+    std::function<void()> onChange = [] {};
 
   private:
     QString text_;

@@ -37,13 +37,13 @@ Equalizer::Equalizer(player::Player& player, platform::RandomSource& random)
         };
     }
     gra.Check4.onClick = [this, handler = std::move(gra.Check4.onClick)] {
-        if (handler) handler();
+        handler();
         emit enabledChanged();
     };
     auto& names = p_.options().FormOpt.graText;
     for (int i = 1; i < kPresets; ++i) {
         names[i].onChange = [this, i, handler = std::move(names[i].onChange)] {
-            if (handler) handler();
+            handler();
             emit presetNameChanged(i);
         };
     }
@@ -56,12 +56,7 @@ void Equalizer::SliderChanged(int band, const std::function<void()>& settingsHan
         p_.shared().EqBands[band] = -10 * gra.VScroll[band].value();
     } else {
         Deselect();
-        if (settingsHandler) {
-            settingsHandler();  // the band, and the decoder when Check4 is ticked
-        } else {
-            p_.shared().EqBands[band] = -10 * gra.VScroll[band].value();
-            ApplyWhenOn();
-        }
+        settingsHandler();  // the band, and the decoder when Check4 is ticked
     }
     emit sliderChanged(band);
 }

@@ -91,7 +91,7 @@ void BandSlider::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_ || e->button() != Qt::LeftButton) return;
     dragging_ = false;
     // The end of a drag is the slider's change.
-    if (bar_.value() != dragStart_ && bar_.onChange) bar_.onChange();
+    if (bar_.value() != dragStart_) bar_.onChange();
     update();
 }
 
