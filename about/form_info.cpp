@@ -63,12 +63,12 @@ void FormInfo::Timer1Tick() {
 
 void FormInfo::keyPressEvent(QKeyEvent* event) {
     // Every key goes to the main window, Escape included.
-    if (onKeyDown) onKeyDown(event);
+    emit keyPressed(event);
     event->accept();
 }
 
 void FormInfo::keyReleaseEvent(QKeyEvent* event) {
-    if (onKeyUp) onKeyUp(event);
+    emit keyReleased(event);
     event->accept();
 }
 

@@ -35,10 +35,6 @@ class FormInfo : public QDialog {
     explicit FormInfo(const QImage& sprites, QWidget* parent = nullptr);
     ~FormInfo() override;
 
-    // Key presses go to the main window's key handler, key releases clear
-    // its key latch.
-    std::function<void(QKeyEvent*)> onKeyDown;
-    std::function<void(QKeyEvent*)> onKeyUp;
     // Opens a web address through the desktop shell (platform::Shell);
     // without it QDesktopServices is used.
     std::function<bool(const QString&)> openUrl;
@@ -52,6 +48,11 @@ class FormInfo : public QDialog {
 
     // One Timer1 tick (also driven by tests).
     void Timer1Tick();
+
+  signals:
+    // Key presses and releases (for the main window's hot keys).
+    void keyPressed(QKeyEvent* event);
+    void keyReleased(QKeyEvent* event);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -113,7 +113,8 @@ void SkinnedMainWindow::CreateControls() {
     }
     connect(picture5_, &PicturePanel::mousePressed, this, &SkinnedMainWindow::Picture5_MouseDown);
     connect(picture5_, &PicturePanel::mouseReleased, this, &SkinnedMainWindow::Picture5_MouseUp);
-    picture1_->onMouseRelease = [this](Qt::MouseButton b, QPoint) { Picture1_MouseUp(b); };
+    connect(picture1_, &platform::CanvasWidget::mouseReleased, this,
+            [this](Qt::MouseButton b, QPoint) { Picture1_MouseUp(b); });
     connect(picture6_, &SeekBar::seekRequested, &player_,
             [this](int x, int width) { player_.SeekToPosition(x, width); });
 }

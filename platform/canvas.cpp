@@ -267,7 +267,7 @@ void Canvas::TextOutA(int x, int y, const QString& text) {
 
 void Canvas::Refresh() {
     ++refresh_count_;
-    if (refresh_hook_) refresh_hook_();
+    refresh_hook_();
 }
 
 void EnsureJapaneseFontSubstitutes() {

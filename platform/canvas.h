@@ -71,7 +71,10 @@ class Canvas {
     // update) and counts the call.
     void Refresh();
 
-    void SetRefreshHook(std::function<void()> hook) { refresh_hook_ = std::move(hook); }
+    // Run by Refresh (nullptr: nothing).
+    void SetRefreshHook(std::function<void()> hook) {
+        refresh_hook_ = hook ? std::move(hook) : [] {};
+    }
     int RefreshCount() const { return refresh_count_; }
 
   private:
@@ -88,7 +91,7 @@ class Canvas {
     int cur_x_ = 0;
     int cur_y_ = 0;
     int refresh_count_ = 0;
-    std::function<void()> refresh_hook_;
+    std::function<void()> refresh_hook_ = [] {};
 };
 
 // The Windows face names the program's pictures ask for, substituted by an

@@ -25,7 +25,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (onMouseRelease) onMouseRelease(event->button(), event->position().toPoint());
+    emit mouseReleased(event->button(), event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "platform/canvas.h"
 
@@ -17,8 +16,9 @@ class CanvasWidget : public QWidget {
 
     Canvas& canvas() { return canvas_; }
     QSize sizeHint() const override;
-    // Called on every mouse button release with the button and the position.
-    std::function<void(Qt::MouseButton, QPoint)> onMouseRelease;
+  signals:
+    // Every mouse button release, with the button and the position.
+    void mouseReleased(Qt::MouseButton button, QPoint pos);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

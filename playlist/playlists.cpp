@@ -78,7 +78,7 @@ void Playlists::endBusy() {
     if (--busy_ > 0) return;
     if (progressShown_) {
         progressShown_ = false;
-        if (progressFinished_) progressFinished_();
+        progressFinished_();
     }
     std::vector<std::function<void()>> calls;
     calls.swap(deferred_);

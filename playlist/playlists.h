@@ -44,7 +44,7 @@ public:
     void setProgress(std::function<void(int done)> progress,
                      std::function<void()> finished = {}) {
         progress_ = std::move(progress);
-        progressFinished_ = std::move(finished);
+        progressFinished_ = finished ? std::move(finished) : [] {};
     }
     // The shell's save dialog: (title, initial folder, filter) -> path or "".
     void setSaveDialog(std::function<QString(const QString&, const QString&, const QString&)> f) {
@@ -141,7 +141,7 @@ private:
     std::unique_ptr<PlayerPort> port_;
     RowBuilder builder_;
     std::function<void(int)> progress_;
-    std::function<void()> progressFinished_;
+    std::function<void()> progressFinished_ = [] {};
     bool progressShown_ = false;
     std::function<QString(const QString&, const QString&, const QString&)> saveDialog_;
     std::function<QString()> curDir_;

@@ -134,8 +134,8 @@ TEST(FormInfoTest, CloseButtonAfterTheAnimationLinkAndKeys) {
     EXPECT_EQ(opened, QString::fromLatin1(kWebAddress));
 
     std::vector<int> down, up;
-    form.onKeyDown = [&](QKeyEvent* e) { down.push_back(e->key()); };
-    form.onKeyUp = [&](QKeyEvent* e) { up.push_back(e->key()); };
+    QObject::connect(&form, &FormInfo::keyPressed, [&](QKeyEvent* e) { down.push_back(e->key()); });
+    QObject::connect(&form, &FormInfo::keyReleased, [&](QKeyEvent* e) { up.push_back(e->key()); });
     form.setFocus();
     QTest::keyClick(&form, Qt::Key_Z);
     QTest::keyClick(&form, Qt::Key_Escape);  // passed on; it does not close the box

@@ -204,7 +204,8 @@ TEST(CanvasWidgetTest, ShowsThePictureOneToOneAndReportsReleases) {
     CanvasWidget widget(pic);
     EXPECT_EQ(widget.size(), QSize(85, 30));
     std::vector<std::pair<Qt::MouseButton, QPoint>> releases;
-    widget.onMouseRelease = [&](Qt::MouseButton b, QPoint p) { releases.push_back({b, p}); };
+    QObject::connect(&widget, &platform::CanvasWidget::mouseReleased,
+                     [&](Qt::MouseButton b, QPoint p) { releases.push_back({b, p}); });
     widget.show();
     pic.Refresh();  // repaints the widget
     const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
