@@ -545,6 +545,32 @@ TEST_F(Vbmp3Tags, MpegInformationFromTheFirstFrame) {
               GetFileInfo(Lame(*dir_, "noxing.mp3", "")).mpeg.value[12]);
 }
 
+TEST_F(Vbmp3Tags, ChannelModeAndFlagsOfTheAudioFramesNotOfTheInfoFrame) {
+    // FFmpeg writes its Info frame as plain stereo without the original bit;
+    // LAME codes the audio frames as joint stereo, originals.
+    const std::string path = dir_->Path("ffmpeg_js.mp3");
+    int status = 0;
+    RunCommand("ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=2 -f lavfi -i "
+               "sine=frequency=660:duration=2 -filter_complex amerge -c:a libmp3lame -b:a 128k '" +
+                   path + "'",
+               &status);
+    ASSERT_EQ(status, 0);
+    const std::string bytes = ReadBytes(path);
+    const size_t info = bytes.find("Info");
+    ASSERT_NE(info, std::string::npos);
+    const std::string mpg123 = RunCommand("mpg123 -v -t '" + path + "' 2>&1");
+    EXPECT_NE(mpg123.find("44100 j-s"), std::string::npos) << mpg123;
+    const FileInfo f = GetFileInfo(path);
+    EXPECT_EQ(f.mpeg.value[4], 1);  // joint stereo
+    EXPECT_EQ(f.mpeg.value[6], 1);  // original
+    EXPECT_EQ(f.mpeg.value[12], 78) << "frames as mpg123 counts them";
+    SetOpenPath(path);
+    MpegInfo open{};
+    EXPECT_EQ(vbmp3_getMpegInfo(&open), 1);
+    EXPECT_EQ(open.value[4], 1);
+    EXPECT_EQ(open.value[6], 1);
+}
+
 TEST_F(Vbmp3Tags, LayerTwoStreamIsCountedFrameByFrame) {
     const std::string path = dir_->Path("tone.mp2");
     RunCommand(
