@@ -1,6 +1,7 @@
 #include "lyrics/form_lyrics.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <algorithm>
 
@@ -35,7 +36,9 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
     text2_->hide();
     text2_->viewport()->installEventFilter(this);
     connect(picture7_, &mainwindow::PicturePanel::doubleClicked, this,
-            [this](Qt::MouseButton, QPoint) { StepLyricsColors(); });
+            [this](Qt::MouseButton button, QPoint) {
+                if (button == Qt::LeftButton) StepLyricsColors();
+            });
     resize(4500 / kTwips - kFrameWidthPx, 3000 / kTwips - kFrameHeightPx);
     ApplyScheme();
 }
@@ -270,7 +273,8 @@ void FormLyrics::closeEvent(QCloseEvent* e) {
 }
 
 bool FormLyrics::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    if (watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         StepLyricsColors();
     }
     return QWidget::eventFilter(watched, e);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -102,7 +103,9 @@ std::vector<TextItem> WindowDrawList(const LyricsLines& lines, int lineCount, bo
         item.field = kFieldOfStep[i];
         item.text = LineText(lines, item.field);
         const int r = i == 5 ? lineCount / 2 : row;
-        item.rect = QRect(0, h * r, w, h);
+        // Rows end one pixel above the next row's top (bottom h·(r + 1) − 1,
+        // exclusive).
+        item.rect = QRect(0, h * r, w, std::max(0, h - 1));
         item.colour = i == 5 || (i == 2 && karaokeOff) ? highlight : text;
         item.bold = i == 2 || i == 5;
         item.wordBreak = true;

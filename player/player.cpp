@@ -98,6 +98,7 @@ void Player::ClearDisplay() {
     for (int i : {0, 1, 3, 4, 5, 7}) view_->setMainLabel(i, IdleLabelText(i));
     ShowTime(0);
     emit displayCleared();
+    emit displayReset();
 }
 
 QString Player::VersionText(bool afterError) {
