@@ -30,9 +30,13 @@ QString TagEditor::genreName(int32_t number) const {
 }
 
 QString TagEditor::ext() const {
-    // A file decoded through FFmpeg keeps its own extension.
-    if (port_.state->FileType % 100 == player::kTypeCoded)
-        return '.' + QFileInfo(port_.state->CurrentFile).suffix();
+    // A WAVE file and a file decoded through FFmpeg keep their own extension.
+    const int units = port_.state->FileType % 100;
+    if (units == player::kTypeCoded || units == player::kTypeWavePcm ||
+        units == player::kTypeWaveMpeg) {
+        const QString own = QFileInfo(port_.state->CurrentFile).suffix();
+        return own.isEmpty() ? QString() : '.' + own;
+    }
     return form_.view == View::Si ? QStringLiteral(".rmp") : QStringLiteral(".mp3");
 }
 
@@ -128,7 +132,7 @@ void TagEditor::showSiView() {
         form_.tagText[i].text = FieldText(si->field[kSiFieldOfBox[i]], sizeof si->field[0]);
     }
     EditGenreText(FieldText(si->field[kSiGenreField], sizeof si->field[0]));
-    propose(QStringLiteral(".rmp"));
+    propose(ext());
 }
 
 void TagEditor::propose(const QString& ext) {

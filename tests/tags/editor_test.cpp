@@ -333,6 +333,14 @@ TEST_F(Editor, ProposalAfterOpeningFollowsTheFormatAfterUpdateItDoesNot) {
     EXPECT_EQ(f().proposal.text, "Song - Singer.Flac");
     editor->Update();
     EXPECT_EQ(f().proposal.text, "(Singer) Song.Flac");
+    // So does a tagged WAVE file, PCM or carrying MPEG audio.
+    for (const int16_t type : {101, 102}) {
+        state.CurrentFile = "/music/c.Wav";
+        Open(type);
+        EXPECT_EQ(f().proposal.text, "Song - Singer.Wav") << type;
+        editor->Update();
+        EXPECT_EQ(f().proposal.text, "(Singer) Song.Wav") << type;
+    }
 }
 
 TEST_F(Editor, AddTagWritesEmptyBoxesThenShowsTheId3View) {
@@ -434,7 +442,8 @@ TEST_F(Rename, UnsafeNamesAreRefusedAndTheFileStays) {
     for (const QString& name :
          {QString(""), QString("  "), QString("() T.mp3"), QString("../up.mp3"),
           QString("sub/x.mp3"), QString("/tmp/x.mp3"), QString("."), QString(".."),
-          QString("nul") + QChar(0) + ".mp3", "a." + QString(300, 'x')}) {
+          QString("nul") + QChar(0) + ".mp3", "a." + QString(300, 'x'),
+          QString(".mp3")}) {  // a blank template's proposal: only an extension
         SCOPED_TRACE(name.toStdString());
         messages.clear();
         editor->EditProposal(name);
