@@ -26,7 +26,11 @@ namespace quorvex::platform {
                                             X(vbmp3_decodeWave, 0) X(vbmp3_playDecodeWave, 0)      \
                                                 X(vbmp3_encodeOpen, 0) X(vbmp3_encodeStart, 0)     \
                                                     X(vbmp3_encodeStop, 0)                         \
-                                                        X(vbmp3_getEncodeState, 0)
+                                                        X(vbmp3_getEncodeState, 0)         \
+                                                            X(vbmp3_getTagText, -1)        \
+                                                                X(vbmp3_setTagText, 0)     \
+                                                                    X(vbmp3_setListText, 0) \
+                                                                        X(vbmp3_getAudioFormat, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -133,6 +137,22 @@ int32_t Vbmp3Decoder::getListInfoExVB(const QString& path, SiInfo* si) {
 }
 int32_t Vbmp3Decoder::setListInfoExVB(const QString& path, const SiInfo* si) {
     return CALL(vbmp3_setListInfoExVB, 0, Path(path).constData(), si);
+}
+int32_t Vbmp3Decoder::getTagText(const QString& path, int32_t kind, int32_t field, char* text,
+                                 int32_t size) {
+    if (!sym_->vbmp3_getTagText && text && size > 0) text[0] = '\0';
+    return CALL(vbmp3_getTagText, -1, Path(path).constData(), kind, field, text, size);
+}
+int32_t Vbmp3Decoder::setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
+                                 int32_t a, int32_t b) {
+    return CALL(vbmp3_setTagText, 0, Path(path).constData(), tag, texts, a, b);
+}
+int32_t Vbmp3Decoder::setListText(const QString& path, const SiInfo* si,
+                                  const char* const* texts) {
+    return CALL(vbmp3_setListText, 0, Path(path).constData(), si, texts);
+}
+int32_t Vbmp3Decoder::getAudioFormat(const QString& path, AudioFormat* format) {
+    return CALL(vbmp3_getAudioFormat, 0, Path(path).constData(), format);
 }
 int32_t Vbmp3Decoder::changeRmp(const QString& path) {
     return CALL(vbmp3_changeRmp, 0, Path(path).constData());

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#include "player/record_fields.h"
 
 namespace quorvex::fakes {
 
@@ -20,6 +23,31 @@ int32_t FakeDecoder::open(const QString& path, InputInfo* info) {
     }
     isOpen = true;
     return 1;
+}
+
+int32_t FakeDecoder::setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
+                                int32_t a, int32_t b) {
+    if (tag == nullptr) return 0;
+    TagInfo t = *tag;
+    char* fields[5] = {t.title, t.artist, t.album, t.year, t.comment};
+    const std::size_t widths[5] = {sizeof t.title, sizeof t.artist, sizeof t.album, sizeof t.year,
+                                   sizeof t.comment};
+    for (int i = 0; texts && i < 5; ++i) {
+        if (texts[i]) WriteField(fields[i], widths[i], QString::fromUtf8(texts[i]));
+    }
+    return setTagInfo(path, &t, a, b);
+}
+
+int32_t FakeDecoder::setListText(const QString& path, const SiInfo* si, const char* const* texts) {
+    auto record = std::make_unique<SiInfo>();
+    if (si) *record = *si; else *record = {};
+    for (int k = 0; k < 17; ++k) {
+        if (texts && texts[k])
+            WriteField(record->field[k], sizeof record->field[k], QString::fromUtf8(texts[k]));
+        else if (!si)
+            WriteField(record->field[k], sizeof record->field[k], QString());
+    }
+    return setListInfoExVB(path, record.get());
 }
 
 }  // namespace quorvex::fakes

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "player/player.h"
@@ -119,16 +120,90 @@ TEST_F(RealFiles, JapaneseTagsRoundTripAndAreCutOnACharacterBoundary) {
     EXPECT_EQ(view.labels[0], longTitle);  // the main window shows the boxes
     EXPECT_EQ(view.labels[1], U("歌手名 ﾃｽﾄ"));
     editor->Reload();
-    EXPECT_EQ(f().tagText[0].text, QString(42, QChar(0x3042)));  // 126 of 128 bytes
+    // The tag holds the whole title; the record's 128 bytes cut it on a
+    // character boundary.
+    EXPECT_EQ(f().tagText[0].text, longTitle);
+    TagInfo record{};
+    ASSERT_EQ(decoder->getTagInfo(&record), 1);
+    EXPECT_EQ(CutAtNul(ReadField(record.title, sizeof record.title)),
+              QString(42, QChar(0x3042)));  // 126 of 128 bytes
     EXPECT_EQ(f().tagText[1].text, U("歌手名 ﾃｽﾄ"));
     EXPECT_EQ(f().tagText[2].text, U("アルバム"));
     EXPECT_EQ(f().tagText[3].text, "2024");
     EXPECT_EQ(f().tagText[4].text, U("コメント①"));
     EXPECT_EQ(f().genreIndex, 17);
     EXPECT_EQ(f().genre.text, "Rock");
-    EXPECT_EQ(f().proposal.text, U("(歌手名 ﾃｽﾄ) ") + QString(42, QChar(0x3042)) + ".mp3");
+    EXPECT_EQ(f().proposal.text, U("(歌手名 ﾃｽﾄ) ") + longTitle + ".mp3");
     EXPECT_TRUE(f().info1.startsWith("Mpeg1.0 Layer-3 / 128kbit / 44,100Hz / ")) << f().info1.toStdString();
     EXPECT_TRUE(f().info2.startsWith("001sec (00:01) / ")) << f().info2.toStdString();
+}
+
+// python3 with mutagen (Debian's python3-mutagen), the independent writer
+// and reader of ID3v2; its standard output.
+QString Mutagen(const QString& script, const QStringList& args, bool* ok) {
+    QProcess p;
+    p.start("python3", QStringList{"-c", script} + args);
+    *ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Fields the user did not edit come back exactly as another tool wrote them,
+// however long: only the genre is changed here.
+TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
+    // A 60-character Japanese title: 180 bytes of UTF-8, 120 of CP932.
+    QString sixty;
+    while (sixty.size() < 60) sixty += U("夜明け前の静かな街を歩きながら遠くの鐘の音を聞いた。");
+    sixty.truncate(60);
+    const QString comment = QString(100, QChar(0x30B3));  // 300 bytes of UTF-8
+    const QString path = Mp3("long.mp3", false);
+    REQUIRE_FILE(path);
+    bool ok = false;
+    Mutagen("import sys\n"
+            "from mutagen.id3 import ID3, TIT2, TPE1, COMM\n"
+            "t = ID3()\n"
+            "t.add(TIT2(encoding=1, text=sys.argv[2]))\n"
+            "t.add(TPE1(encoding=1, text='歌手'))\n"
+            "t.add(COMM(encoding=1, lang='jpn', desc='', text=sys.argv[3]))\n"
+            "t.save(sys.argv[1], v2_version=3)\n",
+            {path, sixty, comment}, &ok);
+    if (!ok) GTEST_SKIP() << "python3-mutagen missing";
+    Load(path);
+    ASSERT_EQ(f().view, View::Id3);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().tagText[4].text, comment);
+    editor->SelectGenre(17);
+    editor->Update();
+    ASSERT_TRUE(shell.messages.isEmpty()) << shell.messages.join(';').toStdString();
+    const QString back = Mutagen("import sys\n"
+                                 "from mutagen.id3 import ID3\n"
+                                 "t = ID3(sys.argv[1])\n"
+                                 "print(t['TIT2'].text[0])\n"
+                                 "print(t.getall('COMM')[0].text[0])\n"
+                                 "print(t['TCON'].text[0])\n",
+                                 {path}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.split('\n'), (QStringList{sixty, comment, "Rock"}));
+    editor->Reload();
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().genreIndex, 17);
+
+    // The same in the SI view of an RMP file: a 200-character INFO field
+    // (600 bytes, more than the record's 512) stays whole when another
+    // field is edited, and converting keeps the tag's title whole.
+    editor->Convert();
+    ASSERT_EQ(f().view, View::Si);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    const QString keywords = QString(200, QChar(0x6587));
+    editor->EditText(9, keywords);
+    editor->Update();
+    editor->Reload();
+    EXPECT_EQ(f().tagText[9].text, keywords);
+    editor->EditText(5, U("著作権者"));
+    editor->Update();
+    editor->Reload();
+    EXPECT_EQ(f().tagText[9].text, keywords);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().tagText[5].text, U("著作権者"));
 }
 
 TEST_F(RealFiles, AFailedWriteLeavesTheFileAndTheBoxes) {

@@ -224,8 +224,11 @@ bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool w
 }
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1) {
+    return WriteTagFields(path, FieldsFromRecord(tag), writeV2, writeV1);
+}
+
+bool WriteTagFields(const std::string& path, const TagFields& f, bool writeV2, bool writeV1) {
     if ((!writeV2 && !writeV1) || !IsWritableFile(path)) return false;
-    const TagFields f = FieldsFromRecord(tag);
     if (engine::LooksCoded(path)) return (writeV2 || writeV1) && WriteCodedTag(path, f);
     const Probe p = ProbeFile(path, kProbeStream | kProbeTag);
     switch (p.container) {
@@ -248,14 +251,14 @@ bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool wr
     return false;
 }
 
-bool ReadSiFields(const std::string& path, SiInfo* si) {
+bool ReadSiTexts(const std::string& path, SiTexts* texts) {
     const Probe p = ProbeFile(path, kProbeTag);
     if (!p.riff.riff) return false;
-    std::memset(si, 0, sizeof *si);
     for (size_t k = 0; k < kInfoIds.size(); ++k) {
+        (*texts)[k].clear();
         for (const InfoItem& item : p.info) {
             if (item.id == kInfoIds[k]) {
-                FillField(si->field[k], sizeof si->field[k], InfoText(item));
+                (*texts)[k] = InfoText(item);
                 break;
             }
         }
@@ -263,14 +266,30 @@ bool ReadSiFields(const std::string& path, SiInfo* si) {
     return true;
 }
 
+bool ReadSiFields(const std::string& path, SiInfo* si) {
+    SiTexts texts;
+    if (!ReadSiTexts(path, &texts)) return false;
+    std::memset(si, 0, sizeof *si);
+    for (size_t k = 0; k < kInfoIds.size(); ++k)
+        FillField(si->field[k], sizeof si->field[k], texts[k]);
+    return true;
+}
+
 bool WriteSiFields(const std::string& path, const SiInfo& si) {
+    SiTexts texts;
+    for (size_t k = 0; k < kInfoIds.size(); ++k)
+        texts[k] = ReadField(si.field[k], sizeof si.field[k]);
+    return WriteSiTexts(path, texts);
+}
+
+bool WriteSiTexts(const std::string& path, const SiTexts& texts) {
     if (!IsWritableFile(path)) return false;
     const Probe p = ProbeFile(path, kProbeTag);
     if (!p.riff.riff || (p.container != Container::kRmp && p.container != Container::kWave))
         return false;
     std::vector<InfoItem> items = p.info;
     for (size_t k = 0; k < kInfoIds.size(); ++k) {
-        const std::string text = ReadField(si.field[k], sizeof si.field[k]);
+        const std::string& text = texts[k];
         bool done = false;
         for (InfoItem& item : items) {
             if (item.id != kInfoIds[k]) continue;
