@@ -187,7 +187,25 @@ void TagEditor::propose(const QString& ext) {
 
 void TagEditor::ShowStreamInfo() {
     MpegInfo info{};
-    if (port_.decoder->getMpegInfo(&info) == 0) return;
+    if (port_.decoder->getMpegInfo(&info) == 0) {
+        // A decoder file without MPEG audio: what is true of it, in the same
+        // lines (never the previous track's). Other tracks leave them.
+        const player::PlayerState& st = *port_.state;
+        const int units = st.FileType % 100;
+        if (st.CurrentFile.isEmpty() || (units != player::kTypeWavePcm && units != player::kTypeCoded))
+            return;
+        AudioFormat format{};
+        const bool readOnly = FileReadOnly(st.CurrentFile);
+        StreamInfo s;
+        s.flags[5] = readOnly;
+        if (port_.decoder->getAudioFormat(st.CurrentFile, &format) != 0)
+            s = MakeFormatInfo(format, readOnly);
+        form_.flags = s.flags;
+        form_.info1 = s.line1;
+        form_.info2 = s.line2;
+        notify();
+        return;
+    }
     auto label = [this](int i) { return port_.MainLabel ? port_.MainLabel(i) : QString(); };
     const StreamInfo s = MakeStreamInfo(info, label(4), label(5),
                                         FileReadOnly(port_.state->CurrentFile));

@@ -206,6 +206,46 @@ TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
     EXPECT_EQ(f().tagText[5].text, U("著作権者"));
 }
 
+// Files without MPEG audio after an MP3: their own format in the lines, as
+// ffprobe describes them, and no MPEG flag lit.
+TEST_F(RealFiles, StreamLinesOfFilesWithoutMpegAudio) {
+    const QString mp3 = Mp3("first.mp3");
+    REQUIRE_FILE(mp3);
+    const struct {
+        const char* name;
+        QStringList codec;
+        const char* line1;
+        const char* line2;
+    } cases[] = {
+        {"pcm.wav", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le"},
+         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo", "002sec (00:02) / 344KB"},
+        {"mono.flac", {"-ar", "48000", "-ac", "1", "-c:a", "flac", "-sample_fmt", "s16"},
+         "FLAC / ", "002sec (00:02) / "},
+        {"six.ogg", {"-ar", "44100", "-ac", "6", "-c:a", "libvorbis"}, "Vorbis / ",
+         "002sec (00:02) / "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.name);
+        if (!testing::Run("ffmpeg", QStringList{"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=2", "-metadata",
+                                                "title=Tagged"} +
+                                        c.codec + QStringList{path})) {
+            GTEST_SKIP() << "ffmpeg missing or without the coder";
+        }
+        Load(mp3);
+        ASSERT_TRUE(f().info1.startsWith("Mpeg1.0"));
+        ASSERT_TRUE(f().flags[1]);  // lame's frames are originals
+        Load(path);
+        EXPECT_TRUE(f().info1.startsWith(QString::fromUtf8(c.line1))) << f().info1.toStdString();
+        EXPECT_TRUE(f().info2.startsWith(QString::fromUtf8(c.line2))) << f().info2.toStdString();
+        EXPECT_EQ(f().flags, (std::array<bool, 6>{}));
+    }
+    EXPECT_TRUE(f().info1.endsWith("44,100Hz / 6ch")) << f().info1.toStdString();
+    Load(Path("mono.flac"));
+    EXPECT_TRUE(f().info1.endsWith("kbit / 48,000Hz / 16bit / Mono")) << f().info1.toStdString();
+}
+
 TEST_F(RealFiles, AFailedWriteLeavesTheFileAndTheBoxes) {
     const QString path = Mp3("ro.mp3");
     REQUIRE_FILE(path);
