@@ -194,7 +194,8 @@ VBMP3_API int32_t vbmp3_getTagText(const char* path, int32_t kind, int32_t field
         if (kind == VBMP3_TEXT_TAG && field >= 0 && field < 5) {
             tags::TagFields f;
             if (!internal::ReadTagFields(path, &f)) return -1;
-            const std::string* texts[5] = {&f.title, &f.artist, &f.album, &f.year, &f.comment};
+            const std::string* texts[5] = {&f.title, &f.artist, &f.album, &tags::WholeYear(f),
+                                           &f.comment};
             return TextOut(*texts[field], text, size);
         }
         if (kind == VBMP3_TEXT_SI && field >= 0 && field < 17) {

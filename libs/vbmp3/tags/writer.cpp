@@ -36,7 +36,7 @@ void SetFields(TagLib::ID3v2::Tag* t, const TagFields& f) {
     SetTextFrame(t, "TPE1", f.artist);
     SetTextFrame(t, "TALB", f.album);
     for (const char* id : {"TYER", "TDAT", "TIME"}) t->removeFrames(id);
-    SetTextFrame(t, "TDRC", f.year);
+    SetTextFrame(t, "TDRC", WholeYear(f));
 
     TagLib::ID3v2::CommentsFrame* plain = nullptr;
     for (TagLib::ID3v2::Frame* frame : t->frameList("COMM")) {
@@ -160,7 +160,7 @@ std::vector<InfoItem> InfoFromFields(const TagFields& f, std::vector<InfoItem> i
     set("INAM", f.title);
     set("IART", f.artist);
     set("IPRD", f.album);
-    set("ICRD", f.year);
+    set("ICRD", WholeYear(f));
     set("ICMT", f.comment);
     std::string genre = f.genre >= 0 ? std::string(GenreName(f.genre)) : f.genreText;
     if (genre.empty() && f.genre >= 0) genre = std::to_string(f.genre);
