@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <vector>
 
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kTwips = settings::kTwipsPerPixel;
 constexpr int kFrameHeightPx = kFrameHeightTwips / kTwips;
 constexpr int kFrameWidthPx = kFrameWidthTwips / kTwips;
+// Room for the eight lines of a moment.
+constexpr std::size_t kLyricsTextBytes = 16 * 1024;
 
 }  // namespace
 
@@ -46,8 +49,11 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
 FormLyrics::~FormLyrics() = default;
 
 void FormLyrics::DrawLyrics() {
-    LyricsLines lines{};
-    p_.decoder().getLyrics2(&lines);
+    // The lines whole: the record's 128 bytes would cut a long line.
+    LyricsLines record{};
+    std::vector<char> buffer(kLyricsTextBytes);
+    p_.decoder().getLyricsText(&record, buffer.data(), static_cast<int32_t>(buffer.size()));
+    const LyricsTexts lines = TextsOfBuffer(buffer.data(), buffer.size());
     const player::SharedState& sh = p_.shared();
     const bool karaokeOff = p_.options().FormOpt.Check10.ticked();
     if (sh.LyricsInWindow) {

@@ -78,6 +78,7 @@ class Decoder {
     virtual int32_t getFileLyrics3InfoVB(const QString& path, Lyrics3Info* info, char* text,
                                          char* buf2, char* buf3) = 0;
     virtual int32_t getLyrics2(LyricsLines* lines) = 0;
+    virtual int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) = 0;
 
     // Conversion.
     virtual int32_t decodeWave(const QString& dst) = 0;

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,7 +33,8 @@ namespace quorvex::platform {
                                                             X(vbmp3_getTagText, -1)        \
                                                                 X(vbmp3_setTagText, 0)     \
                                                                     X(vbmp3_setListText, 0) \
-                                                                        X(vbmp3_getAudioFormat, 0)
+                                                                        X(vbmp3_getAudioFormat, 0) \
+                                                                            X(vbmp3_getLyricsText, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -174,6 +178,21 @@ int32_t Vbmp3Decoder::getFileLyrics3InfoVB(const QString& path, Lyrics3Info* inf
     return CALL(vbmp3_getFileLyrics3InfoVB, 0, Path(path).constData(), info, text, buf2, buf3);
 }
 int32_t Vbmp3Decoder::getLyrics2(LyricsLines* lines) { return CALL(vbmp3_getLyrics2, 0, lines); }
+int32_t Vbmp3Decoder::getLyricsText(LyricsLines* lines, char* texts, int32_t size) {
+    if (!sym_->vbmp3_getLyricsText) {
+        // An older library: the record's lines.
+        const int32_t result = getLyrics2(lines);
+        if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
+        for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
+            const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
+            const int take = std::min(n, size - at - 1);
+            std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
+            at += take + 1;
+        }
+        return result;
+    }
+    return CALL(vbmp3_getLyricsText, 0, lines, texts, size);
+}
 int32_t Vbmp3Decoder::decodeWave(const QString& dst) {
     return CALL(vbmp3_decodeWave, 0, Path(dst).constData());
 }

@@ -68,6 +68,7 @@ class Vbmp3Decoder final : public Decoder {
     int32_t getFileLyrics3InfoVB(const QString& path, Lyrics3Info* info, char* text, char* buf2,
                                  char* buf3) override;
     int32_t getLyrics2(LyricsLines* lines) override;
+    int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) override;
     int32_t decodeWave(const QString& dst) override;
     int32_t playDecodeWave(const QString& dst) override;
     int32_t encodeOpen(const QString& src, EncodeInfo* info) override;

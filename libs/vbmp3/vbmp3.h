@@ -509,6 +509,13 @@ VBMP3_API int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info
  * every line empty. */
 VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
 
+/* vbmp3_getLyrics2 with the eight lines whole as well (the record's 128
+ * bytes hold 42 Japanese characters): texts (size bytes) receives line[0]
+ * to line[7] one after another, each followed by a NUL; a line that does
+ * not fit is cut on a character boundary and the lines after it are empty.
+ * line[4] is the whole sung part of line[5]. Same result and record. */
+VBMP3_API int32_t vbmp3_getLyricsText(LyricsLines* lines, char* texts, int32_t size);
+
 /* ---- conversion ----
  * vbmp3_decodeWave: decodes the open file into the PCM WAVE file `dst`
  * (16-bit, the file's channel count, the decoded rate: the quality option

@@ -133,6 +133,8 @@ class FakeDecoder : public platform::Decoder {
                        int32_t a, int32_t b) override;
     int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
     int32_t getAudioFormat(const QString&, AudioFormat*) override { return 0; }
+    // The record's lines as the whole texts.
+    int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) override;
     int32_t clearLyrics() override { return log("clearLyrics"), 1; }
     int32_t setLyricsFile(const QString&) override { return log("setLyricsFile"), 0; }
     int32_t checkTimeTag() override { return log("checkTimeTag"), 0; }

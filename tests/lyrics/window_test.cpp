@@ -99,6 +99,14 @@ TEST_F(LyricsWindowTest, TimedLyricsShowTheWindowAndTick) {
     player.hooks().ticks.Lyrics();
     ASSERT_EQ(window->LastDrawList().size(), 6u);
     EXPECT_EQ(window->LastDrawList()[2].text, "いまの行");
+    // A line longer than the record's 128 bytes is drawn whole.
+    QString sixty;
+    for (int i = 0; i < 60; ++i) sixty += QChar(0x3042);
+    decoder.SetLine(5, sixty.toUtf8());
+    decoder.whole[5] = sixty.toUtf8();
+    player.hooks().ticks.Lyrics();
+    EXPECT_EQ(window->LastDrawList()[2].text, sixty);
+    decoder.whole[5] = QByteArray();
     // Loading again does not double the mark.
     Load();
     EXPECT_EQ(view.labels[7], "MP3+W");

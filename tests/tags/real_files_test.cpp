@@ -142,7 +142,7 @@ TEST_F(RealFiles, JapaneseTagsRoundTripAndAreCutOnACharacterBoundary) {
 // and reader of ID3v2; its standard output.
 QString Mutagen(const QString& script, const QStringList& args, bool* ok) {
     QProcess p;
-    p.start("python3", QStringList{"-c", script} + args);
+    p.start("/usr/bin/python3", QStringList{"-c", script} + args);
     *ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -166,7 +166,7 @@ TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
             "t.add(COMM(encoding=1, lang='jpn', desc='', text=sys.argv[3]))\n"
             "t.save(sys.argv[1], v2_version=3)\n",
             {path, sixty, comment}, &ok);
-    if (!ok) GTEST_SKIP() << "python3-mutagen missing";
+    ASSERT_TRUE(ok) << "python3-mutagen (tools/packages.txt) writes the tag";
     Load(path);
     ASSERT_EQ(f().view, View::Id3);
     EXPECT_EQ(f().tagText[0].text, sixty);
