@@ -67,7 +67,9 @@ typedef struct SiInfo {
 /* MPEG information record: fourteen int32_t, 56 bytes.
  * [0] version 1, 2 or 3 (=2.5); [1] layer 1-3; [2] CRC (0 none);
  * [3] private bit; [4] mode 0 stereo 1 joint 2 dual 3 mono; [5] copyright;
- * [6] original; [7] emphasis (all from the first valid frame header);
+ * [6] original; [7] emphasis (all from the first audio frame's header: after
+ * a Xing/Info/VBRI frame, the frame that follows it, since encoders write
+ * that frame with their own mode and flags);
  * [8] average bit rate kbit/s; [9] sampling rate Hz; [10] bit 0: the
  * stream declares variable bit rate (Xing/VBRI), bit 1: [12] and [13] are
  * estimated; [11] file size in bytes; [12] audio frames (a Xing/VBRI frame
