@@ -102,8 +102,9 @@ LyricsTexts TextsOfBuffer(const char* buffer, std::size_t size) {
     for (QString& t : texts) {
         if (buffer == nullptr || at >= size) break;
         const void* nul = std::memchr(buffer + at, '\0', size - at);
-        const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer + at))
-                                  : size - at;
+        const std::size_t n =
+            nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer + at))
+                : size - at;
         t = QString::fromUtf8(buffer + at, static_cast<qsizetype>(n));
         at += n + 1;
     }

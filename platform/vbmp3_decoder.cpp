@@ -2,20 +2,20 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 namespace quorvex::platform {
 
 // X(name, result on a missing symbol)
 #define QUORVEX_VBMP3_CALLS(X)                                                                     \
     X(vbmp3_init, 0)                                                                               \
-    X(vbmp3_free, 0) X(vbmp3_close, 0) X(vbmp3_getLastErrorNo, 0) X(vbmp3_getFileType, -1) X(      \
-        vbmp3_open, 0) X(vbmp3_play, 0) X(vbmp3_stop, 0) X(vbmp3_pause, 0) X(vbmp3_restart, 0)     \
-        X(vbmp3_seek, 0) X(vbmp3_getState, 0) X(vbmp3_setPitch, 0) X(vbmp3_setStepPitch, 0)        \
+    X(vbmp3_free, 0)                                                                               \
+    X(vbmp3_close, 0) X(vbmp3_getLastErrorNo, 0) X(vbmp3_getFileType, -1) X(vbmp3_open, 0) X(      \
+        vbmp3_play, 0) X(vbmp3_stop, 0) X(vbmp3_pause, 0) X(vbmp3_restart, 0) X(vbmp3_seek, 0)     \
+        X(vbmp3_getState, 0) X(vbmp3_setPitch, 0) X(vbmp3_setStepPitch, 0)                         \
             X(vbmp3_setVbmp3Option, 0) X(vbmp3_setDecodeOption, 0) X(vbmp3_setEqualizer, 0) X(     \
                 vbmp3_reload, 0) X(vbmp3_getWave, 0) X(vbmp3_getSpectrum, 0)                       \
                 X(vbmp3_setFftWindow, 0) X(vbmp3_setKaraokeUse, 0) X(vbmp3_setNotTagLyricsLine, 0) \
@@ -26,15 +26,13 @@ namespace quorvex::platform {
                                     X(vbmp3_clearLyrics, 0) X(vbmp3_setLyricsFile, 0)              \
                                         X(vbmp3_checkTimeTag, 0) X(vbmp3_readLyrics3Data, 0) X(    \
                                             vbmp3_getFileLyrics3InfoVB, 0) X(vbmp3_getLyrics2, 0)  \
-                                            X(vbmp3_decodeWave, 0) X(vbmp3_playDecodeWave, 0)      \
-                                                X(vbmp3_encodeOpen, 0) X(vbmp3_encodeStart, 0)     \
-                                                    X(vbmp3_encodeStop, 0)                         \
-                                                        X(vbmp3_getEncodeState, 0)         \
-                                                            X(vbmp3_getTagText, -1)        \
-                                                                X(vbmp3_setTagText, 0)     \
-                                                                    X(vbmp3_setListText, 0) \
-                                                                        X(vbmp3_getAudioFormat, 0) \
-                                                                            X(vbmp3_getLyricsText, 0)
+                                            X(vbmp3_decodeWave, 0) X(vbmp3_playDecodeWave, 0) X(   \
+                                                vbmp3_encodeOpen, 0) X(vbmp3_encodeStart, 0)       \
+                                                X(vbmp3_encodeStop, 0) X(vbmp3_getEncodeState, 0)  \
+                                                    X(vbmp3_getTagText, -1) X(vbmp3_setTagText, 0) \
+                                                        X(vbmp3_setListText, 0)                    \
+                                                            X(vbmp3_getAudioFormat, 0)             \
+                                                                X(vbmp3_getLyricsText, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -151,8 +149,7 @@ int32_t Vbmp3Decoder::setTagText(const QString& path, const TagInfo* tag, const 
                                  int32_t a, int32_t b) {
     return CALL(vbmp3_setTagText, 0, Path(path).constData(), tag, texts, a, b);
 }
-int32_t Vbmp3Decoder::setListText(const QString& path, const SiInfo* si,
-                                  const char* const* texts) {
+int32_t Vbmp3Decoder::setListText(const QString& path, const SiInfo* si, const char* const* texts) {
     return CALL(vbmp3_setListText, 0, Path(path).constData(), si, texts);
 }
 int32_t Vbmp3Decoder::getAudioFormat(const QString& path, AudioFormat* format) {

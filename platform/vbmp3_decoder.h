@@ -57,8 +57,8 @@ class Vbmp3Decoder final : public Decoder {
     int32_t getGenre(int32_t number, char* name, int32_t size) override;
     int32_t getTagText(const QString& path, int32_t kind, int32_t field, char* text,
                        int32_t size) override;
-    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
-                       int32_t a, int32_t b) override;
+    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts, int32_t a,
+                       int32_t b) override;
     int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
     int32_t getAudioFormat(const QString& path, AudioFormat* format) override;
     int32_t clearLyrics() override;

@@ -1,12 +1,12 @@
 #include "tags/rename.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
 
 #include "player/text_functions.h"
 

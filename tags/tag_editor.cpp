@@ -192,7 +192,8 @@ void TagEditor::ShowStreamInfo() {
         // lines (never the previous track's). Other tracks leave them.
         const player::PlayerState& st = *port_.state;
         const int units = st.FileType % 100;
-        if (st.CurrentFile.isEmpty() || (units != player::kTypeWavePcm && units != player::kTypeCoded))
+        if (st.CurrentFile.isEmpty() ||
+            (units != player::kTypeWavePcm && units != player::kTypeCoded))
             return;
         AudioFormat format{};
         const bool readOnly = FileReadOnly(st.CurrentFile);

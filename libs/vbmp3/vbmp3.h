@@ -82,16 +82,16 @@ typedef struct MpegInfo {
 /* Audio format record of a file without an MPEG stream (PCM WAVE and the
  * formats decoded through FFmpeg), filled by vbmp3_getAudioFormat. 48 bytes. */
 typedef struct AudioFormat {
-    char name[16];          /* the coding, NUL-padded: "PCM", "PCM float",
-                               "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "APE",
-                               "WavPack", "Musepack", "TTA", "AIFF", ... */
-    int32_t sampleRate;     /* Hz */
-    int32_t channels;       /* 0 when not known */
-    int32_t bitsPerSample;  /* 0 for a lossy coding (no sample depth) */
-    int32_t lengthSec;      /* whole seconds (the fraction dropped) */
-    int32_t bitRate;        /* average kbit/s */
-    int32_t fileSize;       /* bytes */
-    int32_t reserved[2];    /* zero */
+    char name[16];         /* the coding, NUL-padded: "PCM", "PCM float",
+                              "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "APE",
+                              "WavPack", "Musepack", "TTA", "AIFF", ... */
+    int32_t sampleRate;    /* Hz */
+    int32_t channels;      /* 0 when not known */
+    int32_t bitsPerSample; /* 0 for a lossy coding (no sample depth) */
+    int32_t lengthSec;     /* whole seconds (the fraction dropped) */
+    int32_t bitRate;       /* average kbit/s */
+    int32_t fileSize;      /* bytes */
+    int32_t reserved[2];   /* zero */
 } AudioFormat;
 
 /* Lyrics3 information record. 1002 bytes. */

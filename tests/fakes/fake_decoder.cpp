@@ -52,7 +52,10 @@ int32_t FakeDecoder::getLyricsText(LyricsLines* lines, char* texts, int32_t size
 
 int32_t FakeDecoder::setListText(const QString& path, const SiInfo* si, const char* const* texts) {
     auto record = std::make_unique<SiInfo>();
-    if (si) *record = *si; else *record = {};
+    if (si)
+        *record = *si;
+    else
+        *record = {};
     for (int k = 0; k < 17; ++k) {
         if (texts && texts[k])
             WriteField(record->field[k], sizeof record->field[k], QString::fromUtf8(texts[k]));

@@ -129,8 +129,8 @@ class FakeDecoder : public platform::Decoder {
         if (text && size > 0) text[0] = 0;
         return -1;
     }
-    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
-                       int32_t a, int32_t b) override;
+    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts, int32_t a,
+                       int32_t b) override;
     int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
     int32_t getAudioFormat(const QString&, AudioFormat*) override { return 0; }
     // The record's lines as the whole texts.

@@ -136,8 +136,8 @@ TEST_F(EqualizerWindowTest, ArrowPageHomeAndEndKeysStepTheFocusedSlider) {
         Qt::Key key;
         int value;  // of VScroll(4) after the key, from 0
     } keys[] = {
-        {Qt::Key_Up, -1},     {Qt::Key_Left, -2},  {Qt::Key_Down, -1}, {Qt::Key_Right, 0},
-        {Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 0}, {Qt::Key_Home, -12}, {Qt::Key_Up, -12},
+        {Qt::Key_Up, -1},     {Qt::Key_Left, -2},     {Qt::Key_Down, -1},  {Qt::Key_Right, 0},
+        {Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 0},  {Qt::Key_Home, -12}, {Qt::Key_Up, -12},
         {Qt::Key_End, 12},    {Qt::Key_PageDown, 12},
     };
     for (const auto& k : keys) {

@@ -158,14 +158,15 @@ TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
     const QString path = Mp3("long.mp3", false);
     REQUIRE_FILE(path);
     bool ok = false;
-    Mutagen("import sys\n"
-            "from mutagen.id3 import ID3, TIT2, TPE1, COMM\n"
-            "t = ID3()\n"
-            "t.add(TIT2(encoding=1, text=sys.argv[2]))\n"
-            "t.add(TPE1(encoding=1, text='歌手'))\n"
-            "t.add(COMM(encoding=1, lang='jpn', desc='', text=sys.argv[3]))\n"
-            "t.save(sys.argv[1], v2_version=3)\n",
-            {path, sixty, comment}, &ok);
+    Mutagen(
+        "import sys\n"
+        "from mutagen.id3 import ID3, TIT2, TPE1, COMM\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=1, text=sys.argv[2]))\n"
+        "t.add(TPE1(encoding=1, text='歌手'))\n"
+        "t.add(COMM(encoding=1, lang='jpn', desc='', text=sys.argv[3]))\n"
+        "t.save(sys.argv[1], v2_version=3)\n",
+        {path, sixty, comment}, &ok);
     ASSERT_TRUE(ok) << "python3-mutagen (tools/packages.txt) writes the tag";
     Load(path);
     ASSERT_EQ(f().view, View::Id3);
@@ -174,13 +175,14 @@ TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
     editor->SelectGenre(17);
     editor->Update();
     ASSERT_TRUE(shell.messages.isEmpty()) << shell.messages.join(';').toStdString();
-    const QString back = Mutagen("import sys\n"
-                                 "from mutagen.id3 import ID3\n"
-                                 "t = ID3(sys.argv[1])\n"
-                                 "print(t['TIT2'].text[0])\n"
-                                 "print(t.getall('COMM')[0].text[0])\n"
-                                 "print(t['TCON'].text[0])\n",
-                                 {path}, &ok);
+    const QString back = Mutagen(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1])\n"
+        "print(t['TIT2'].text[0])\n"
+        "print(t.getall('COMM')[0].text[0])\n"
+        "print(t['TCON'].text[0])\n",
+        {path}, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(back.split('\n'), (QStringList{sixty, comment, "Rock"}));
     editor->Reload();
@@ -217,11 +219,17 @@ TEST_F(RealFiles, StreamLinesOfFilesWithoutMpegAudio) {
         const char* line1;
         const char* line2;
     } cases[] = {
-        {"pcm.wav", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le"},
-         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo", "002sec (00:02) / 344KB"},
-        {"mono.flac", {"-ar", "48000", "-ac", "1", "-c:a", "flac", "-sample_fmt", "s16"},
-         "FLAC / ", "002sec (00:02) / "},
-        {"six.ogg", {"-ar", "44100", "-ac", "6", "-c:a", "libvorbis"}, "Vorbis / ",
+        {"pcm.wav",
+         {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le"},
+         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo",
+         "002sec (00:02) / 344KB"},
+        {"mono.flac",
+         {"-ar", "48000", "-ac", "1", "-c:a", "flac", "-sample_fmt", "s16"},
+         "FLAC / ",
+         "002sec (00:02) / "},
+        {"six.ogg",
+         {"-ar", "44100", "-ac", "6", "-c:a", "libvorbis"},
+         "Vorbis / ",
          "002sec (00:02) / "},
     };
     for (const auto& c : cases) {

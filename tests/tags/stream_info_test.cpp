@@ -1,12 +1,12 @@
 // The two stream-information lines and the six flags.
+#include "tags/stream_info.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
-
-#include "tags/stream_info.h"
 
 namespace quorvex::tags {
 namespace {
@@ -75,8 +75,8 @@ TEST(StreamInfo, LinesOfAFileWithoutMpegAudio) {
         const char* line1;
         const char* line2;
     } cases[] = {
-        {Format("PCM", 44100, 2, 16, 245, 1411, 3832 * 1024 + 9), "PCM / 1411kbit / 44,100Hz / 16bit / Stereo",
-         "245sec (04:05) / 3,832KB"},
+        {Format("PCM", 44100, 2, 16, 245, 1411, 3832 * 1024 + 9),
+         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo", "245sec (04:05) / 3,832KB"},
         {Format("FLAC", 96000, 1, 24, 59, 700, 1023), "FLAC / 700kbit / 96,000Hz / 24bit / Mono",
          "059sec (00:59) / 000KB"},
         {Format("Vorbis", 48000, 6, 0, 3725, 0, 0), "Vorbis / 48,000Hz / 6ch",

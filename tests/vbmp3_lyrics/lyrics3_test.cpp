@@ -144,7 +144,8 @@ TEST_F(Lyrics3, ApeTagBetweenLyrics3AndId3v1) {
 
 std::string Le32(size_t n) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -180,10 +181,9 @@ TEST_F(Lyrics3, InsideTheDataChunkOfAnRmpFile) {
             << c.name;
     }
     // A RIFF file whose data chunk holds no tag, or that has no data chunk.
-    for (const std::string& bytes :
-         {Rmp(mp3_ + Id3v1()), std::string("RIFF\x04\0\0\0RMP3"),
-          "RIFF" + Le32(12) + "RMP3" + Chunk("LIST", "INFO") +
-              Lyrics3v2(Field("LYR", "[00:00]outside"))}) {
+    for (const std::string& bytes : {Rmp(mp3_ + Id3v1()), std::string("RIFF\x04\0\0\0RMP3"),
+                                     "RIFF" + Le32(12) + "RMP3" + Chunk("LIST", "INFO") +
+                                         Lyrics3v2(Field("LYR", "[00:00]outside"))}) {
         lyrics_test::SetOpenPath(Write("none.rmp", bytes));
         EXPECT_EQ(vbmp3_readLyrics3Data(), 0);
     }

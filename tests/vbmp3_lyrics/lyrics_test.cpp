@@ -261,7 +261,8 @@ TEST_F(LyricsFiles, WholeLinesBesideTheRecord) {
     std::string line, next;
     for (int i = 0; i < 60; ++i) line += "あ";  // 180 bytes
     for (int i = 0; i < 50; ++i) next += "い";
-    ASSERT_TRUE(Load("w.lrc", "[00:00.00]<00:00.00>" + line + "<00:01.00>\n[00:05.00]" + next + "\n"));
+    ASSERT_TRUE(
+        Load("w.lrc", "[00:00.00]<00:00.00>" + line + "<00:01.00>\n[00:05.00]" + next + "\n"));
     lyrics_test::SetAudibleMs(2000);
     LyricsLines record, plain;
     std::vector<char> texts(4096, 'x');

@@ -641,10 +641,11 @@ TEST_F(Vbmp3Tags, ChannelModeAndFlagsOfTheAudioFramesNotOfTheInfoFrame) {
     // LAME codes the audio frames as joint stereo, originals.
     const std::string path = dir_->Path("ffmpeg_js.mp3");
     int status = 0;
-    RunCommand("ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=2 -f lavfi -i "
-               "sine=frequency=660:duration=2 -filter_complex amerge -c:a libmp3lame -b:a 128k '" +
-                   path + "'",
-               &status);
+    RunCommand(
+        "ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=2 -f lavfi -i "
+        "sine=frequency=660:duration=2 -filter_complex amerge -c:a libmp3lame -b:a 128k '" +
+            path + "'",
+        &status);
     ASSERT_EQ(status, 0);
     const std::string bytes = ReadBytes(path);
     const size_t info = bytes.find("Info");

@@ -75,27 +75,42 @@ Opened OpenMp4(TagLib::IOStream* s) {
 
 Opened OpenCodedFile(CodedFormat format, TagLib::IOStream* s) {
     switch (format) {
-        case CodedFormat::Flac: return OpenFlac(s);
-        case CodedFormat::OggVorbis: return OpenWithoutDepth<TagLib::Ogg::Vorbis::File>(s, "Vorbis");
-        case CodedFormat::OggOpus: return OpenWithoutDepth<TagLib::Ogg::Opus::File>(s, "Opus");
-        case CodedFormat::OggFlac: return OpenWithoutDepth<TagLib::Ogg::FLAC::File>(s, "FLAC");
-        case CodedFormat::Mp4: return OpenMp4(s);
-        case CodedFormat::Ape: return Open<TagLib::APE::File>(s, "APE");
-        case CodedFormat::WavPack: return Open<TagLib::WavPack::File>(s, "WavPack");
-        case CodedFormat::Musepack: return OpenWithoutDepth<TagLib::MPC::File>(s, "Musepack");
-        case CodedFormat::Tta: return Open<TagLib::TrueAudio::File>(s, "TTA");
-        case CodedFormat::Aiff: return Open<TagLib::RIFF::AIFF::File>(s, "AIFF");
-        default: return {};
+        case CodedFormat::Flac:
+            return OpenFlac(s);
+        case CodedFormat::OggVorbis:
+            return OpenWithoutDepth<TagLib::Ogg::Vorbis::File>(s, "Vorbis");
+        case CodedFormat::OggOpus:
+            return OpenWithoutDepth<TagLib::Ogg::Opus::File>(s, "Opus");
+        case CodedFormat::OggFlac:
+            return OpenWithoutDepth<TagLib::Ogg::FLAC::File>(s, "FLAC");
+        case CodedFormat::Mp4:
+            return OpenMp4(s);
+        case CodedFormat::Ape:
+            return Open<TagLib::APE::File>(s, "APE");
+        case CodedFormat::WavPack:
+            return Open<TagLib::WavPack::File>(s, "WavPack");
+        case CodedFormat::Musepack:
+            return OpenWithoutDepth<TagLib::MPC::File>(s, "Musepack");
+        case CodedFormat::Tta:
+            return Open<TagLib::TrueAudio::File>(s, "TTA");
+        case CodedFormat::Aiff:
+            return Open<TagLib::RIFF::AIFF::File>(s, "AIFF");
+        default:
+            return {};
     }
 }
 
 // The names of the formats TagLib does not read.
 const char* CodedName(CodedFormat format) {
     switch (format) {
-        case CodedFormat::OggOther: return "Ogg";
-        case CodedFormat::Caf: return "CAF";
-        case CodedFormat::Aac: return "AAC";
-        default: return "";
+        case CodedFormat::OggOther:
+            return "Ogg";
+        case CodedFormat::Caf:
+            return "CAF";
+        case CodedFormat::Aac:
+            return "AAC";
+        default:
+            return "";
     }
 }
 

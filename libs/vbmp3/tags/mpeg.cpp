@@ -139,7 +139,8 @@ void TakeAudioFrameFlags(const InputFile& file, std::string_view window, int64_t
                                   ? std::string(window.substr(static_cast<size_t>(next), 4))
                                   : file.Read(s->firstOffset + s->first.length, 4);
     FrameHeader h;
-    if (bytes.size() < 4 || !ParseFrameHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &h) ||
+    if (bytes.size() < 4 ||
+        !ParseFrameHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &h) ||
         !SameStream(h, s->first))
         return;
     s->first.crc = h.crc;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "c_guard.h"
-#include "internal.h"
 #include "engine/coded_source.h"
+#include "internal.h"
 #include "tags/audio_format.h"
 #include "tags/coded_tags.h"
 #include "tags/genres.h"
@@ -210,30 +210,32 @@ VBMP3_API int32_t vbmp3_getTagText(const char* path, int32_t kind, int32_t field
 VBMP3_API int32_t vbmp3_setTagText(const char* path, const TagInfo* tag, const char* const* texts,
                                    int32_t a, int32_t b) {
     if (!path || !*path || !tag) return 0;
-    return Guard(false, [&] {
-        tags::TagFields f = tags::FieldsFromRecord(*tag);
-        std::string* fields[5] = {&f.title, &f.artist, &f.album, &f.year, &f.comment};
-        for (int i = 0; texts && i < 5; ++i) {
-            if (texts[i]) *fields[i] = TextIn(texts[i]);
-        }
-        return tags::WriteTagFields(path, f, a != 0, b != 0);
-    })
+    return Guard(false,
+                 [&] {
+                     tags::TagFields f = tags::FieldsFromRecord(*tag);
+                     std::string* fields[5] = {&f.title, &f.artist, &f.album, &f.year, &f.comment};
+                     for (int i = 0; texts && i < 5; ++i) {
+                         if (texts[i]) *fields[i] = TextIn(texts[i]);
+                     }
+                     return tags::WriteTagFields(path, f, a != 0, b != 0);
+                 })
                ? 1
                : 0;
 }
 
 VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const char* const* texts) {
     if (!path || !*path) return 0;
-    return Guard(false, [&] {
-        tags::SiTexts all;
-        for (size_t k = 0; k < all.size(); ++k) {
-            if (texts && texts[k])
-                all[k] = TextIn(texts[k]);
-            else if (si)
-                all[k] = tags::ReadField(si->field[k], sizeof si->field[k]);
-        }
-        return tags::WriteSiTexts(path, all);
-    })
+    return Guard(false,
+                 [&] {
+                     tags::SiTexts all;
+                     for (size_t k = 0; k < all.size(); ++k) {
+                         if (texts && texts[k])
+                             all[k] = TextIn(texts[k]);
+                         else if (si)
+                             all[k] = tags::ReadField(si->field[k], sizeof si->field[k]);
+                     }
+                     return tags::WriteSiTexts(path, all);
+                 })
                ? 1
                : 0;
 }
