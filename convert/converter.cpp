@@ -131,9 +131,8 @@ void Converter::ClickCommand4() {
 void Converter::Start() {
     // Writing over the source would delete it before it is read.
     if (c_.source == c_.destination || SameFile(c_.source, c_.destination)) {
-        shell_.messageBox(
-            FailureText(c_.encoding ? Failure::EncodeSource : Failure::DecodeSource),
-            QStringLiteral("Quorvex"), platform::MessageIcon::Critical);
+        shell_.messageBox(FailureText(Failure::SameFile), QStringLiteral("Quorvex"),
+                          platform::MessageIcon::Critical);
         return;
     }
     player_.StopTrack();
@@ -178,7 +177,11 @@ void Converter::StartDecoding() {
     // Not started (no decodable file open, the destination cannot be
     // created, the device fails): the monitor would hand back a file that
     // was never written.
-    if (started == 0) return Fail(Failure::DecodeSource);
+    if (started == 0) {
+        const int32_t error = d.getLastErrorNo();
+        const bool unwritable = error == VBMP3_ERR_OPEN_FILE || error == VBMP3_ERR_WRITE;
+        return Fail(unwritable ? Failure::DestinationWrite : Failure::DecodeSource);
+    }
     player_.timers().Timer1.start();
 }
 
@@ -253,14 +256,15 @@ void Converter::EncodeProgressTick() {
     player_.timers().Timer7.stop();
     player_.StopTrack();
     // A failed write leaves the destination unreplaced.
-    if (other < 0) return Fail(Failure::NoCodec);
+    if (other < 0) return Fail(Failure::DestinationWrite);
     Finish();
 }
 
 void Converter::DecodingDone() {
     if (running_ != Running::Decode) return;
     // A failed write leaves no new file: no hand-back of an old one.
-    if (player_.decoder().getLastErrorNo() == VBMP3_ERR_WRITE) return Fail(Failure::DecodeSource);
+    if (player_.decoder().getLastErrorNo() == VBMP3_ERR_WRITE)
+        return Fail(Failure::DestinationWrite);
     player_.state().CurrentFile = c_.destination;
     Idle();
     c_.source.clear();
@@ -327,6 +331,10 @@ const char* FailureWhat(Failure failure) {
             return "the MP3 encoder library failed while encoding";
         case Failure::GogoFile:
             return "the MP3 encoder library refused the files";
+        case Failure::DestinationWrite:
+            return "the destination cannot be created or written";
+        case Failure::SameFile:
+            return "the destination is the source";
     }
     return "";
 }

@@ -82,6 +82,10 @@ QString FailureText(Failure failure) {
             return U("gogo.dllエンコードエラー");
         case Failure::GogoFile:
             return U("gogo.dllファイルエラー");
+        case Failure::DestinationWrite:
+            return U("変換先ファイルの書き込みエラー");
+        case Failure::SameFile:
+            return U("変換元と変換先が同じファイルです");
     }
     return QString();
 }

@@ -41,14 +41,17 @@ struct DialogText {
 DialogText SourceDialog(bool encoding);
 DialogText DestinationDialog(bool encoding);
 
-// The six failures, numbered as their texts.
+// The failures, numbered as their texts: the six of the design, then the
+// destination that cannot be written and the destination that is the source.
 enum class Failure {
-    DecodeSource = 1,  // "デコードファイルが不正です"
-    EncodeSource = 2,  // "エンコードファイルが不正です"
-    NoCodec = 3,       // "コーデックがありません"
-    GogoInit = 4,      // "gogo.dll初期化エラー"
-    GogoEncode = 5,    // "gogo.dllエンコードエラー"
-    GogoFile = 6,      // "gogo.dllファイルエラー"
+    DecodeSource = 1,      // "デコードファイルが不正です"
+    EncodeSource = 2,      // "エンコードファイルが不正です"
+    NoCodec = 3,           // "コーデックがありません"
+    GogoInit = 4,          // "gogo.dll初期化エラー"
+    GogoEncode = 5,        // "gogo.dllエンコードエラー"
+    GogoFile = 6,          // "gogo.dllファイルエラー"
+    DestinationWrite = 7,  // "変換先ファイルの書き込みエラー"
+    SameFile = 8,          // "変換元と変換先が同じファイルです"
 };
 QString FailureText(Failure failure);
 

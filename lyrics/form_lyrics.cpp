@@ -1,8 +1,10 @@
 #include "lyrics/form_lyrics.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <vector>
 
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr int kTwips = settings::kTwipsPerPixel;
 constexpr int kFrameHeightPx = kFrameHeightTwips / kTwips;
 constexpr int kFrameWidthPx = kFrameWidthTwips / kTwips;
+// Room for the eight lines of a moment.
+constexpr std::size_t kLyricsTextBytes = 16 * 1024;
 
 }  // namespace
 
@@ -35,7 +39,9 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
     text2_->hide();
     text2_->viewport()->installEventFilter(this);
     connect(picture7_, &mainwindow::PicturePanel::doubleClicked, this,
-            [this](Qt::MouseButton, QPoint) { StepLyricsColors(); });
+            [this](Qt::MouseButton button, QPoint) {
+                if (button == Qt::LeftButton) StepLyricsColors();
+            });
     resize(4500 / kTwips - kFrameWidthPx, 3000 / kTwips - kFrameHeightPx);
     ApplyScheme();
 }
@@ -43,8 +49,11 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
 FormLyrics::~FormLyrics() = default;
 
 void FormLyrics::DrawLyrics() {
-    LyricsLines lines{};
-    p_.decoder().getLyrics2(&lines);
+    // The lines whole: the record's 128 bytes would cut a long line.
+    LyricsLines record{};
+    std::vector<char> buffer(kLyricsTextBytes);
+    p_.decoder().getLyricsText(&record, buffer.data(), static_cast<int32_t>(buffer.size()));
+    const LyricsTexts lines = TextsOfBuffer(buffer.data(), buffer.size());
     const player::SharedState& sh = p_.shared();
     const bool karaokeOff = p_.options().FormOpt.Check10.ticked();
     if (sh.LyricsInWindow) {
@@ -270,7 +279,8 @@ void FormLyrics::closeEvent(QCloseEvent* e) {
 }
 
 bool FormLyrics::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    if (watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         StepLyricsColors();
     }
     return QWidget::eventFilter(watched, e);

@@ -37,6 +37,7 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
     QObject::connect(&p, &Player::lyricsLayoutWanted, &w, [&w] { w.Arrange(false); });
     QObject::connect(&p, &Player::lyricsNotUsed, &w, &QWidget::hide);
     QObject::connect(&p, &Player::displayCleared, &w, [&w] { w.ClearPictures(); });
+    QObject::connect(&p, &Player::displayReset, &w, [&w] { w.ClearWindow(); });
     hooks.windows.ArrangeLyrics = [&w](bool force) { w.Arrange(force); };
     hooks.windows.ClearLyricsWindow = [&w] { w.ClearWindow(); };
     hooks.windows.StepLyricsColors = [&w] { w.StepLyricsColors(); };

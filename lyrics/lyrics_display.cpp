@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -89,7 +90,38 @@ QString LineText(const LyricsLines& lines, int field) {
     return QString::fromUtf8(text, n);
 }
 
+LyricsTexts TextsOf(const LyricsLines& lines) {
+    LyricsTexts texts;
+    for (int k = 0; k < 8; ++k) texts[static_cast<size_t>(k)] = LineText(lines, k);
+    return texts;
+}
+
+LyricsTexts TextsOfBuffer(const char* buffer, std::size_t size) {
+    LyricsTexts texts;
+    std::size_t at = 0;
+    for (QString& t : texts) {
+        if (buffer == nullptr || at >= size) break;
+        const void* nul = std::memchr(buffer + at, '\0', size - at);
+        const std::size_t n =
+            nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer + at))
+                : size - at;
+        t = QString::fromUtf8(buffer + at, static_cast<qsizetype>(n));
+        at += n + 1;
+    }
+    return texts;
+}
+
 std::vector<TextItem> WindowDrawList(const LyricsLines& lines, int lineCount, bool karaokeOff,
+                                     QRgb text, QRgb highlight, QSize size) {
+    return WindowDrawList(TextsOf(lines), lineCount, karaokeOff, text, highlight, size);
+}
+
+std::vector<TextItem> PanelDrawList(const LyricsLines& lines, bool karaokeOff, QRgb first,
+                                    QRgb second, QSize size) {
+    return PanelDrawList(TextsOf(lines), karaokeOff, first, second, size);
+}
+
+std::vector<TextItem> WindowDrawList(const LyricsTexts& lines, int lineCount, bool karaokeOff,
                                      QRgb text, QRgb highlight, QSize size) {
     lineCount = WindowLineCount(lineCount);
     const int w = size.width();
@@ -100,9 +132,11 @@ std::vector<TextItem> WindowDrawList(const LyricsLines& lines, int lineCount, bo
         if (!ShownStep(i, lineCount) || (i == 5 && karaokeOff)) continue;
         TextItem item;
         item.field = kFieldOfStep[i];
-        item.text = LineText(lines, item.field);
+        item.text = lines[static_cast<size_t>(item.field)];
         const int r = i == 5 ? lineCount / 2 : row;
-        item.rect = QRect(0, h * r, w, h);
+        // Rows end one pixel above the next row's top (bottom h·(r + 1) − 1,
+        // exclusive).
+        item.rect = QRect(0, h * r, w, std::max(0, h - 1));
         item.colour = i == 5 || (i == 2 && karaokeOff) ? highlight : text;
         item.bold = i == 2 || i == 5;
         item.wordBreak = true;
@@ -113,19 +147,19 @@ std::vector<TextItem> WindowDrawList(const LyricsLines& lines, int lineCount, bo
     return items;
 }
 
-std::vector<TextItem> PanelDrawList(const LyricsLines& lines, bool karaokeOff, QRgb first,
+std::vector<TextItem> PanelDrawList(const LyricsTexts& lines, bool karaokeOff, QRgb first,
                                     QRgb second, QSize size) {
     std::vector<TextItem> items;
     TextItem line;
     line.field = 5;
     line.rect = QRect(QPoint(0, 0), size);
-    line.text = LineText(lines, 5);
+    line.text = lines[5];
     line.colour = karaokeOff ? second : first;
     items.push_back(line);
     if (!karaokeOff) {
         TextItem sung = line;
         sung.field = 4;
-        sung.text = LineText(lines, 4);
+        sung.text = lines[4];
         sung.colour = second;
         sung.overlay = true;
         items.push_back(sung);

@@ -55,6 +55,12 @@ std::optional<int32_t> RescaledHeightTwips(int32_t height, int32_t previous, int
 // Text field k (0..7) of the lines record: UTF-8 up to its first NUL.
 QString LineText(const LyricsLines& lines, int field);
 
+// The eight lines of a moment whole (the record's fields hold 128 bytes).
+using LyricsTexts = std::array<QString, 8>;
+LyricsTexts TextsOf(const LyricsLines& lines);
+// The texts of vbmp3_getLyricsText's buffer: eight NUL-ended UTF-8 lines.
+LyricsTexts TextsOfBuffer(const char* buffer, std::size_t size);
+
 // One DrawTextA of a tick.
 struct TextItem {
     int field = 0;  // the record field drawn
@@ -72,11 +78,15 @@ struct TextItem {
 // them, the current line (field 5) bold, and unless karaoke is off its sung
 // part (field 4) over it in the highlight colour; karaoke off draws the
 // current line itself in the highlight colour.
+std::vector<TextItem> WindowDrawList(const LyricsTexts& lines, int lineCount, bool karaokeOff,
+                                     QRgb text, QRgb highlight, QSize size);
 std::vector<TextItem> WindowDrawList(const LyricsLines& lines, int lineCount, bool karaokeOff,
                                      QRgb text, QRgb highlight, QSize size);
 // The skin panel: field 5 on one line over the whole panel in the first
 // colour with its sung part over it in the second; karaoke off draws the
 // line in the second colour.
+std::vector<TextItem> PanelDrawList(const LyricsTexts& lines, bool karaokeOff, QRgb first,
+                                    QRgb second, QSize size);
 std::vector<TextItem> PanelDrawList(const LyricsLines& lines, bool karaokeOff, QRgb first,
                                     QRgb second, QSize size);
 

@@ -101,9 +101,9 @@ class MainWindowHost {
     QString skinName_;
 };
 
-// Places a window in the stacking order without moving or resizing it and
-// shows it: mode 0 topmost, 1 top of the normal windows, 2 not topmost;
-// other modes do nothing.
+// Places a window in the stacking order without moving or resizing it,
+// shows and activates it: mode 0 topmost, 1 top of the normal windows, 2 not
+// topmost; other modes do nothing.
 void SetWindowOrder(QWidget* window, int16_t mode);
 
 }  // namespace quorvex::mainwindow

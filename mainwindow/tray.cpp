@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <functional>
+#include <utility>
 
 #include "mainwindow/skinned_main_window.h"
 #include "mainwindow/tray_tip.h"
@@ -14,18 +17,63 @@ namespace quorvex::mainwindow {
 namespace {
 // How often the notification area is looked for while the program sits in it.
 constexpr int kTrayWatchMs = 1000;
+
+// An X notification area (XEmbed) shows the icon as a widget of Qt's own,
+// which reports the left button's press as a click. The icon restores on
+// the release instead: this filter watches the application's events for
+// the left button on that widget (the one standing where the icon is).
+class IconReleaseFilter : public QObject {
+  public:
+    IconReleaseFilter(QSystemTrayIcon* icon, std::function<void()> released)
+        : QObject(icon), icon_(icon), released_(std::move(released)) {
+        qApp->installEventFilter(this);
+    }
+    // The last left press came through the icon's widget (its click waits
+    // for the release).
+    bool Pressed() const { return pressed_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease) return false;
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w == nullptr || !w->inherits("QSystemTrayIconSys")) return false;
+        if (QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) != icon_->geometry()) return false;
+        if (t == QEvent::MouseButtonPress) {
+            pressed_ = true;
+        } else if (std::exchange(pressed_, false)) {
+            // Hiding the icon deletes the widget the event is for: later.
+            QMetaObject::invokeMethod(this, released_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    QSystemTrayIcon* icon_;
+    std::function<void()> released_;
+    bool pressed_ = false;
+};
+
 }  // namespace
 
 WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
     : p_(player), window_(window), icon_(new QSystemTrayIcon(&window)) {
     icon_->setIcon(platform::ApplicationIcon());
     icon_->setContextMenu(window.TrayMenu());
-    // Left click: back from the tray. The right button's menu is the
-    // icon's context menu, opened at the pointer by the notification area.
-    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    // The left button's release: back from the tray. A notification area
+    // that reports clicks itself (StatusNotifierItem) gives only the click.
+    // The right button's menu is the icon's context menu, opened at the
+    // pointer by the notification area.
+    auto restore = [this] {
         if (window_.isVisible() || place_ != Place::InTray) return;
-        if (r == QSystemTrayIcon::Trigger) RestoreFromTray();
-    });
+        RestoreFromTray();
+    };
+    auto* release = new IconReleaseFilter(icon_, restore);
+    connect(icon_, &QSystemTrayIcon::activated, this,
+            [release, restore](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger && !release->Pressed()) restore();
+            });
     trayWatch_.setInterval(kTrayWatchMs);
     connect(&trayWatch_, &QTimer::timeout, this, &WindowTray::WatchTray);
     window.installEventFilter(this);

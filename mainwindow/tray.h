@@ -2,8 +2,9 @@
 // hides every window (the secondary windows registered with the hooks'
 // windows services, then the main window), stops the display timers and
 // shows the icon with a tip naming the track; playback and Timer1 go on. A
-// left click on the icon, or the tray menu's first item, runs
-// RestoreFromTray: the icon goes, the display timers start again and the
+// left click on the icon (on the button's release), or the tray menu's
+// first item, runs RestoreFromTray: the icon goes, the display timers start
+// again and the
 // playlist window (when ListWindowShown), the lyrics window (when in use)
 // and the main window come back in that order, each in the stacking order
 // the always-on-top item asks for. The right button opens the tray menu

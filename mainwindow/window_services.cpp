@@ -13,11 +13,10 @@ void SetWindowOrder(QWidget* window, int16_t mode) {
     // position, mask and frameless state kept.
     if (mode == 0 && !onTop) window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (mode == 2 && onTop) window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    // Every mode shows and activates the window (no move, no size).
     window->show();
-    if (mode != 2) {
-        window->raise();
-        window->activateWindow();
-    }
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindowHost::SetWindowOrder(QWidget* window, int16_t mode) {

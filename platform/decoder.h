@@ -65,6 +65,15 @@ class Decoder {
     virtual int32_t changeRmp(const QString& path) = 0;
     virtual int32_t changeMp3(const QString& path) = 0;
     virtual int32_t getGenre(int32_t number, char* name, int32_t size) = 0;
+    // Whole texts beside the records, and the format of a file without an
+    // MPEG stream.
+    virtual int32_t getTagText(const QString& path, int32_t kind, int32_t field, char* text,
+                               int32_t size) = 0;
+    virtual int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
+                               int32_t a, int32_t b) = 0;
+    virtual int32_t setListText(const QString& path, const SiInfo* si,
+                                const char* const* texts) = 0;
+    virtual int32_t getAudioFormat(const QString& path, AudioFormat* format) = 0;
 
     // Lyrics.
     virtual int32_t clearLyrics() = 0;
@@ -74,6 +83,7 @@ class Decoder {
     virtual int32_t getFileLyrics3InfoVB(const QString& path, Lyrics3Info* info, char* text,
                                          char* buf2, char* buf3) = 0;
     virtual int32_t getLyrics2(LyricsLines* lines) = 0;
+    virtual int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) = 0;
 
     // Conversion.
     virtual int32_t decodeWave(const QString& dst) = 0;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/log.h"
 
@@ -12,9 +14,10 @@ namespace quorvex::platform {
 // X(name, result on a missing symbol)
 #define QUORVEX_VBMP3_CALLS(X)                                                                     \
     X(vbmp3_init, 0)                                                                               \
-    X(vbmp3_free, 0) X(vbmp3_close, 0) X(vbmp3_getLastErrorNo, 0) X(vbmp3_getFileType, -1) X(      \
-        vbmp3_open, 0) X(vbmp3_play, 0) X(vbmp3_stop, 0) X(vbmp3_pause, 0) X(vbmp3_restart, 0)     \
-        X(vbmp3_seek, 0) X(vbmp3_getState, 0) X(vbmp3_setPitch, 0) X(vbmp3_setStepPitch, 0)        \
+    X(vbmp3_free, 0)                                                                               \
+    X(vbmp3_close, 0) X(vbmp3_getLastErrorNo, 0) X(vbmp3_getFileType, -1) X(vbmp3_open, 0) X(      \
+        vbmp3_play, 0) X(vbmp3_stop, 0) X(vbmp3_pause, 0) X(vbmp3_restart, 0) X(vbmp3_seek, 0)     \
+        X(vbmp3_getState, 0) X(vbmp3_setPitch, 0) X(vbmp3_setStepPitch, 0)                         \
             X(vbmp3_setVbmp3Option, 0) X(vbmp3_setDecodeOption, 0) X(vbmp3_setEqualizer, 0) X(     \
                 vbmp3_reload, 0) X(vbmp3_getWave, 0) X(vbmp3_getSpectrum, 0)                       \
                 X(vbmp3_setFftWindow, 0) X(vbmp3_setKaraokeUse, 0) X(vbmp3_setNotTagLyricsLine, 0) \
@@ -30,7 +33,11 @@ namespace quorvex::platform {
                                                     X(vbmp3_encodeStop, 0)                         \
                                                         X(vbmp3_getEncodeState, 0)         \
                                                             X(vbmp3_queueNext, 0)          \
-                                                                X(vbmp3_getTrackNumber, 0)
+                                                                X(vbmp3_getTrackNumber, 0) \
+                                                    X(vbmp3_getTagText, -1) X(vbmp3_setTagText, 0) \
+                                                        X(vbmp3_setListText, 0)                    \
+                                                            X(vbmp3_getAudioFormat, 0)             \
+                                                                X(vbmp3_getLyricsText, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -153,6 +160,21 @@ int32_t Vbmp3Decoder::getListInfoExVB(const QString& path, SiInfo* si) {
 int32_t Vbmp3Decoder::setListInfoExVB(const QString& path, const SiInfo* si) {
     return CALL(vbmp3_setListInfoExVB, 0, Path(path).constData(), si);
 }
+int32_t Vbmp3Decoder::getTagText(const QString& path, int32_t kind, int32_t field, char* text,
+                                 int32_t size) {
+    if (!sym_->vbmp3_getTagText && text && size > 0) text[0] = '\0';
+    return CALL(vbmp3_getTagText, -1, Path(path).constData(), kind, field, text, size);
+}
+int32_t Vbmp3Decoder::setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
+                                 int32_t a, int32_t b) {
+    return CALL(vbmp3_setTagText, 0, Path(path).constData(), tag, texts, a, b);
+}
+int32_t Vbmp3Decoder::setListText(const QString& path, const SiInfo* si, const char* const* texts) {
+    return CALL(vbmp3_setListText, 0, Path(path).constData(), si, texts);
+}
+int32_t Vbmp3Decoder::getAudioFormat(const QString& path, AudioFormat* format) {
+    return CALL(vbmp3_getAudioFormat, 0, Path(path).constData(), format);
+}
 int32_t Vbmp3Decoder::changeRmp(const QString& path) {
     return CALL(vbmp3_changeRmp, 0, Path(path).constData());
 }
@@ -173,6 +195,21 @@ int32_t Vbmp3Decoder::getFileLyrics3InfoVB(const QString& path, Lyrics3Info* inf
     return CALL(vbmp3_getFileLyrics3InfoVB, 0, Path(path).constData(), info, text, buf2, buf3);
 }
 int32_t Vbmp3Decoder::getLyrics2(LyricsLines* lines) { return CALL(vbmp3_getLyrics2, 0, lines); }
+int32_t Vbmp3Decoder::getLyricsText(LyricsLines* lines, char* texts, int32_t size) {
+    if (!sym_->vbmp3_getLyricsText) {
+        // An older library: the record's lines.
+        const int32_t result = getLyrics2(lines);
+        if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
+        for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
+            const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
+            const int take = std::min(n, size - at - 1);
+            std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
+            at += take + 1;
+        }
+        return result;
+    }
+    return CALL(vbmp3_getLyricsText, 0, lines, texts, size);
+}
 int32_t Vbmp3Decoder::decodeWave(const QString& dst) {
     return CALL(vbmp3_decodeWave, 0, Path(dst).constData());
 }

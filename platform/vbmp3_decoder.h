@@ -57,6 +57,12 @@ class Vbmp3Decoder final : public Decoder {
     int32_t changeRmp(const QString& path) override;
     int32_t changeMp3(const QString& path) override;
     int32_t getGenre(int32_t number, char* name, int32_t size) override;
+    int32_t getTagText(const QString& path, int32_t kind, int32_t field, char* text,
+                       int32_t size) override;
+    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts, int32_t a,
+                       int32_t b) override;
+    int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
+    int32_t getAudioFormat(const QString& path, AudioFormat* format) override;
     int32_t clearLyrics() override;
     int32_t setLyricsFile(const QString& path) override;
     int32_t checkTimeTag() override;
@@ -64,6 +70,7 @@ class Vbmp3Decoder final : public Decoder {
     int32_t getFileLyrics3InfoVB(const QString& path, Lyrics3Info* info, char* text, char* buf2,
                                  char* buf3) override;
     int32_t getLyrics2(LyricsLines* lines) override;
+    int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) override;
     int32_t decodeWave(const QString& dst) override;
     int32_t playDecodeWave(const QString& dst) override;
     int32_t encodeOpen(const QString& src, EncodeInfo* info) override;

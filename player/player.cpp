@@ -103,6 +103,7 @@ void Player::ClearDisplay() {
     for (int i : {0, 1, 3, 4, 5, 7}) view_->setMainLabel(i, IdleLabelText(i));
     ShowTime(0);
     emit displayCleared();
+    emit displayReset();
 }
 
 QString Player::VersionText(bool afterError) {
@@ -543,6 +544,7 @@ void Player::JoinHeard() {
     if (!facts.rateText.isEmpty()) view_->setMainLabel(5, facts.rateText);
     timers_.Timer6.stop();
     emit displayCleared();
+    emit displayReset();
     if (options_.FormOpt.Check8.ticked()) {
         emit lyricsWanted();
         emit lyricsLayoutWanted();

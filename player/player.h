@@ -139,6 +139,8 @@ class Player : public Transport {
     void lyricsNotUsed();
     // The display was cleared, or playback stopped: the lyrics pictures go.
     void displayCleared();
+    // ClearDisplay ran (after displayCleared): the lyrics text box empties too.
+    void displayReset();
     // The current track's tag information changed (loaded) or is gone.
     void tagInfoChanged();
     void tagInfoCleared();

@@ -12,14 +12,17 @@ QString FileNameOf(const QString& path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+QString TrimBlanks(const QString& text) {
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    return text.mid(begin, end - begin);
+}
+
 QString CutAtNul(const QString& text) {
     const int nul = text.indexOf(QChar(0));
-    QString t = nul < 0 ? text : text.left(nul);
-    int begin = 0;
-    int end = t.size();
-    while (begin < end && t[begin] == ' ') ++begin;
-    while (end > begin && t[end - 1] == ' ') --end;
-    return t.mid(begin, end - begin);
+    return TrimBlanks(nul < 0 ? text : text.left(nul));
 }
 
 }  // namespace quorvex

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "player/text_functions.h"
+
 namespace quorvex::playlist {
 
 namespace {
@@ -22,7 +24,7 @@ QString EscapeLiteral(const QString& text) {
 
 std::vector<TemplatePiece> ParseNameTemplate(const QString& format) {
     std::vector<TemplatePiece> pieces;
-    const QString t = format.trimmed();
+    const QString t = TrimBlanks(format);
     auto literal = [&pieces](QChar c) {
         if (pieces.empty() || pieces.back().code != 0) pieces.push_back({});
         pieces.back().text += c;

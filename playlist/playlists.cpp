@@ -484,12 +484,17 @@ bool Playlists::RemovePathFromLists(const QString& path) {
 }
 
 void Playlists::RenamePath(const QString& oldPath, const QString& newPath) {
+    bool renamed = false;
     for (int k = 0; k < 3; ++k) {
         PlaylistModel& l = list(k);
         for (int i = 0; i < l.count(); ++i) {
-            if (l.path(i) == oldPath) l.setPath(i, newPath);
+            if (l.path(i) != oldPath) continue;
+            l.setPath(i, newPath);
+            renamed = true;
         }
     }
+    // The list file must hold the new path, or the row breaks at the next start.
+    if (renamed && oldPath != newPath) setChanged();
 }
 
 }  // namespace quorvex::playlist

@@ -108,7 +108,8 @@ public:
     // Removes every row whose path is CurrentFile; true when one went.
     bool RemoveCurrentFromLists();
     bool RemovePathFromLists(const QString& path);
-    // Renames the path cell of every row holding oldPath.
+    // Renames the path cell of every row holding oldPath; a renamed row
+    // marks the lists changed.
     void RenamePath(const QString& oldPath, const QString& newPath);
 
     // The random order of a source (0..2 a list, 3 the CD track list).

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,12 +31,16 @@ constexpr int kThumbHeight = 12;
 const char* const kBandNames[10] = {"60", "170", "310", "600", "1k",
                                     "3k", "6k",  "12k", "14k", "16k"};
 
+// Scroll-bar steps of the arrow and page keys.
+constexpr int kSmallChange = 1;
+constexpr int kLargeChange = 1;
+
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwips)); }
 }  // namespace
 
 BandSlider::BandSlider(settings::ScrollBar& bar, QWidget* parent) : QWidget(parent), bar_(bar) {
     setFixedSize(kSliderWidth, kSliderHeight);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int BandSlider::ThumbCentre(int value) const {
@@ -100,6 +105,43 @@ void BandSlider::wheelEvent(QWheelEvent* e) {
     const int dy = e->angleDelta().y();
     if (dy != 0) bar_.setValue(bar_.value() + (dy > 0 ? -1 : 1));
     update();
+}
+
+void BandSlider::keyPressEvent(QKeyEvent* e) {
+    // As a scroll bar: the arrows a small change, the page keys a large
+    // one (both one step here), Home and End the ends. The key still goes
+    // on to the window (and so to the main window's key handler).
+    int target = bar_.value();
+    switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            target -= kSmallChange;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            target += kSmallChange;
+            break;
+        case Qt::Key_PageUp:
+            target -= kLargeChange;
+            break;
+        case Qt::Key_PageDown:
+            target += kLargeChange;
+            break;
+        case Qt::Key_Home:
+            target = bar_.min();
+            break;
+        case Qt::Key_End:
+            target = bar_.max();
+            break;
+        default:
+            QWidget::keyPressEvent(e);
+            return;
+    }
+    if (!dragging_ && bar_.enabled()) {
+        bar_.setValue(std::clamp(target, bar_.min(), bar_.max()));
+        update();
+    }
+    e->ignore();
 }
 
 int FormGra::SliderLeftTwips(int k) { return kSliderLeft0 + kSliderStep * k; }

@@ -74,8 +74,8 @@ class FormGra : public QWidget {
 
 // A band slider over a settings scroll bar: -12 at the top to +12 at the
 // bottom. Clicking above or below the thumb moves it one step; dragging the
-// thumb scrolls (the curve follows) and sets the value on release; the wheel
-// steps too.
+// thumb scrolls (the curve follows) and sets the value on release; the wheel,
+// the arrow and page keys step too, Home and End go to the ends.
 class BandSlider : public QWidget {
     Q_OBJECT
   public:
@@ -91,6 +91,7 @@ class BandSlider : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     settings::ScrollBar& bar_;

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "player/text_functions.h"
 #include "tags/log.h"
 
 #ifndef RENAME_NOREPLACE
@@ -37,15 +38,16 @@ QString CutToBytes(const QString& s, int bytes) {
     return out;
 }
 
+// A name that is only an extension (".mp3") would hide the file.
 bool Acceptable(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains('/') && !name.contains(QChar(0));
+           !name.contains('/') && !name.contains(QChar(0)) && name.lastIndexOf('.') != 0;
 }
 
 }  // namespace
 
 NameCheck CheckNewName(const QString& text, QString* name) {
-    const QString t = text.trimmed();
+    const QString t = TrimBlanks(text);
     if (t.isEmpty() || t.startsWith(QLatin1String("() ")) || !Acceptable(t)) {
         return NameCheck::Invalid;
     }
@@ -55,7 +57,7 @@ NameCheck CheckNewName(const QString& text, QString* name) {
         const QString ext = dot > 0 ? out.mid(dot) : QString();
         const QString base = dot > 0 ? out.left(dot) : out;
         const int room = kMaxNameBytes - ByteLength(ext);
-        const QString cut = room > 0 ? CutToBytes(base, room).trimmed() : QString();
+        const QString cut = room > 0 ? TrimBlanks(CutToBytes(base, room)) : QString();
         if (cut.isEmpty()) return NameCheck::Invalid;
         out = cut + ext;
         if (!Acceptable(out) || ByteLength(out) > kMaxNameBytes) return NameCheck::Invalid;

@@ -15,11 +15,13 @@ enum class NameCheck {
     Invalid,  // "ファイル名が不正です"
 };
 
-// Checks the text of the proposal box: trimmed; refused when empty, when it
-// begins with "() " (a template whose artist was missing), when it holds "/"
-// or a NUL, or is "." or "..". A name longer than kMaxNameBytes bytes is cut
-// on a UTF-8 character boundary before its extension (the text from its last
-// "."); refused when the cut leaves no usable name. *name is the name to use.
+// Checks the text of the proposal box: blanks trimmed at both ends (other
+// white space is part of the name); refused when empty, when it begins with
+// "() " (a template whose artist was missing), when it holds "/" or a NUL,
+// is "." or "..", or is only an extension (".mp3", no other dot). A name
+// longer than kMaxNameBytes bytes is cut on a UTF-8 character boundary
+// before its extension (the text from its last "."); refused when the cut
+// leaves no usable name. *name is the name to use.
 NameCheck CheckNewName(const QString& text, QString* name);
 
 // Renames from to to when no file of that name exists: renameat2 with

@@ -10,6 +10,19 @@
 
 namespace quorvex::tags {
 
+namespace {
+
+// "245sec (04:05) / " as the MPEG line writes a length.
+QString LengthText(int64_t sec) {
+    QString b =
+        FormatNumber(static_cast<double>(sec), QStringLiteral("#,000")) + QStringLiteral("sec (");
+    b += FormatNumber(static_cast<double>(sec / 60), QStringLiteral("00")) + ':';
+    b += FormatNumber(static_cast<double>(sec % 60), QStringLiteral("00")) + QStringLiteral(") / ");
+    return b;
+}
+
+}  // namespace
+
 StreamInfo MakeStreamInfo(const MpegInfo& info, const QString& bitRateLabel,
                           const QString& rateLabel, bool readOnly) {
     const int32_t* v = info.value;
@@ -30,14 +43,34 @@ StreamInfo MakeStreamInfo(const MpegInfo& info, const QString& bitRateLabel,
     a += FormatNumber(hz, QStringLiteral("#,000")) + QStringLiteral("Hz / ");
     if (v[4] >= 0 && v[4] <= 3) a += QLatin1String(kModes[v[4]]);
 
-    const int64_t sec = v[13];
     QString& b = s.line2;
-    b = FormatNumber(static_cast<double>(sec), QStringLiteral("#,000")) + QStringLiteral("sec (");
-    b += FormatNumber(static_cast<double>(sec / 60), QStringLiteral("00")) + ':';
-    b += FormatNumber(static_cast<double>(sec % 60), QStringLiteral("00")) + QStringLiteral(") / ");
+    b = LengthText(v[13]);
     b += FormatNumber(v[12], QStringLiteral("#,000")) + QStringLiteral("frames / ");
     b += FormatNumber(static_cast<double>(int64_t{v[11]} / 1024), QStringLiteral("#,000")) +
          QStringLiteral("KB");
+    return s;
+}
+
+StreamInfo MakeFormatInfo(const AudioFormat& format, bool readOnly) {
+    StreamInfo s;
+    s.flags[5] = readOnly;
+    const QString name =
+        QString::fromUtf8(format.name, static_cast<int>(qstrnlen(format.name, sizeof format.name)));
+    QString& a = s.line1;
+    a = name.isEmpty() ? QStringLiteral("?") : name;
+    a += QStringLiteral(" / ");
+    if (format.bitRate > 0) a += QString::number(format.bitRate) + QStringLiteral("kbit / ");
+    a += FormatNumber(format.sampleRate, QStringLiteral("#,000")) + QStringLiteral("Hz");
+    if (format.bitsPerSample > 0)
+        a += QStringLiteral(" / ") + QString::number(format.bitsPerSample) + QStringLiteral("bit");
+    if (format.channels == 1) a += QStringLiteral(" / Mono");
+    if (format.channels == 2) a += QStringLiteral(" / Stereo");
+    if (format.channels > 2)
+        a += QStringLiteral(" / ") + QString::number(format.channels) + QStringLiteral("ch");
+    s.line2 = LengthText(format.lengthSec) +
+              FormatNumber(static_cast<double>(int64_t{format.fileSize} / 1024),
+                           QStringLiteral("#,000")) +
+              QStringLiteral("KB");
     return s;
 }
 

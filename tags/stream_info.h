@@ -29,6 +29,13 @@ inline constexpr const char* kFlagCaptions[6] = {"copyright", "original", "empha
 StreamInfo MakeStreamInfo(const MpegInfo& info, const QString& bitRateLabel,
                           const QString& rateLabel, bool readOnly);
 
+// The same two lines for a file without an MPEG stream (PCM WAVE, the
+// FFmpeg formats), from its audio format record: "FLAC / 1,411kbit /
+// 44,100Hz / 16bit / Stereo" and "245sec (04:05) / 3,832KB" (the bit rate
+// and the depth left out where the record has none; "Mono", "Stereo" or the
+// channel count). The MPEG flags stay dark; ReadOnly as for any file.
+StreamInfo MakeFormatInfo(const AudioFormat& format, bool readOnly);
+
 // True when the current user may not write the file, or no write permission
 // bit is set at all (the decoder's writers refuse such a file even for root).
 bool FileReadOnly(const QString& path);

@@ -1,7 +1,10 @@
 #include "tags/tag_editor.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "player/record_fields.h"
 #include "player/text_functions.h"
@@ -15,6 +18,36 @@ namespace quorvex::tags {
 namespace {
 
 QString FieldText(const char* field, std::size_t width) { return CutAtNul(ReadField(field, width)); }
+
+// A field's whole text (no record width); nothing when the decoder has none.
+std::optional<QString> WholeText(platform::Decoder& d, const QString& path, int32_t kind,
+                                 int32_t field) {
+    constexpr int32_t kMaxBytes = 1 << 20;
+    std::vector<char> buf(512);
+    int32_t n = d.getTagText(path, kind, field, buf.data(), static_cast<int32_t>(buf.size()));
+    if (n < 0) return std::nullopt;
+    if (n >= static_cast<int32_t>(buf.size())) {
+        buf.resize(static_cast<std::size_t>(std::min(n, kMaxBytes)) + 1);
+        n = d.getTagText(path, kind, field, buf.data(), static_cast<int32_t>(buf.size()));
+        if (n < 0) return std::nullopt;
+    }
+    buf.back() = '\0';
+    return CutAtNul(QString::fromUtf8(buf.data()));
+}
+
+// Texts handed to the decoder as C strings; they live as long as this.
+class CTexts {
+  public:
+    explicit CTexts(const QStringList& texts) {
+        for (const QString& t : texts) bytes_.push_back(t.toUtf8());
+        for (const QByteArray& b : bytes_) pointers_.push_back(b.constData());
+    }
+    const char* const* data() const { return pointers_.data(); }
+
+  private:
+    std::vector<QByteArray> bytes_;
+    std::vector<const char*> pointers_;
+};
 
 }  // namespace
 
@@ -31,9 +64,13 @@ QString TagEditor::genreName(int32_t number) const {
 }
 
 QString TagEditor::ext() const {
-    // A file decoded through FFmpeg keeps its own extension.
-    if (port_.state->FileType % 100 == player::kTypeCoded)
-        return '.' + QFileInfo(port_.state->CurrentFile).suffix();
+    // A WAVE file and a file decoded through FFmpeg keep their own extension.
+    const int units = port_.state->FileType % 100;
+    if (units == player::kTypeCoded || units == player::kTypeWavePcm ||
+        units == player::kTypeWaveMpeg) {
+        const QString own = QFileInfo(port_.state->CurrentFile).suffix();
+        return own.isEmpty() ? QString() : '.' + own;
+    }
     return form_.view == View::Si ? QStringLiteral(".rmp") : QStringLiteral(".mp3");
 }
 
@@ -109,12 +146,9 @@ void TagEditor::showId3View() {
     }
     form_.genre.enabled = true;
     TagInfo tag{};
-    port_.decoder->getTagInfo(&tag);
-    form_.tagText[0].text = FieldText(tag.title, sizeof tag.title);
-    form_.tagText[1].text = FieldText(tag.artist, sizeof tag.artist);
-    form_.tagText[2].text = FieldText(tag.album, sizeof tag.album);
-    form_.tagText[3].text = FieldText(tag.year, sizeof tag.year);
-    form_.tagText[4].text = FieldText(tag.comment, sizeof tag.comment);
+    const bool read = port_.decoder->getTagInfo(&tag) != 0;
+    const std::array<QString, 5> texts = tagTexts(tag, read);
+    for (int i = 0; i < 5; ++i) form_.tagText[i].text = texts[i];
     SelectGenre(tag.genre);
     propose(ext());
 }
@@ -124,12 +158,17 @@ void TagEditor::showSiView() {
     form_.genre.enabled = true;
     auto si = std::make_unique<SiInfo>();
     *si = {};
-    port_.decoder->getListInfoExVB(port_.state->CurrentFile, si.get());
-    for (int i = 0; i < 10; ++i) {
-        form_.tagText[i].text = FieldText(si->field[kSiFieldOfBox[i]], sizeof si->field[0]);
-    }
-    EditGenreText(FieldText(si->field[kSiGenreField], sizeof si->field[0]));
-    propose(QStringLiteral(".rmp"));
+    const QString& file = port_.state->CurrentFile;
+    const bool read = port_.decoder->getListInfoExVB(file, si.get()) != 0;
+    // The whole text of an INFO field where the record's width cut it.
+    auto field = [&](int f) {
+        const QString record = FieldText(si->field[f], sizeof si->field[0]);
+        if (!read) return record;
+        return WholeText(*port_.decoder, file, VBMP3_TEXT_SI, f).value_or(record);
+    };
+    for (int i = 0; i < 10; ++i) form_.tagText[i].text = field(kSiFieldOfBox[i]);
+    EditGenreText(field(kSiGenreField));
+    propose(ext());
 }
 
 void TagEditor::propose(const QString& ext) {
@@ -149,7 +188,26 @@ void TagEditor::propose(const QString& ext) {
 
 void TagEditor::ShowStreamInfo() {
     MpegInfo info{};
-    if (port_.decoder->getMpegInfo(&info) == 0) return;
+    if (port_.decoder->getMpegInfo(&info) == 0) {
+        // A decoder file without MPEG audio: what is true of it, in the same
+        // lines (never the previous track's). Other tracks leave them.
+        const player::PlayerState& st = *port_.state;
+        const int units = st.FileType % 100;
+        if (st.CurrentFile.isEmpty() ||
+            (units != player::kTypeWavePcm && units != player::kTypeCoded))
+            return;
+        AudioFormat format{};
+        const bool readOnly = FileReadOnly(st.CurrentFile);
+        StreamInfo s;
+        s.flags[5] = readOnly;
+        if (port_.decoder->getAudioFormat(st.CurrentFile, &format) != 0)
+            s = MakeFormatInfo(format, readOnly);
+        form_.flags = s.flags;
+        form_.info1 = s.line1;
+        form_.info2 = s.line2;
+        notify();
+        return;
+    }
     auto label = [this](int i) { return port_.MainLabel ? port_.MainLabel(i) : QString(); };
     const StreamInfo s = MakeStreamInfo(info, label(4), label(5),
                                         FileReadOnly(port_.state->CurrentFile));
@@ -177,6 +235,37 @@ void TagEditor::SelectGenre(int index) {
 
 void TagEditor::EditProposal(const QString& text) { form_.proposal.text = text; }
 
+std::array<QString, 5> TagEditor::tagTexts(const TagInfo& tag, bool read) const {
+    const std::array<QString, 5> record = {
+        FieldText(tag.title, sizeof tag.title), FieldText(tag.artist, sizeof tag.artist),
+        FieldText(tag.album, sizeof tag.album), FieldText(tag.year, sizeof tag.year),
+        FieldText(tag.comment, sizeof tag.comment)};
+    if (!read) return record;
+    std::array<QString, 5> texts;
+    for (int i = 0; i < 5; ++i) {
+        texts[i] = WholeText(*port_.decoder, port_.state->CurrentFile, VBMP3_TEXT_TAG, i)
+                       .value_or(record[i]);
+    }
+    return texts;
+}
+
+int32_t TagEditor::writeTag() {
+    const TagInfo tag = tagRecord();
+    QStringList boxes;
+    for (int i = 0; i < 5; ++i) boxes << form_.tagText[i].text;
+    const CTexts texts(boxes);
+    return port_.decoder->setTagText(port_.state->CurrentFile, &tag, texts.data(), 1, 1);
+}
+
+int32_t TagEditor::writeSi(const std::array<QString, 17>& fields) {
+    auto si = std::make_unique<SiInfo>();
+    *si = {};
+    const std::size_t width = sizeof si->field[0];
+    for (int f = 0; f < 17; ++f) WriteField(si->field[f], width, fields[f]);
+    const CTexts texts(QStringList(fields.begin(), fields.end()));
+    return port_.decoder->setListText(port_.state->CurrentFile, si.get(), texts.data());
+}
+
 TagInfo TagEditor::tagRecord() const {
     TagInfo tag{};
     WriteField(tag.title, sizeof tag.title, form_.tagText[0].text);
@@ -189,8 +278,7 @@ TagInfo TagEditor::tagRecord() const {
 }
 
 void TagEditor::AddTag() {
-    const TagInfo tag = tagRecord();
-    if (port_.decoder->setTagInfo(port_.state->CurrentFile, &tag, 1, 1) == 0) {
+    if (writeTag() == 0) {
         qCWarning(lcTags, "cannot add a tag to %s", qPrintable(port_.state->CurrentFile));
         form_.addEnabled = false;
         notify();
@@ -202,26 +290,19 @@ void TagEditor::AddTag() {
 }
 
 void TagEditor::Update() {
-    const QString& file = port_.state->CurrentFile;
     int32_t result = 0;
     if (form_.view == View::Id3) {
-        const TagInfo tag = tagRecord();
-        result = port_.decoder->setTagInfo(file, &tag, 1, 1);
+        result = writeTag();
     } else if (form_.view == View::Si) {
-        auto si = std::make_unique<SiInfo>();
-        *si = {};
-        const std::size_t width = sizeof si->field[0];
-        for (int f = 0; f < 17; ++f) WriteField(si->field[f], width, QString());
-        for (int i = 0; i < 10; ++i) {
-            WriteField(si->field[kSiFieldOfBox[i]], width, form_.tagText[i].text);
-        }
-        WriteField(si->field[kSiGenreField], width, form_.genre.text);
-        result = port_.decoder->setListInfoExVB(file, si.get());
+        std::array<QString, 17> fields;  // 11 to 16 written empty
+        for (int i = 0; i < 10; ++i) fields[kSiFieldOfBox[i]] = form_.tagText[i].text;
+        fields[kSiGenreField] = form_.genre.text;
+        result = writeSi(fields);
     } else {
         return;
     }
     if (result == 0) {
-        qCWarning(lcTags, "cannot write the tag of %s", qPrintable(file));
+        qCWarning(lcTags, "cannot write the tag of %s", qPrintable(port_.state->CurrentFile));
         if (port_.CriticalMessage) port_.CriticalMessage(QString::fromUtf8(kUpdateError));
         return;
     }
@@ -244,22 +325,20 @@ void TagEditor::Convert() {
     const QString file = port_.state->CurrentFile;
     if (form_.convertCaption == QString::fromUtf8(kAddCaption)) {
         TagInfo tag{};
-        port_.decoder->getTagInfo(&tag);
-        auto si = std::make_unique<SiInfo>();
-        *si = {};
-        const std::size_t width = sizeof si->field[0];
-        for (int f = 0; f < 17; ++f) WriteField(si->field[f], width, QString());
-        WriteField(si->field[0], width, FieldText(tag.title, sizeof tag.title));
-        WriteField(si->field[1], width, FieldText(tag.artist, sizeof tag.artist));
-        WriteField(si->field[2], width, FieldText(tag.album, sizeof tag.album));
-        WriteField(si->field[4], width, FieldText(tag.year, sizeof tag.year));
-        WriteField(si->field[3], width, FieldText(tag.comment, sizeof tag.comment));
-        WriteField(si->field[5], width, genreName(tag.genre));
-        WriteField(si->field[9], width, QString::fromUtf8(kSoftwareField));
+        const bool read = port_.decoder->getTagInfo(&tag) != 0;
+        const std::array<QString, 5> t = tagTexts(tag, read);
+        std::array<QString, 17> fields;
+        fields[0] = t[0];
+        fields[1] = t[1];
+        fields[2] = t[2];
+        fields[4] = t[3];
+        fields[3] = t[4];
+        fields[5] = genreName(tag.genre);
+        fields[9] = QString::fromUtf8(kSoftwareField);
         if (port_.decoder->changeRmp(file) == 0) {
             qCWarning(lcTags, "cannot convert %s to RMP", qPrintable(file));
         }
-        if (port_.decoder->setListInfoExVB(file, si.get()) == 0) {
+        if (writeSi(fields) == 0) {
             qCWarning(lcTags, "cannot write the INFO fields of %s", qPrintable(file));
         }
     } else if (port_.decoder->changeMp3(file) == 0) {

@@ -108,6 +108,13 @@ class TagEditor {
     void propose(const QString& ext);
     void notify();
     TagInfo tagRecord() const;
+    // The tag's five texts whole (the record's where the decoder has none;
+    // read: the record was filled).
+    std::array<QString, 5> tagTexts(const TagInfo& tag, bool read) const;
+    // The ID3 view's boxes and genre into the file, every text whole.
+    int32_t writeTag();
+    // The 17 SI fields into CurrentFile, every text whole.
+    int32_t writeSi(const std::array<QString, 17>& fields);
     QString genreName(int32_t number) const;
     QString ext() const;
 

@@ -67,7 +67,9 @@ typedef struct SiInfo {
 /* MPEG information record: fourteen int32_t, 56 bytes.
  * [0] version 1, 2 or 3 (=2.5); [1] layer 1-3; [2] CRC (0 none);
  * [3] private bit; [4] mode 0 stereo 1 joint 2 dual 3 mono; [5] copyright;
- * [6] original; [7] emphasis (all from the first valid frame header);
+ * [6] original; [7] emphasis (all from the first audio frame's header: after
+ * a Xing/Info/VBRI frame, the frame that follows it, since encoders write
+ * that frame with their own mode and flags);
  * [8] average bit rate kbit/s; [9] sampling rate Hz; [10] bit 0: the
  * stream declares variable bit rate (Xing/VBRI), bit 1: [12] and [13] are
  * estimated; [11] file size in bytes; [12] audio frames (a Xing/VBRI frame
@@ -76,6 +78,21 @@ typedef struct SiInfo {
 typedef struct MpegInfo {
     int32_t value[14];
 } MpegInfo;
+
+/* Audio format record of a file without an MPEG stream (PCM WAVE and the
+ * formats decoded through FFmpeg), filled by vbmp3_getAudioFormat. 48 bytes. */
+typedef struct AudioFormat {
+    char name[16];         /* the coding, NUL-padded: "PCM", "PCM float",
+                              "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "APE",
+                              "WavPack", "Musepack", "TTA", "AIFF", ... */
+    int32_t sampleRate;    /* Hz */
+    int32_t channels;      /* 0 when not known */
+    int32_t bitsPerSample; /* 0 for a lossy coding (no sample depth) */
+    int32_t lengthSec;     /* whole seconds (the fraction dropped) */
+    int32_t bitRate;       /* average kbit/s */
+    int32_t fileSize;      /* bytes */
+    int32_t reserved[2];   /* zero */
+} AudioFormat;
 
 /* Lyrics3 information record. 1002 bytes. */
 typedef struct Lyrics3Info {
@@ -107,6 +124,7 @@ typedef struct EncodeInfo {
 #ifdef __cplusplus
 static_assert(sizeof(InputInfo) == 272, "open record");
 static_assert(sizeof(TagInfo) == 652, "tag record");
+static_assert(sizeof(AudioFormat) == 48, "audio format record");
 static_assert(sizeof(SiInfo) == 8704, "SI record");
 static_assert(sizeof(MpegInfo) == 56, "MPEG information record");
 static_assert(sizeof(Lyrics3Info) == 1002, "Lyrics3 record");
@@ -418,6 +436,50 @@ VBMP3_API int32_t vbmp3_changeRmp(const char* path);
  * 0 for other files. */
 VBMP3_API int32_t vbmp3_changeMp3(const char* path);
 
+/* Audio format of a file without an MPEG stream: PCM WAVE (integer or
+ * floating point) and the formats decoded through FFmpeg, read from their
+ * headers (TagLib's audio properties; for a format TagLib does not read, the
+ * decoder's measure, channels 0). 1: filled; 0 for an MPEG stream (RMP and
+ * WAVE carrying MPEG audio included: vbmp3_getMpegInfo describes them), a
+ * missing or undecodable file. */
+VBMP3_API int32_t vbmp3_getAudioFormat(const char* path, AudioFormat* format);
+
+/* ---- whole texts beside the records ----
+ * The records' text fields are fixed-width: the tag record's 128 bytes hold
+ * 42 Japanese characters of UTF-8, the SI record's 512 bytes 170. These
+ * calls carry the same fields as whole UTF-8 strings, so that an update
+ * writes back every field the user did not edit exactly as it was read.
+ * kind VBMP3_TEXT_TAG: field 0 title, 1 artist, 2 album, 3 year (as the tag
+ * holds it, a whole date too), 4 comment; VBMP3_TEXT_SI: the 17 fields as
+ * numbered at SiInfo. */
+#define VBMP3_TEXT_TAG 0
+#define VBMP3_TEXT_SI 1
+
+/* One field of the file's tag (read as vbmp3_getTagInfo reads the open
+ * file's, but of any file) or INFO field. text (size bytes, may be NULL
+ * with size 0) gets at most size - 1 bytes of it, cut on a character
+ * boundary, and a NUL. Result: the whole text's length in bytes (a result
+ * of size or more says it was cut: call again with result + 1); -1 when the
+ * file has no tag (TAG) or is no RIFF file (SI), or kind or field is out
+ * of range (text then ""). */
+VBMP3_API int32_t vbmp3_getTagText(const char* path, int32_t kind, int32_t field, char* text,
+                                   int32_t size);
+
+/* vbmp3_setTagInfo with texts[0..4] (whole NUL-terminated UTF-8 texts, as
+ * numbered for VBMP3_TEXT_TAG; a NULL entry, or texts NULL, takes the
+ * record's field) in place of the record's title, artist, album, year and
+ * comment; the genre is the record's. ID3v2, the RMP INFO fields, a WAVE
+ * file's "id3 " chunk and the tags of the FFmpeg formats get the whole
+ * texts; ID3v1 is cut at its widths as by vbmp3_setTagInfo. Bytes that are
+ * no UTF-8 are read as legacy text (CP932). Same results. */
+VBMP3_API int32_t vbmp3_setTagText(const char* path, const TagInfo* tag, const char* const* texts,
+                                   int32_t a, int32_t b);
+
+/* vbmp3_setListInfoExVB with texts[0..16] (whole UTF-8 texts; a NULL entry,
+ * or texts NULL, takes the record's field, and with si NULL too is empty).
+ * Same results. */
+VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const char* const* texts);
+
 /* Name of genre `number` into name (NUL-terminated, cut at size - 1 bytes):
  * the ID3v1 list with the Winamp extensions (0-191), "" for 192-255.
  * 1 for 0-255; 0 (name "") for other numbers or no buffer. */
@@ -487,6 +549,13 @@ VBMP3_API int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info
  * Returns 1 when timed lyrics are held and a file is open; otherwise 0 with
  * every line empty. */
 VBMP3_API int32_t vbmp3_getLyrics2(LyricsLines* lines);
+
+/* vbmp3_getLyrics2 with the eight lines whole as well (the record's 128
+ * bytes hold 42 Japanese characters): texts (size bytes) receives line[0]
+ * to line[7] one after another, each followed by a NUL; a line that does
+ * not fit is cut on a character boundary and the lines after it are empty.
+ * line[4] is the whole sung part of line[5]. Same result and record. */
+VBMP3_API int32_t vbmp3_getLyricsText(LyricsLines* lines, char* texts, int32_t size);
 
 /* ---- conversion ----
  * vbmp3_decodeWave: decodes the open file into the PCM WAVE file `dst`

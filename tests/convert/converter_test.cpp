@@ -64,6 +64,9 @@ TEST(ConverterTexts, FailureTexts) {
                            "コーデックがありません",     "gogo.dll初期化エラー",
                            "gogo.dllエンコードエラー",   "gogo.dllファイルエラー"};
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(FailureText(Failure(i)), U(texts[i - 1]));
+    // The failures of our own say their own cause.
+    EXPECT_EQ(FailureText(Failure::DestinationWrite), U("変換先ファイルの書き込みエラー"));
+    EXPECT_EQ(FailureText(Failure::SameFile), U("変換元と変換先が同じファイルです"));
 }
 
 TEST(ConverterTexts, SameFileFollowsLinks) {
@@ -346,7 +349,7 @@ TEST_F(ConverterRules, DestinationEqualToTheSourceIsRefusedBeforeAnythingIsDelet
     ASSERT_EQ(C().destination, wav);
     converter->ClickCommand4();
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages[0], "Quorvex|" + FailureText(Failure::DecodeSource) + "|1");
+    EXPECT_EQ(shell.messages[0], "Quorvex|" + FailureText(Failure::SameFile) + "|1");
     EXPECT_EQ(Bytes(wav), before);
     EXPECT_EQ(player->state().PlayState, player::kPlaying);
     EXPECT_EQ(player->state().CurrentFile, Path("other.mp3"));
@@ -359,7 +362,7 @@ TEST_F(ConverterRules, DestinationEqualToTheSourceIsRefusedBeforeAnythingIsDelet
     ChooseGogo(wav, link);
     converter->ClickCommand4();
     ASSERT_EQ(shell.messages.size(), 1);
-    EXPECT_EQ(shell.messages[0], "Quorvex|" + FailureText(Failure::EncodeSource) + "|1");
+    EXPECT_EQ(shell.messages[0], "Quorvex|" + FailureText(Failure::SameFile) + "|1");
     EXPECT_EQ(Bytes(wav), before);
     EXPECT_TRUE(encoder.calls.isEmpty());
 }

@@ -7,6 +7,7 @@
 
 #include "platform/gogo_encoder.h"
 #include "tests/convert/convert_fixture.h"
+#include "tests/support/write_failures.h"
 
 namespace quorvex::testing {
 namespace {
@@ -281,7 +282,7 @@ TEST_F(RealConversion, UndeletableDestinationIsNeverTakenForTheResult) {
         Failure failure;
     };
     const Case cases[] = {
-        {"decode", kDecOptionDecode, mp3, Failure::DecodeSource},
+        {"decode", kDecOptionDecode, mp3, Failure::DestinationWrite},
         {"fraunhofer", kDecOptionFraunhofer, wav, Failure::NoCodec},
         {"gogo", kDecOptionGogo, wav, Failure::GogoFile},
     };
@@ -301,6 +302,36 @@ TEST_F(RealConversion, UndeletableDestinationIsNeverTakenForTheResult) {
         EXPECT_TRUE(QFileInfo(blocked).isDir());
         EXPECT_EQ(Bytes(blocked + "/inside"), "old");
         EXPECT_TRUE(player->state().CurrentFile.isEmpty());
+    }
+}
+
+// The destination's write failing at the end (a full disk, here the
+// process's file-size limit): the failure names the write, not the source
+// or a codec, and no old file is handed back.
+TEST_F(RealConversion, AFailedWriteAtTheEndSaysSo) {
+    const QString mp3 = Mp3("long.mp3", 4);
+    const QString wav = Wave("long.wav", 4);
+    const struct {
+        const char* what;
+        int option;
+        QString source, destination;
+    } cases[] = {
+        {"decode", kDecOptionDecode, mp3, Path("long.out.wav")},
+        {"fraunhofer", kDecOptionFraunhofer, wav, Path("long.out.mp3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        converter->ClickDecOption(c.option);
+        Choose(c.source, c.destination);
+        {
+            FileSizeLimit limit(16 * 1024);  // below either result
+            converter->ClickCommand4();
+            if (c.option == kDecOptionDecode) FinishDecoding();
+            if (c.option == kDecOptionFraunhofer) FinishEncoding();
+        }
+        ExpectFailure(Failure::DestinationWrite);
+        EXPECT_TRUE(player->state().CurrentFile.isEmpty());
+        EXPECT_EQ(C().source, c.source);
     }
 }
 

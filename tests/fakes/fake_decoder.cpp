@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#include "player/record_fields.h"
 
 namespace quorvex::fakes {
 
@@ -42,6 +45,46 @@ int32_t FakeDecoder::queueNext(const QString& path, InputInfo* info) {
     Fill(info, it->second);
     queued = path;
     return 1;
+}
+
+int32_t FakeDecoder::setTagText(const QString& path, const TagInfo* tag, const char* const* texts,
+                                int32_t a, int32_t b) {
+    if (tag == nullptr) return 0;
+    TagInfo t = *tag;
+    char* fields[5] = {t.title, t.artist, t.album, t.year, t.comment};
+    const std::size_t widths[5] = {sizeof t.title, sizeof t.artist, sizeof t.album, sizeof t.year,
+                                   sizeof t.comment};
+    for (int i = 0; texts && i < 5; ++i) {
+        if (texts[i]) WriteField(fields[i], widths[i], QString::fromUtf8(texts[i]));
+    }
+    return setTagInfo(path, &t, a, b);
+}
+
+int32_t FakeDecoder::getLyricsText(LyricsLines* lines, char* texts, int32_t size) {
+    const int32_t result = getLyrics2(lines);
+    if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
+    for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
+        const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
+        const int take = std::min(n, size - at - 1);
+        std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
+        at += take + 1;
+    }
+    return result;
+}
+
+int32_t FakeDecoder::setListText(const QString& path, const SiInfo* si, const char* const* texts) {
+    auto record = std::make_unique<SiInfo>();
+    if (si)
+        *record = *si;
+    else
+        *record = {};
+    for (int k = 0; k < 17; ++k) {
+        if (texts && texts[k])
+            WriteField(record->field[k], sizeof record->field[k], QString::fromUtf8(texts[k]));
+        else if (!si)
+            WriteField(record->field[k], sizeof record->field[k], QString());
+    }
+    return setListInfoExVB(path, record.get());
 }
 
 }  // namespace quorvex::fakes

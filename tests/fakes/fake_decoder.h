@@ -144,6 +144,18 @@ class FakeDecoder : public platform::Decoder {
         if (name && size > 0) name[0] = 0;
         return log("getGenre"), 0;
     }
+    // No whole texts: callers keep the records' fields. The writers put the
+    // texts into the records (cut at their widths) and call the record calls.
+    int32_t getTagText(const QString&, int32_t, int32_t, char* text, int32_t size) override {
+        if (text && size > 0) text[0] = 0;
+        return -1;
+    }
+    int32_t setTagText(const QString& path, const TagInfo* tag, const char* const* texts, int32_t a,
+                       int32_t b) override;
+    int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
+    int32_t getAudioFormat(const QString&, AudioFormat*) override { return 0; }
+    // The record's lines as the whole texts.
+    int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) override;
     int32_t clearLyrics() override { return log("clearLyrics"), 1; }
     int32_t setLyricsFile(const QString&) override { return log("setLyricsFile"), 0; }
     int32_t checkTimeTag() override { return log("checkTimeTag"), 0; }

@@ -54,19 +54,33 @@ TEST(WindowDrawList, RowsForEachLineCount) {
         bool karaokeOff;
         std::vector<Row> rows;
     } cases[] = {
-        {5, false, {{7, 0, 30, kText, false}, {6, 30, 30, kText, false}, {5, 60, 30, kText, true},
-                    {1, 90, 30, kText, false}, {0, 120, 30, kText, false},
-                    {4, 60, 30, kHigh, true}}},
-        {5, true, {{7, 0, 30, kText, false}, {6, 30, 30, kText, false}, {5, 60, 30, kHigh, true},
-                   {1, 90, 30, kText, false}, {0, 120, 30, kText, false}}},
-        {3, false, {{6, 0, 50, kText, false}, {5, 50, 50, kText, true},
-                    {1, 100, 50, kText, false}, {4, 50, 50, kHigh, true}}},
-        {3, true, {{6, 0, 50, kText, false}, {5, 50, 50, kHigh, true},
-                   {1, 100, 50, kText, false}}},
-        {1, false, {{5, 0, 150, kText, true}, {4, 0, 150, kHigh, true}}},
-        {1, true, {{5, 0, 150, kHigh, true}}},
+        // Each row ends a pixel above the next one's top: h·(row + 1) − 1.
+        {5,
+         false,
+         {{7, 0, 29, kText, false},
+          {6, 30, 29, kText, false},
+          {5, 60, 29, kText, true},
+          {1, 90, 29, kText, false},
+          {0, 120, 29, kText, false},
+          {4, 60, 29, kHigh, true}}},
+        {5,
+         true,
+         {{7, 0, 29, kText, false},
+          {6, 30, 29, kText, false},
+          {5, 60, 29, kHigh, true},
+          {1, 90, 29, kText, false},
+          {0, 120, 29, kText, false}}},
+        {3,
+         false,
+         {{6, 0, 49, kText, false},
+          {5, 50, 49, kText, true},
+          {1, 100, 49, kText, false},
+          {4, 50, 49, kHigh, true}}},
+        {3, true, {{6, 0, 49, kText, false}, {5, 50, 49, kHigh, true}, {1, 100, 49, kText, false}}},
+        {1, false, {{5, 0, 149, kText, true}, {4, 0, 149, kHigh, true}}},
+        {1, true, {{5, 0, 149, kHigh, true}}},
         // Box mode while the window is in use: one line.
-        {0, false, {{5, 0, 150, kText, true}, {4, 0, 150, kHigh, true}}},
+        {0, false, {{5, 0, 149, kText, true}, {4, 0, 149, kHigh, true}}},
     };
     for (const Case& c : cases) {
         const auto items = WindowDrawList(r, c.lines, c.karaokeOff, kText, kHigh, size);

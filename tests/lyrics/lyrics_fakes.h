@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSet>
+#include <array>
 #include <cstring>
 
 #include "tests/fakes/fake_decoder.h"
@@ -53,6 +54,20 @@ class LyricsDecoder : public fakes::FakeDecoder {
             text[n] = 0;
         }
         return hasTag ? 2 : 0;
+    }
+    // Whole lines where set (getLyricsText), the record's otherwise.
+    std::array<QByteArray, 8> whole;
+    int32_t getLyricsText(LyricsLines* out, char* texts, int32_t size) override {
+        const int32_t result = FakeDecoder::getLyricsText(out, texts, size);
+        int at = 0;
+        for (int k = 0; k < 8 && texts; ++k) {
+            const QByteArray line = whole[k].isNull() ? QByteArray(out->line[k]) : whole[k];
+            if (at + line.size() + 1 > size) break;
+            std::memcpy(texts + at, line.constData(), line.size());
+            texts[at + line.size()] = 0;
+            at += line.size() + 1;
+        }
+        return result;
     }
     int32_t getLyrics2(LyricsLines* out) override {
         ++getLyricsCalls;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -98,6 +99,14 @@ TEST_F(LyricsWindowTest, TimedLyricsShowTheWindowAndTick) {
     player.hooks().ticks.Lyrics();
     ASSERT_EQ(window->LastDrawList().size(), 6u);
     EXPECT_EQ(window->LastDrawList()[2].text, "いまの行");
+    // A line longer than the record's 128 bytes is drawn whole.
+    QString sixty;
+    for (int i = 0; i < 60; ++i) sixty += QChar(0x3042);
+    decoder.SetLine(5, sixty.toUtf8());
+    decoder.whole[5] = sixty.toUtf8();
+    player.hooks().ticks.Lyrics();
+    EXPECT_EQ(window->LastDrawList()[2].text, sixty);
+    decoder.whole[5] = QByteArray();
     // Loading again does not double the mark.
     Load();
     EXPECT_EQ(view.labels[7], "MP3+W");
@@ -141,6 +150,11 @@ TEST_F(LyricsWindowTest, UntimedTextShowsInTheTextBoxWithoutTimer) {
     // Stopping keeps the text.
     player.StopTrack();
     EXPECT_EQ(window->Text2()->document()->blockCount(), 2);
+    // A failed load clears the display: the text goes with it.
+    QFile::remove(track);
+    Load();
+    EXPECT_EQ(player.state().PlayState, player::kError);
+    EXPECT_TRUE(window->Text2()->toPlainText().isEmpty());
 }
 
 TEST_F(LyricsWindowTest, HiddenMainWindowNeedsForce) {
@@ -200,7 +214,7 @@ TEST_F(LyricsWindowTest, LineCountKeepsEachLinesHeight) {
     player.PlayTrack();
     player.hooks().ticks.Lyrics();
     ASSERT_EQ(window->LastDrawList().size(), 2u);
-    EXPECT_EQ(window->LastDrawList()[0].rect.height(), window->Picture7()->height());
+    EXPECT_EQ(window->LastDrawList()[0].rect.height(), window->Picture7()->height() - 1);
     fo().LineOption.select(5);
     EXPECT_EQ(HeightTwips(), 1905);
 }
@@ -216,6 +230,18 @@ TEST_F(LyricsWindowTest, ColourStepWrapsToBlack) {
     EXPECT_EQ(ColorFromNumber(player.shared().LyricsColor[2]), qRgb(255, 128, 255));
     EXPECT_EQ(window->Text2()->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(window->Text2()->palette().color(QPalette::Text), QColor(192, 192, 192));
+    // Only the left button's double-click steps, on the picture and on the text box.
+    emit window->Picture7()->doubleClicked(Qt::RightButton, QPoint(1, 1));
+    emit window->Picture7()->doubleClicked(Qt::MiddleButton, QPoint(1, 1));
+    EXPECT_EQ(player.shared().LyricsColor[0], 0);
+    for (const Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton}) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), b, b,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(window->Text2()->viewport(), &dbl);
+    }
+    EXPECT_EQ(player.shared().LyricsColor[0], 1);
+    player.shared().LyricsColor[0] = 7;
+    window->StepLyricsColors();
     // The picture shows the background.
     const QImage shot = window->Picture7()->grab().toImage();
     EXPECT_EQ(shot.pixel(2, 2), qRgb(0, 0, 0));

@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "app/program_windows.h"
+#include "mainwindow/main_window_host.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/profile.h"
@@ -45,6 +46,13 @@ bool WaitUntil(F done, int ms = 5000) {
         QThread::msleep(10);
     }
     return true;
+}
+
+// Every event X has sent so far handled, and what those events queued run:
+// a step then starts from a settled state whatever the load.
+void Settle() {
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
 }
 
 QString Output(const QString& program, const QStringList& args) {
@@ -321,21 +329,69 @@ TEST_F(TrayTest, WithoutANotificationAreaTheMainWindowGoesToTheTaskBar) {
     // Started minimised, never out of reach: X knows it as a hidden window.
     ASSERT_TRUE(WaitUntil([this] { return NetState(main).contains("_NET_WM_STATE_HIDDEN"); }))
         << NetState(main).toStdString();
+    Settle();
     EXPECT_TRUE(main->isMinimized());
     EXPECT_FALSE(icon->isVisible());
     EXPECT_FALSE(Mapped(list));
 
     // Back from the task bar, the playlist window follows.
-    QProcess::execute("xdotool", {"windowactivate", QString::number(main->winId())});
-    EXPECT_TRUE(WaitUntil([&] { return Mapped(main) && Mapped(list); }));
+    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(main->winId())});
+    EXPECT_TRUE(WaitUntil([&] {
+        return Mapped(main) && Mapped(list) && !NetState(main).contains("_NET_WM_STATE_HIDDEN");
+    }));
+    // The state changes X reports late must not reach the next step.
+    Settle();
     EXPECT_FALSE(main->isMinimized());
 
     // The tray button minimises again and hides the playlist window.
     PressTrayButton();
-    EXPECT_TRUE(WaitUntil([&] { return main->isMinimized() && !Mapped(list); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return main->isMinimized() && !Mapped(list) &&
+               NetState(main).contains("_NET_WM_STATE_HIDDEN");
+    }));
+    Settle();
+    EXPECT_TRUE(main->isMinimized());
     EXPECT_TRUE(P().timers().Timer1.isActive());
     main->showNormal();
     EXPECT_TRUE(WaitUntil([&] { return Mapped(list); }));
+}
+
+TEST_F(TrayTest, TheIconRestoresOnTheLeftButtonsRelease) {
+    TrayHost(true);
+    Start({a, "/t"}, false);
+    ASSERT_TRUE(WaitUntil([this] { return icon->isVisible(); }));
+    const QPoint at = IconCentre();
+    QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                  "sleep", "0.1", "mousedown", "1"});
+    ASSERT_TRUE(WaitUntil([] { return QApplication::mouseButtons() == Qt::LeftButton; }));
+    Settle();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    QProcess::execute("xdotool", {"mouseup", "1"});
+    EXPECT_TRUE(WaitUntil([this] { return Mapped(main) && !icon->isVisible(); }));
+    // The other buttons' releases do nothing.
+    PressTrayButton();
+    ASSERT_TRUE(WaitUntil([this] { return icon->isVisible() && !Mapped(main); }));
+    Click(IconCentre(), 2);
+    Settle();
+    QTest::qWait(200);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(TrayTest, EveryWindowOrderModeShowsAndActivates) {
+    TrayHost(false);
+    Start({}, true);
+    QWidget* list = Window(SecondaryWindow::List);
+    ASSERT_TRUE(WaitUntil([&] { return Mapped(main) && Mapped(list); }));
+    for (const int16_t mode : {1, 2, 0, 2}) {
+        SCOPED_TRACE(mode);
+        mainwindow::SetWindowOrder(main, 1);
+        ASSERT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == main; }));
+        mainwindow::SetWindowOrder(list, mode);
+        EXPECT_TRUE(WaitUntil([list] { return QApplication::activeWindow() == list; }));
+        EXPECT_EQ(list->windowFlags().testFlag(Qt::WindowStaysOnTopHint), mode == 0);
+    }
 }
 
 TEST_F(TrayTest, TheNotificationAreaGoingAwayBringsTheMainWindowToTheTaskBar) {

@@ -232,6 +232,21 @@ TEST_F(ListFileTest, PathsWithLineBreaksOrNulAreNoRows) {
         EXPECT_EQ(paths(0), src.rows);
     }
 
+    // A renamed file's rows reach the list file: the rename marks the lists
+    // changed, a path held by no row does not.
+    lists.list(0).clear();
+    lists.list(2).clear();
+    lists.AddRow("/m/old.mp3", 0);
+    lists.AddRow("/m/old.mp3", 2);
+    player.ListChanged = false;
+    lists.RenamePath("/m/absent.mp3", "/m/new.mp3");
+    EXPECT_FALSE(player.ListChanged);
+    lists.RenamePath("/m/old.mp3", "/m/new.mp3");
+    EXPECT_TRUE(player.ListChanged);
+    ASSERT_TRUE(lists.WriteListFileIfChanged(file("renamed.m3u")));
+    EXPECT_EQ(read("renamed.m3u"), "#ListA\r\n/m/new.mp3\r\n#ListC\r\n/m/new.mp3\r\n");
+    lists.list(2).clear();
+
     // A row that comes to hold a line break (a rename) is left out when written.
     lists.list(0).clear();
     lists.AddRow("/m/1.mp3", 0);

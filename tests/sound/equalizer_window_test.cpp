@@ -127,6 +127,36 @@ TEST_F(EqualizerWindowTest, SliderGesturesStepScrollAndSetOnRelease) {
     EXPECT_EQ((*decoder.tables[0])[2], 60);
 }
 
+TEST_F(EqualizerWindowTest, ArrowPageHomeAndEndKeysStepTheFocusedSlider) {
+    window.show();
+    gra().Check4.setValue(1);
+    sound::BandSlider* s = window.VScroll(4);
+    s->setFocus();
+    const struct {
+        Qt::Key key;
+        int value;  // of VScroll(4) after the key, from 0
+    } keys[] = {
+        {Qt::Key_Up, -1},     {Qt::Key_Left, -2},     {Qt::Key_Down, -1},  {Qt::Key_Right, 0},
+        {Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 0},  {Qt::Key_Home, -12}, {Qt::Key_Up, -12},
+        {Qt::Key_End, 12},    {Qt::Key_PageDown, 12},
+    };
+    for (const auto& k : keys) {
+        decoder.Forget();
+        const int before = gra().VScroll[4].value();
+        QTest::keyClick(s, k.key);
+        EXPECT_EQ(gra().VScroll[4].value(), k.value) << k.key;
+        // Each step is a change: the table goes to the decoder at once.
+        EXPECT_EQ(decoder.tables.size(), before != k.value ? 1u : 0u) << k.key;
+    }
+    decoder.Forget();
+    QTest::keyClick(s, Qt::Key_Home);
+    ASSERT_EQ(decoder.tables.size(), 1u);
+    EXPECT_EQ((*decoder.tables[0])[4], 120);
+    EXPECT_EQ(window.geLine(4).y1(), Thumb(4).y());
+    // Tab reaches the sliders too.
+    EXPECT_TRUE(s->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(EqualizerWindowTest, RegisterPopUpCarriesTheNamesAndChangesNothing) {
     window.show();
     eq->SelectPreset(1);

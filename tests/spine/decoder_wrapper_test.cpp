@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <string>
 
 #include "platform/vbmp3_decoder.h"
 
@@ -17,7 +18,7 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_FALSE(missing.contains("vbmp3_init"));
     EXPECT_FALSE(missing.contains("vbmp3_getFileType"));
     EXPECT_TRUE(missing.contains("vbmp3_open"));
-    EXPECT_EQ(missing.size(), 48 - 2);  // the calls of vbmp3.h but two
+    EXPECT_EQ(missing.size(), 53 - 2);  // the calls of vbmp3.h but two
     EXPECT_EQ(d->init(), 7);
     EXPECT_EQ(d->getFileType("/x.wav"), 0x40);
     EXPECT_EQ(d->getFileType("x.wav"), -1);
@@ -29,6 +30,20 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     int32_t sec = 5;
     EXPECT_EQ(d->getState(&sec), 0);
     EXPECT_EQ(sec, 5);  // untouched
+    // The calls beside the records fail as documented; the lines fall back
+    // to the record's (none here).
+    char text[8] = "x";
+    EXPECT_EQ(d->getTagText("/x.mp3", VBMP3_TEXT_TAG, 0, text, sizeof text), -1);
+    EXPECT_STREQ(text, "");
+    TagInfo tag{};
+    EXPECT_EQ(d->setTagText("/x.mp3", &tag, nullptr, 1, 1), 0);
+    EXPECT_EQ(d->setListText("/x.rmp", nullptr, nullptr), 0);
+    AudioFormat format{};
+    EXPECT_EQ(d->getAudioFormat("/x.wav", &format), 0);
+    LyricsLines lines{};
+    char texts[16] = "xxxxxxxxxxxxxxx";
+    EXPECT_EQ(d->getLyricsText(&lines, texts, sizeof texts), 0);
+    EXPECT_EQ(std::string(texts, sizeof texts), std::string(sizeof texts, '\0'));
 }
 
 TEST(Vbmp3Decoder, MissingOrBrokenLibraryDoesNotLoad) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -66,6 +67,13 @@ class ScriptedDecoder : public fakes::FakeDecoder {
         calls << "getMpegInfo";
         if (mpegResult) *m = mpeg;
         return mpegResult;
+    }
+    AudioFormat format{};
+    int32_t formatResult = 0;
+    int32_t getAudioFormat(const QString& path, AudioFormat* out) override {
+        calls << "getAudioFormat " + path;
+        if (formatResult) *out = format;
+        return formatResult;
     }
     int32_t changeRmp(const QString& path) override { return calls << "changeRmp " + path, 1; }
     int32_t changeMp3(const QString& path) override { return calls << "changeMp3 " + path, 1; }
@@ -333,6 +341,14 @@ TEST_F(Editor, ProposalAfterOpeningFollowsTheFormatAfterUpdateItDoesNot) {
     EXPECT_EQ(f().proposal.text, "Song - Singer.Flac");
     editor->Update();
     EXPECT_EQ(f().proposal.text, "(Singer) Song.Flac");
+    // So does a tagged WAVE file, PCM or carrying MPEG audio.
+    for (const int16_t type : {101, 102}) {
+        state.CurrentFile = "/music/c.Wav";
+        Open(type);
+        EXPECT_EQ(f().proposal.text, "Song - Singer.Wav") << type;
+        editor->Update();
+        EXPECT_EQ(f().proposal.text, "(Singer) Song.Wav") << type;
+    }
 }
 
 TEST_F(Editor, AddTagWritesEmptyBoxesThenShowsTheId3View) {
@@ -396,6 +412,28 @@ TEST_F(Editor, StreamInfoAtTheEndOfRefreshAndLeftAloneWithoutAStream) {
     state.FileType = 10;
     editor->ShowStreamInfo();
     EXPECT_EQ(f().info1, "Mpeg1.0 Layer-3 / 128kbit / 44,100Hz / JointStereo");
+    // A tagged PCM WAVE or FLAC file has no MPEG stream: the lines and the
+    // flags are its own, never the previous MP3's.
+    decoder.formatResult = 1;
+    std::strcpy(decoder.format.name, "FLAC");
+    decoder.format.sampleRate = 48000;
+    decoder.format.channels = 2;
+    decoder.format.bitsPerSample = 24;
+    decoder.format.lengthSec = 61;
+    decoder.format.bitRate = 2000;
+    decoder.format.fileSize = 4096;
+    state.CurrentFile = "/music/b.flac";
+    Open(105);
+    EXPECT_EQ(f().info1, "FLAC / 2000kbit / 48,000Hz / 24bit / Stereo");
+    EXPECT_EQ(f().info2, "061sec (01:01) / 004KB");
+    EXPECT_EQ(f().flags, (std::array<bool, 6>{}));
+    // One the decoder cannot describe shows empty lines.
+    decoder.formatResult = 0;
+    state.CurrentFile = "/music/c.wav";
+    Open(101);
+    EXPECT_EQ(f().info1, "");
+    EXPECT_EQ(f().info2, "");
+    EXPECT_EQ(f().flags, (std::array<bool, 6>{}));
 }
 
 class Rename : public Editor {
@@ -434,7 +472,8 @@ TEST_F(Rename, UnsafeNamesAreRefusedAndTheFileStays) {
     for (const QString& name :
          {QString(""), QString("  "), QString("() T.mp3"), QString("../up.mp3"),
           QString("sub/x.mp3"), QString("/tmp/x.mp3"), QString("."), QString(".."),
-          QString("nul") + QChar(0) + ".mp3", "a." + QString(300, 'x')}) {
+          QString("nul") + QChar(0) + ".mp3", "a." + QString(300, 'x'),
+          QString(".mp3")}) {  // a blank template's proposal: only an extension
         SCOPED_TRACE(name.toStdString());
         messages.clear();
         editor->EditProposal(name);

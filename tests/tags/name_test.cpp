@@ -23,13 +23,15 @@ TEST(BuildFileName, TemplateTable) {
     // Title T1, artist A1, album B1, genre Rock.
     const Case cases[] = {
         {"(*N) *T", "(A1) T1"},
-        {"(*n) *t", "(A1) T1"},     // lower-case codes
+        {"(*n) *t", "(A1) T1"},  // lower-case codes
         {"*B-*b *G/*g", "B1-B1 Rock/Rock"},
-        {"*X*T", "XT1"},            // a star before a letter that is no code
-        {"*T*", "T1*"},             // a trailing star stays
-        {"**T", "*T"},              // the second star is literal, the T copied
+        {"*X*T", "XT1"},  // a star before a letter that is no code
+        {"*T*", "T1*"},   // a trailing star stays
+        {"**T", "*T"},    // the second star is literal, the T copied
         {"***T", "*T1"},
         {"  *T - *N  ", "T1 - A1"},  // blanks around the template removed
+        {"\t*T\n", "\tT1\n"},        // other white space stays
+        {"\u3000*T\u3000", "\u3000T1\u3000"},
         {"", ""},
         {"   ", ""},
         {"*", "*"},
@@ -61,9 +63,10 @@ TEST(NameTemplate, BuiltNamesReadBack) {
 }
 
 TEST(CheckNewName, RefusedNames) {
-    const QString refused[] = {"",           "   ",      "() Title.mp3", "  () T.mp3",
-                               "a/b.mp3",    "../x.mp3", "/etc/x",       ".",
-                               "..",         " .. ",     QString("a") + QChar(0) + "b.mp3"};
+    const QString refused[] = {"", "   ", "() Title.mp3", "  () T.mp3", "a/b.mp3", "../x.mp3",
+                               "/etc/x", ".", "..", " .. ", QString("a") + QChar(0) + "b.mp3",
+                               // only an extension: a blank template's proposal
+                               ".mp3", "  .rmp ", ".wav"};
     for (const QString& name : refused) {
         QString out = "unchanged";
         EXPECT_EQ(CheckNewName(name, &out), NameCheck::Invalid) << name.toStdString();
@@ -73,8 +76,15 @@ TEST(CheckNewName, RefusedNames) {
 
 TEST(CheckNewName, AcceptedNamesAreTrimmed) {
     const std::pair<QString, QString> cases[] = {
-        {"  (A) T.mp3 ", "(A) T.mp3"}, {".mp3", ".mp3"},   {"()T.mp3", "()T.mp3"},
-        {"what?.mp3", "what?.mp3"},    {"...", "..."},     {"曲名.rmp", "曲名.rmp"},
+        {"  (A) T.mp3 ", "(A) T.mp3"},
+        {"()T.mp3", "()T.mp3"},
+        {"what?.mp3", "what?.mp3"},
+        {"...", "..."},
+        {"曲名.rmp", "曲名.rmp"},
+        // Only blanks are trimmed: tabs, line breaks and U+3000 are the name's.
+        {"\tT.mp3", "\tT.mp3"},
+        {" T.mp3\n ", "T.mp3\n"},
+        {"\u3000曲.mp3\u3000", "\u3000曲.mp3\u3000"},
     };
     for (const auto& [in, expected] : cases) {
         QString out;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "player/player.h"
@@ -119,16 +120,138 @@ TEST_F(RealFiles, JapaneseTagsRoundTripAndAreCutOnACharacterBoundary) {
     EXPECT_EQ(view.labels[0], longTitle);  // the main window shows the boxes
     EXPECT_EQ(view.labels[1], U("歌手名 ﾃｽﾄ"));
     editor->Reload();
-    EXPECT_EQ(f().tagText[0].text, QString(42, QChar(0x3042)));  // 126 of 128 bytes
+    // The tag holds the whole title; the record's 128 bytes cut it on a
+    // character boundary.
+    EXPECT_EQ(f().tagText[0].text, longTitle);
+    TagInfo record{};
+    ASSERT_EQ(decoder->getTagInfo(&record), 1);
+    EXPECT_EQ(CutAtNul(ReadField(record.title, sizeof record.title)),
+              QString(42, QChar(0x3042)));  // 126 of 128 bytes
     EXPECT_EQ(f().tagText[1].text, U("歌手名 ﾃｽﾄ"));
     EXPECT_EQ(f().tagText[2].text, U("アルバム"));
     EXPECT_EQ(f().tagText[3].text, "2024");
     EXPECT_EQ(f().tagText[4].text, U("コメント①"));
     EXPECT_EQ(f().genreIndex, 17);
     EXPECT_EQ(f().genre.text, "Rock");
-    EXPECT_EQ(f().proposal.text, U("(歌手名 ﾃｽﾄ) ") + QString(42, QChar(0x3042)) + ".mp3");
+    EXPECT_EQ(f().proposal.text, U("(歌手名 ﾃｽﾄ) ") + longTitle + ".mp3");
     EXPECT_TRUE(f().info1.startsWith("Mpeg1.0 Layer-3 / 128kbit / 44,100Hz / ")) << f().info1.toStdString();
     EXPECT_TRUE(f().info2.startsWith("001sec (00:01) / ")) << f().info2.toStdString();
+}
+
+// python3 with mutagen (Debian's python3-mutagen), the independent writer
+// and reader of ID3v2; its standard output.
+QString Mutagen(const QString& script, const QStringList& args, bool* ok) {
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", script} + args);
+    *ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Fields the user did not edit come back exactly as another tool wrote them,
+// however long: only the genre is changed here.
+TEST_F(RealFiles, AnUpdateNeverShortensAFieldTheUserDidNotEdit) {
+    // A 60-character Japanese title: 180 bytes of UTF-8, 120 of CP932.
+    QString sixty;
+    while (sixty.size() < 60) sixty += U("夜明け前の静かな街を歩きながら遠くの鐘の音を聞いた。");
+    sixty.truncate(60);
+    const QString comment = QString(100, QChar(0x30B3));  // 300 bytes of UTF-8
+    const QString path = Mp3("long.mp3", false);
+    REQUIRE_FILE(path);
+    bool ok = false;
+    Mutagen(
+        "import sys\n"
+        "from mutagen.id3 import ID3, TIT2, TPE1, COMM\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=1, text=sys.argv[2]))\n"
+        "t.add(TPE1(encoding=1, text='歌手'))\n"
+        "t.add(COMM(encoding=1, lang='jpn', desc='', text=sys.argv[3]))\n"
+        "t.save(sys.argv[1], v2_version=3)\n",
+        {path, sixty, comment}, &ok);
+    ASSERT_TRUE(ok) << "python3-mutagen (tools/packages.txt) writes the tag";
+    Load(path);
+    ASSERT_EQ(f().view, View::Id3);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().tagText[4].text, comment);
+    editor->SelectGenre(17);
+    editor->Update();
+    ASSERT_TRUE(shell.messages.isEmpty()) << shell.messages.join(';').toStdString();
+    const QString back = Mutagen(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1])\n"
+        "print(t['TIT2'].text[0])\n"
+        "print(t.getall('COMM')[0].text[0])\n"
+        "print(t['TCON'].text[0])\n",
+        {path}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.split('\n'), (QStringList{sixty, comment, "Rock"}));
+    editor->Reload();
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().genreIndex, 17);
+
+    // The same in the SI view of an RMP file: a 200-character INFO field
+    // (600 bytes, more than the record's 512) stays whole when another
+    // field is edited, and converting keeps the tag's title whole.
+    editor->Convert();
+    ASSERT_EQ(f().view, View::Si);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    const QString keywords = QString(200, QChar(0x6587));
+    editor->EditText(9, keywords);
+    editor->Update();
+    editor->Reload();
+    EXPECT_EQ(f().tagText[9].text, keywords);
+    editor->EditText(5, U("著作権者"));
+    editor->Update();
+    editor->Reload();
+    EXPECT_EQ(f().tagText[9].text, keywords);
+    EXPECT_EQ(f().tagText[0].text, sixty);
+    EXPECT_EQ(f().tagText[5].text, U("著作権者"));
+}
+
+// Files without MPEG audio after an MP3: their own format in the lines, as
+// ffprobe describes them, and no MPEG flag lit.
+TEST_F(RealFiles, StreamLinesOfFilesWithoutMpegAudio) {
+    const QString mp3 = Mp3("first.mp3");
+    REQUIRE_FILE(mp3);
+    const struct {
+        const char* name;
+        QStringList codec;
+        const char* line1;
+        const char* line2;
+    } cases[] = {
+        {"pcm.wav",
+         {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le"},
+         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo",
+         "002sec (00:02) / 344KB"},
+        {"mono.flac",
+         {"-ar", "48000", "-ac", "1", "-c:a", "flac", "-sample_fmt", "s16"},
+         "FLAC / ",
+         "002sec (00:02) / "},
+        {"six.ogg",
+         {"-ar", "44100", "-ac", "6", "-c:a", "libvorbis"},
+         "Vorbis / ",
+         "002sec (00:02) / "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.name);
+        if (!testing::Run("ffmpeg", QStringList{"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=2", "-metadata",
+                                                "title=Tagged"} +
+                                        c.codec + QStringList{path})) {
+            GTEST_SKIP() << "ffmpeg missing or without the coder";
+        }
+        Load(mp3);
+        ASSERT_TRUE(f().info1.startsWith("Mpeg1.0"));
+        ASSERT_TRUE(f().flags[1]);  // lame's frames are originals
+        Load(path);
+        EXPECT_TRUE(f().info1.startsWith(QString::fromUtf8(c.line1))) << f().info1.toStdString();
+        EXPECT_TRUE(f().info2.startsWith(QString::fromUtf8(c.line2))) << f().info2.toStdString();
+        EXPECT_EQ(f().flags, (std::array<bool, 6>{}));
+    }
+    EXPECT_TRUE(f().info1.endsWith("44,100Hz / 6ch")) << f().info1.toStdString();
+    Load(Path("mono.flac"));
+    EXPECT_TRUE(f().info1.endsWith("kbit / 48,000Hz / 16bit / Mono")) << f().info1.toStdString();
 }
 
 TEST_F(RealFiles, AFailedWriteLeavesTheFileAndTheBoxes) {

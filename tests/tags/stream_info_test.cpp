@@ -1,11 +1,12 @@
 // The two stream-information lines and the six flags.
+#include "tags/stream_info.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "tags/stream_info.h"
+#include <cstring>
 
 namespace quorvex::tags {
 namespace {
@@ -52,6 +53,42 @@ TEST(StreamInfo, Lines) {
         const StreamInfo s = MakeStreamInfo(c.info, c.bitRate, c.rate, false);
         EXPECT_EQ(s.line1, QString::fromUtf8(c.line1));
         EXPECT_EQ(s.line2, QString::fromUtf8(c.line2));
+    }
+}
+
+AudioFormat Format(const char* name, int rate, int channels, int bits, int sec, int kbps,
+                   int size) {
+    AudioFormat a{};
+    std::strncpy(a.name, name, sizeof a.name - 1);
+    a.sampleRate = rate;
+    a.channels = channels;
+    a.bitsPerSample = bits;
+    a.lengthSec = sec;
+    a.bitRate = kbps;
+    a.fileSize = size;
+    return a;
+}
+
+TEST(StreamInfo, LinesOfAFileWithoutMpegAudio) {
+    const struct {
+        AudioFormat format;
+        const char* line1;
+        const char* line2;
+    } cases[] = {
+        {Format("PCM", 44100, 2, 16, 245, 1411, 3832 * 1024 + 9),
+         "PCM / 1411kbit / 44,100Hz / 16bit / Stereo", "245sec (04:05) / 3,832KB"},
+        {Format("FLAC", 96000, 1, 24, 59, 700, 1023), "FLAC / 700kbit / 96,000Hz / 24bit / Mono",
+         "059sec (00:59) / 000KB"},
+        {Format("Vorbis", 48000, 6, 0, 3725, 0, 0), "Vorbis / 48,000Hz / 6ch",
+         "3,725sec (62:05) / 000KB"},
+        {Format("", 0, 0, 0, 0, 0, 0), "? / 000Hz", "000sec (00:00) / 000KB"},
+    };
+    for (const auto& c : cases) {
+        const StreamInfo s = MakeFormatInfo(c.format, true);
+        EXPECT_EQ(s.line1, QString::fromUtf8(c.line1));
+        EXPECT_EQ(s.line2, QString::fromUtf8(c.line2));
+        // No MPEG header flags; ReadOnly as the file says.
+        EXPECT_EQ(s.flags, (std::array<bool, 6>{false, false, false, false, false, true}));
     }
 }
 

@@ -142,6 +142,53 @@ TEST_F(Lyrics3, ApeTagBetweenLyrics3AndId3v1) {
     EXPECT_EQ(CurrentAt(0), "ape");
 }
 
+std::string Le32(size_t n) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Chunk(const char* id, const std::string& data) {
+    return id + Le32(data.size()) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+// An RMP file: the MP3 file in the "data" chunk, its INFO fields after it.
+std::string Rmp(const std::string& mp3) {
+    const std::string body =
+        "RMP3" + Chunk("data", mp3) + Chunk("LIST", "INFO" + Chunk("INAM", std::string("t\0", 2)));
+    return "RIFF" + Le32(body.size()) + body;
+}
+
+TEST_F(Lyrics3, InsideTheDataChunkOfAnRmpFile) {
+    const struct {
+        const char* name;
+        std::string mp3;
+        const char* current;
+    } cases[] = {
+        {"v2.rmp", mp3_ + Lyrics3v2(Field("LYR", "[00:00]wrapped")) + Id3v1(), "wrapped"},
+        {"odd.rmp", mp3_ + "x" + Lyrics3v2(Field("LYR", "[00:00]odd")), "odd"},
+        {"v1.rmp", mp3_ + "LYRICSBEGIN[00:00]first\r\nLYRICSEND" + Id3v1(), "first"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, Rmp(c.mp3));
+        lyrics_test::SetOpenPath(path);
+        ASSERT_NE(vbmp3_readLyrics3Data(), 0) << c.name;
+        EXPECT_EQ(CurrentAt(0), c.current) << c.name;
+        std::vector<char> text(60000);
+        EXPECT_NE(vbmp3_getFileLyrics3InfoVB(path.c_str(), nullptr, text.data(), nullptr, nullptr),
+                  0)
+            << c.name;
+    }
+    // A RIFF file whose data chunk holds no tag, or that has no data chunk.
+    for (const std::string& bytes : {Rmp(mp3_ + Id3v1()), std::string("RIFF\x04\0\0\0RMP3"),
+                                     "RIFF" + Le32(12) + "RMP3" + Chunk("LIST", "INFO") +
+                                         Lyrics3v2(Field("LYR", "[00:00]outside"))}) {
+        lyrics_test::SetOpenPath(Write("none.rmp", bytes));
+        EXPECT_EQ(vbmp3_readLyrics3Data(), 0);
+    }
+}
+
 TEST_F(Lyrics3, DamagedOrMissingTags) {
     ASSERT_TRUE(vbmp3_setLyricsFile(Write("keep.lrc", "[00:00]kept\n").c_str()));
     std::string good = Lyrics3v2(Field("LYR", "[00:00]x"));

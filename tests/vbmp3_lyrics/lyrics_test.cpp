@@ -255,6 +255,40 @@ TEST_F(LyricsFiles, LongLinesAreCutOnACharacterBoundary) {
     EXPECT_EQ(s.sung, s.current);
 }
 
+// The whole lines beside the record: eight NUL-ended texts, none cut while
+// they fit, the record as vbmp3_getLyrics2 fills it.
+TEST_F(LyricsFiles, WholeLinesBesideTheRecord) {
+    std::string line, next;
+    for (int i = 0; i < 60; ++i) line += "あ";  // 180 bytes
+    for (int i = 0; i < 50; ++i) next += "い";
+    ASSERT_TRUE(
+        Load("w.lrc", "[00:00.00]<00:00.00>" + line + "<00:01.00>\n[00:05.00]" + next + "\n"));
+    lyrics_test::SetAudibleMs(2000);
+    LyricsLines record, plain;
+    std::vector<char> texts(4096, 'x');
+    ASSERT_EQ(vbmp3_getLyricsText(&record, texts.data(), static_cast<int32_t>(texts.size())), 1);
+    ASSERT_EQ(vbmp3_getLyrics2(&plain), 1);
+    EXPECT_EQ(std::memcmp(&record, &plain, sizeof record), 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0; lines.size() < 8; at += lines.back().size() + 1)
+        lines.emplace_back(texts.data() + at);
+    EXPECT_EQ(lines[5], line);
+    EXPECT_EQ(lines[4], line);  // the whole sung part
+    EXPECT_EQ(lines[1], next);
+    for (int k : {0, 2, 3, 6, 7}) EXPECT_EQ(lines[k], "") << k;
+    // A short buffer: line 0 (empty), then line 1 cut on a character
+    // boundary (29 whole characters of 88 bytes' room), the rest empty;
+    // nothing is written past it.
+    std::vector<char> small(100, 'x');
+    ASSERT_EQ(vbmp3_getLyricsText(&record, small.data(), 90), 1);
+    EXPECT_STREQ(small.data(), "");
+    EXPECT_EQ(std::string(small.data() + 1), next.substr(0, 87));
+    EXPECT_EQ(small[89], '\0');
+    EXPECT_EQ(small[90], 'x');
+    EXPECT_EQ(vbmp3_getLyricsText(nullptr, texts.data(), 10), 0);
+    EXPECT_EQ(vbmp3_getLyricsText(&record, nullptr, 0), 1);
+}
+
 TEST_F(LyricsFiles, InvalidTagsAreText) {
     ASSERT_TRUE(Load("i.lrc", "[00:75.00]bad seconds\n[00:05.00][x]y [1:2]\n"));
     EXPECT_EQ(Current(5000), "[x]y [1:2]");

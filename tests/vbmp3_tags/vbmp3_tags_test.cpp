@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "internal.h"
 #include "tag_fixtures.h"
@@ -365,6 +368,94 @@ TEST_F(Vbmp3Tags, WritesId3v24AndId3v1KeepingOtherFramesAndAudio) {
     EXPECT_EQ(f.tag.genre, 17);
 }
 
+// The whole texts beside the records: read at any length, cut for a short
+// buffer on a character boundary with the whole length returned, written
+// whole into ID3v2 (ID3v1 keeps its widths), a NULL entry taking the record.
+TEST_F(Vbmp3Tags, WholeTextsBesideTheRecords) {
+    const std::string path = Copy(Plain(), "whole.mp3");
+    std::string title;
+    for (int i = 0; i < 60; ++i) title += "\xE3\x81\x82";  // 60 of あ: 180 bytes
+    TagInfo tag{};
+    FillField(tag.artist, sizeof tag.artist, "Record artist");
+    tag.genre = 17;
+    const char* texts[5] = {title.c_str(), nullptr, "Album", "2024-05-06", nullptr};
+    ASSERT_EQ(vbmp3_setTagText(path.c_str(), &tag, texts, 1, 1), 1);
+    const QJsonObject m = MutagenRead(path);
+    EXPECT_EQ(MutagenText(m, "TIT2"), title);
+    EXPECT_EQ(MutagenText(m, "TPE1"), "Record artist");
+    EXPECT_EQ(MutagenText(m, "TDRC"), "2024-05-06");
+
+    char buf[200];
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 0, buf, sizeof buf), 180);
+    EXPECT_EQ(std::string(buf), title);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 0, buf, 8), 180);
+    EXPECT_EQ(std::string(buf), title.substr(0, 6));  // two whole characters of 7 bytes
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 0, nullptr, 0), 180);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 3, buf, sizeof buf), 10);
+    EXPECT_STREQ(buf, "2024-05-06");
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 4, buf, sizeof buf), 0);
+    // The record keeps its widths.
+    SetOpenPath(path);
+    TagInfo back{};
+    ASSERT_EQ(vbmp3_getTagInfo(&back), 1);
+    EXPECT_EQ(ReadField(back.title, sizeof back.title), title.substr(0, 126));
+    // Out of range, no tag, no RIFF file: -1 and an empty text.
+    const std::string untagged = Copy(Plain(), "untagged.mp3");
+    for (const auto& [p, kind, field] :
+         {std::tuple{path, VBMP3_TEXT_TAG, 5}, std::tuple{path, VBMP3_TEXT_TAG, -1},
+          std::tuple{path, 7, 0}, std::tuple{path, VBMP3_TEXT_SI, 0},
+          std::tuple{untagged, VBMP3_TEXT_TAG, 0}, std::tuple{path, VBMP3_TEXT_SI, 17},
+          std::tuple{dir_->Path("missing.mp3"), VBMP3_TEXT_TAG, 0}}) {
+        std::strcpy(buf, "x");
+        EXPECT_EQ(vbmp3_getTagText(p.c_str(), kind, field, buf, sizeof buf), -1) << kind << field;
+        EXPECT_STREQ(buf, "");
+    }
+    EXPECT_EQ(vbmp3_getTagText(nullptr, VBMP3_TEXT_TAG, 0, buf, sizeof buf), -1);
+    EXPECT_EQ(vbmp3_setTagText(path.c_str(), nullptr, texts, 1, 1), 0);
+
+    // INFO fields of an RMP file: 600 bytes stay whole; NULL takes the record.
+    ASSERT_EQ(vbmp3_changeRmp(path.c_str()), 1);
+    std::string keywords;
+    for (int i = 0; i < 200; ++i) keywords += "\xE6\x96\x87";
+    auto si = std::make_unique<SiInfo>();
+    *si = {};
+    FillField(si->field[6], sizeof si->field[6], "Copyright");
+    const char* fields[17] = {title.c_str()};
+    fields[10] = keywords.c_str();
+    ASSERT_EQ(vbmp3_setListText(path.c_str(), si.get(), fields), 1);
+    std::vector<char> big(1000);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_SI, 10, big.data(), 1000), 600);
+    EXPECT_EQ(std::string(big.data()), keywords);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_SI, 6, big.data(), 1000), 9);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_SI, 0, big.data(), 1000), 180);
+    EXPECT_EQ(vbmp3_getTagText(path.c_str(), VBMP3_TEXT_TAG, 0, big.data(), 1000), 180);
+    EXPECT_EQ(vbmp3_setListText(untagged.c_str(), nullptr, fields), 0);  // no RIFF file
+}
+
+// The audio format of files without MPEG audio; MPEG streams have none.
+TEST_F(Vbmp3Tags, AudioFormatOfFilesWithoutMpegAudio) {
+    const std::string wav = dir_->Path("format.wav");
+    WriteBytes(wav, PcmWave(2.0, 22050, 1));
+    AudioFormat a{};
+    ASSERT_EQ(vbmp3_getAudioFormat(wav.c_str(), &a), 1);
+    EXPECT_STREQ(a.name, "PCM");
+    EXPECT_EQ(a.sampleRate, 22050);
+    EXPECT_EQ(a.channels, 1);
+    EXPECT_EQ(a.bitsPerSample, 16);
+    EXPECT_EQ(a.lengthSec, 2);
+    EXPECT_NEAR(a.bitRate, 353, 1);  // 352.8
+    EXPECT_EQ(a.fileSize, static_cast<int32_t>(ReadBytes(wav).size()));
+    const std::string rmp = Copy(Plain(), "format.rmp");
+    ASSERT_EQ(vbmp3_changeRmp(rmp.c_str()), 1);
+    for (const std::string& p : {Plain(), rmp, dir_->Path("missing.wav"), std::string()}) {
+        AudioFormat none{};
+        none.sampleRate = 7;
+        EXPECT_EQ(vbmp3_getAudioFormat(p.c_str(), &none), 0) << p;
+        EXPECT_EQ(none.sampleRate, 7);
+    }
+    EXPECT_EQ(vbmp3_getAudioFormat(wav.c_str(), nullptr), 0);
+}
+
 TEST_F(Vbmp3Tags, WrittenFieldsFollowTheRecordWidths) {
     const std::string path = Copy(Plain(), "widths.mp3");
     TagInfo rec = Record(std::string(130, 'T'), "", "", "198765", "", -1);
@@ -543,6 +634,33 @@ TEST_F(Vbmp3Tags, MpegInformationFromTheFirstFrame) {
     // The same stream with and without the Info frame has the same frames.
     EXPECT_EQ(GetFileInfo(Lame(*dir_, "m1.mp3", "")).mpeg.value[12],
               GetFileInfo(Lame(*dir_, "noxing.mp3", "")).mpeg.value[12]);
+}
+
+TEST_F(Vbmp3Tags, ChannelModeAndFlagsOfTheAudioFramesNotOfTheInfoFrame) {
+    // FFmpeg writes its Info frame as plain stereo without the original bit;
+    // LAME codes the audio frames as joint stereo, originals.
+    const std::string path = dir_->Path("ffmpeg_js.mp3");
+    int status = 0;
+    RunCommand(
+        "ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=2 -f lavfi -i "
+        "sine=frequency=660:duration=2 -filter_complex amerge -c:a libmp3lame -b:a 128k '" +
+            path + "'",
+        &status);
+    ASSERT_EQ(status, 0);
+    const std::string bytes = ReadBytes(path);
+    const size_t info = bytes.find("Info");
+    ASSERT_NE(info, std::string::npos);
+    const std::string mpg123 = RunCommand("mpg123 -v -t '" + path + "' 2>&1");
+    EXPECT_NE(mpg123.find("44100 j-s"), std::string::npos) << mpg123;
+    const FileInfo f = GetFileInfo(path);
+    EXPECT_EQ(f.mpeg.value[4], 1);  // joint stereo
+    EXPECT_EQ(f.mpeg.value[6], 1);  // original
+    EXPECT_EQ(f.mpeg.value[12], 78) << "frames as mpg123 counts them";
+    SetOpenPath(path);
+    MpegInfo open{};
+    EXPECT_EQ(vbmp3_getMpegInfo(&open), 1);
+    EXPECT_EQ(open.value[4], 1);
+    EXPECT_EQ(open.value[6], 1);
 }
 
 TEST_F(Vbmp3Tags, LayerTwoStreamIsCountedFrameByFrame) {

@@ -48,10 +48,28 @@ uint32_t Le32(const std::string& s, size_t at) {
            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
 }
 
+// The end of the MPEG stream: the file's end, or for an RMP file (RIFF form
+// "RMP3") the end of its "data" chunk, which holds the whole MP3 file while
+// the LIST/INFO chunk follows it. An RMP without a data chunk has none.
+long StreamEnd(FILE* f, long size) {
+    std::string head;
+    if (size < 12 || !ReadAt(f, 0, 12, &head) || head.compare(0, 4, "RIFF") != 0) return size;
+    if (head.compare(8, 4, "RMP3") != 0) return size;
+    long at = 12;
+    std::string chunk;
+    while (at + 8 <= size && ReadAt(f, at, 8, &chunk)) {
+        const long dataAt = at + 8;
+        const long length = std::min(static_cast<long>(Le32(chunk, 4)), size - dataAt);
+        if (chunk.compare(0, 4, "data") == 0) return dataAt + length;
+        at = dataAt + length + (length & 1);
+    }
+    return 0;
+}
+
 // The end of the region where a Lyrics3 tag may end: before ID3v1, then
 // before an APEv2 tag that follows the Lyrics3 tag.
 long TagRegionEnd(FILE* f, long size) {
-    long end = size;
+    long end = StreamEnd(f, size);
     std::string buf;
     if (end >= 128 && ReadAt(f, end - 128, 3, &buf) && buf == "TAG") end -= 128;
     if (end >= 32 && ReadAt(f, end - 32, 32, &buf) && buf.compare(0, 8, "APETAGEX") == 0) {

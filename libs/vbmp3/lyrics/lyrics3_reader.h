@@ -1,5 +1,6 @@
 // Reader of Lyrics3 tags (v1 and v2), found at the end of an MPEG file before
-// an ID3v1 tag (and an APEv2 tag between them, when there is one).
+// an ID3v1 tag (and an APEv2 tag between them, when there is one). In an RMP
+// file the MPEG file is the RIFF "data" chunk: the tag ends where it ends.
 //
 // v2: "LYRICSBEGIN", fields of a 3-letter name, a 5-digit size and the data
 // (IND indicators, LYR lyrics with [mm:ss] stamps, INF, AUT, EAL, EAR, ETT,

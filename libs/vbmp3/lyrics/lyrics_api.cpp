@@ -180,8 +180,11 @@ int32_t vbmp3_getFileLyrics3InfoVB(const char* path, Lyrics3Info* info, char* te
     });
 }
 
-int32_t vbmp3_getLyrics2(LyricsLines* lines) {
-    if (!lines) return 0;
+namespace {
+
+// The lines of the audible moment into the record (cut at its widths) and,
+// when wanted, whole into texts.
+int32_t MomentLines(LyricsLines* lines, std::string* texts) {
     std::memset(lines, 0, sizeof *lines);
     lines->reserved[0] = -1;
     return vbmp3::Guard(0, [&]() -> int32_t {
@@ -195,9 +198,10 @@ int32_t vbmp3_getLyrics2(LyricsLines* lines) {
         Moment m = At(s.lyrics, ms, s.options.karaoke);
         lines->reserved[0] = m.current;
         auto put = [&](int field, long index) {
-            if (index >= 0 && index < static_cast<long>(all.size()))
-                FillField(lines->line[field], sizeof lines->line[field],
-                          all[static_cast<size_t>(index)].text());
+            if (index < 0 || index >= static_cast<long>(all.size())) return;
+            const std::string& text = all[static_cast<size_t>(index)].text();
+            FillField(lines->line[field], sizeof lines->line[field], text);
+            if (texts) texts[field] = text;
         };
         long c = m.current;
         put(7, c - 2);
@@ -208,12 +212,39 @@ int32_t vbmp3_getLyrics2(LyricsLines* lines) {
         if (c >= 0) {
             lines->reserved[3] = static_cast<int32_t>(all[static_cast<size_t>(c)].ms);
             // The sung part is a prefix of the line; cut it where the line is cut.
-            const size_t shown =
-                CutUtf8(all[static_cast<size_t>(c)].text(), sizeof lines->line[5]).size();
-            FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown));
+            const std::string_view shown = CutUtf8(all[static_cast<size_t>(c)].text(), sizeof lines->line[5]);
+            FillField(lines->line[4], sizeof lines->line[4], m.sung.substr(0, shown.size()));
+            if (texts) texts[4] = m.sung;
         }
         return 1;
     });
+}
+
+}  // namespace
+
+int32_t vbmp3_getLyrics2(LyricsLines* lines) {
+    if (!lines) return 0;
+    return MomentLines(lines, nullptr);
+}
+
+int32_t vbmp3_getLyricsText(LyricsLines* lines, char* texts, int32_t size) {
+    if (!lines) return 0;
+    std::string whole[8];
+    const int32_t result = MomentLines(lines, whole);
+    if (texts && size > 0) {
+        // Each line and its NUL while they fit; a line that does not is cut
+        // on a character boundary and the rest stay empty.
+        size_t at = 0;
+        const size_t room = static_cast<size_t>(size);
+        std::memset(texts, 0, room);
+        for (const std::string& line : whole) {
+            if (at >= room) break;
+            const std::string_view cut = CutUtf8(line, room - at - 1);
+            std::memcpy(texts + at, cut.data(), cut.size());
+            at += cut.size() + 1;
+        }
+    }
+    return result;
 }
 
 }  // extern "C"

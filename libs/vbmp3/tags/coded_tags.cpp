@@ -79,7 +79,9 @@ bool FieldsOf(const TagLib::PropertyMap& m, TagFields* out) {
     f.title = First(m, "TITLE");
     f.artist = First(m, "ARTIST");
     f.album = First(m, "ALBUM");
-    f.year = First(m, "DATE").substr(0, 4);
+    const std::string date = First(m, "DATE");
+    f.year = date.substr(0, 4);
+    if (f.year != date) f.date = date;
     f.comment = First(m, "COMMENT");
     const std::string genre = First(m, "GENRE");
     if (!genre.empty()) ParseGenre(genre, &f);
@@ -126,7 +128,7 @@ bool WriteCodedTag(const std::string& path, const TagFields& f) {
     Set(&m, "TITLE", f.title);
     Set(&m, "ARTIST", f.artist);
     Set(&m, "ALBUM", f.album);
-    Set(&m, "DATE", f.year);
+    Set(&m, "DATE", WholeYear(f));
     Set(&m, "COMMENT", f.comment);
     if (f.genre >= 0 && f.genre < kGenreCount) {
         const std::string_view name = GenreName(f.genre);

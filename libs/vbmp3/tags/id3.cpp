@@ -115,6 +115,7 @@ TagFields MergeFields(const TagFields& p, const TagFields& s) {
     m.artist = pick(p.artist, s.artist);
     m.album = pick(p.album, s.album);
     m.year = pick(p.year, s.year);
+    m.date = p.year.empty() ? s.date : p.date;
     m.comment = pick(p.comment, s.comment);
     const TagFields& g = p.hasGenre ? p : s;
     m.genre = g.genre;
@@ -258,7 +259,9 @@ bool ParseId3v2(std::string_view tag, TagFields* out) {
             }
         }
     }
-    out->year = YearOf(!tdrc.empty() ? tdrc : tyer);
+    const std::string& date = !tdrc.empty() ? tdrc : tyer;
+    out->year = YearOf(date);
+    if (out->year != date) out->date = date;
     out->comment = comment;
     return true;
 }

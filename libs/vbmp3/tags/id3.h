@@ -14,9 +14,15 @@ class InputFile;
 // outside the list); genreText the tag's own wording of the genre.
 struct TagFields {
     std::string title, artist, album, year, comment, genreText;
+    std::string date;  // the date as the tag holds it, when more than the year
     int genre = -1;
     bool hasGenre = false;
 };
+
+// The year as a tag writes it: the whole date where it was read with one.
+inline const std::string& WholeYear(const TagFields& f) {
+    return !f.date.empty() && f.date.compare(0, f.year.size(), f.year) == 0 ? f.date : f.year;
+}
 
 // Field by field: where `primary` has a value it wins, else `secondary`'s.
 TagFields MergeFields(const TagFields& primary, const TagFields& secondary);

@@ -129,6 +129,29 @@ void ScanFrames(const InputFile& file, int64_t from, int64_t end, const FrameHea
         samples > 0 ? static_cast<int>(bytes * 8 * first.sampleRate / samples / 1000) : 0;
 }
 
+// The Xing/Info/VBRI frame is written by the encoder with its own channel
+// mode and flags (FFmpeg's says stereo for a joint-stereo stream): the mode
+// and the flags are those of the first audio frame after it.
+void TakeAudioFrameFlags(const InputFile& file, std::string_view window, int64_t first,
+                         StreamInfo* s) {
+    const int64_t next = first + s->first.length;
+    const std::string bytes = next + 4 <= static_cast<int64_t>(window.size())
+                                  ? std::string(window.substr(static_cast<size_t>(next), 4))
+                                  : file.Read(s->firstOffset + s->first.length, 4);
+    FrameHeader h;
+    if (bytes.size() < 4 ||
+        !ParseFrameHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &h) ||
+        !SameStream(h, s->first))
+        return;
+    s->first.crc = h.crc;
+    s->first.priv = h.priv;
+    s->first.mode = h.mode;
+    s->first.modeExt = h.modeExt;
+    s->first.copyright = h.copyright;
+    s->first.original = h.original;
+    s->first.emphasis = h.emphasis;
+}
+
 }  // namespace
 
 bool ParseFrameHeader(const unsigned char* p, FrameHeader* h) {
@@ -200,6 +223,7 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     const std::string_view frame = std::string_view(window).substr(first, s.first.length);
     const int64_t audioBytes = streamEnd - s.firstOffset;
     if (ReadVbrHeader(frame, s.first, &s)) {
+        TakeAudioFrameFlags(file, window, first, &s);
         s.averageKbps =
             s.lengthMs > 0 ? static_cast<int>(audioBytes * 8 / s.lengthMs) : s.first.bitrate;
         return s;

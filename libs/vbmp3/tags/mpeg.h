@@ -31,7 +31,8 @@ enum class Measure {
 
 struct StreamInfo {
     bool found = false;
-    FrameHeader first;
+    FrameHeader first;        // with a Xing/Info/VBRI frame, its channel mode and
+                              // flags are those of the first audio frame after it
     int64_t firstOffset = 0;  // file offset of the first frame
     int64_t frames = 0;       // audio frames (a Xing/VBRI frame not counted)
     int64_t lengthMs = 0;

@@ -138,7 +138,10 @@ TagFields InfoToFields(const std::vector<InfoItem>& info) {
             ParseGenre(text, &f);
         }
     }
-    if (f.year.size() > 4 && f.year[4] == '-') f.year.resize(4);
+    if (f.year.size() > 4 && f.year[4] == '-') {
+        f.date = f.year;
+        f.year.resize(4);
+    }
     return f;
 }
 

@@ -1,9 +1,12 @@
 // The tag area's C calls and the seams the engine uses.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "c_guard.h"
 #include "engine/coded_source.h"
 #include "internal.h"
+#include "tags/audio_format.h"
 #include "tags/coded_tags.h"
 #include "tags/genres.h"
 #include "tags/probe.h"
@@ -39,6 +42,23 @@ void FillMpegInfo(const Probe& p, MpegInfo* info) {
 
 bool HasTag(const Probe& p) { return p.hasStreamTag || p.hasContainerTag; }
 
+// A text handed in: up to its NUL; bytes that are no UTF-8 read as legacy text.
+std::string TextIn(const char* text) {
+    const std::string_view s(text);
+    return text::IsValidUtf8(s) ? std::string(s) : text::LegacyToUtf8(s);
+}
+
+// The whole text's length; at most size - 1 bytes of it (whole characters)
+// and a NUL into out.
+int32_t TextOut(const std::string& text, char* out, int32_t size) {
+    if (out && size > 0) {
+        const std::string_view cut = text::CutUtf8(text, static_cast<size_t>(size) - 1);
+        std::memcpy(out, cut.data(), cut.size());
+        out[cut.size()] = '\0';
+    }
+    return static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+}
+
 }  // namespace
 
 namespace internal {
@@ -47,19 +67,21 @@ int32_t TagFlags(const std::string& path) {
     return Guard(0, [&] { return tags::ProbeFile(path, tags::kProbeFlags).flags; });
 }
 
-bool ReadTag(const std::string& path, TagInfo* tag) {
+bool ReadTagFields(const std::string& path, tags::TagFields* fields) {
     return Guard(false, [&] {
-        if (engine::LooksCoded(path)) {
-            tags::TagFields f;
-            if (!tags::ReadCodedTag(path, &f)) return false;
-            tags::FieldsToRecord(f, tag);
-            return true;
-        }
+        if (engine::LooksCoded(path)) return tags::ReadCodedTag(path, fields);
         const Probe p = tags::ProbeFile(path, tags::kProbeTag);
         if (!HasTag(p)) return false;
-        tags::FieldsToRecord(p.tag, tag);
+        *fields = p.tag;
         return true;
     });
+}
+
+bool ReadTag(const std::string& path, TagInfo* tag) {
+    tags::TagFields f;
+    if (!ReadTagFields(path, &f)) return false;
+    tags::FieldsToRecord(f, tag);
+    return true;
 }
 
 bool ReadMpegInfo(const std::string& path, MpegInfo* info) {
@@ -162,6 +184,65 @@ VBMP3_API int32_t vbmp3_getGenre(int32_t number, char* name, int32_t size) {
     std::memcpy(name, cut.data(), cut.size());
     name[cut.size()] = '\0';
     return number >= 0 && number < tags::kGenreCount ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getTagText(const char* path, int32_t kind, int32_t field, char* text,
+                                   int32_t size) {
+    if (text && size > 0) text[0] = '\0';
+    if (!path || !*path) return -1;
+    return Guard(-1, [&]() -> int32_t {
+        if (kind == VBMP3_TEXT_TAG && field >= 0 && field < 5) {
+            tags::TagFields f;
+            if (!internal::ReadTagFields(path, &f)) return -1;
+            const std::string* texts[5] = {&f.title, &f.artist, &f.album, &tags::WholeYear(f),
+                                           &f.comment};
+            return TextOut(*texts[field], text, size);
+        }
+        if (kind == VBMP3_TEXT_SI && field >= 0 && field < 17) {
+            tags::SiTexts texts;
+            if (!tags::ReadSiTexts(path, &texts)) return -1;
+            return TextOut(texts[static_cast<size_t>(field)], text, size);
+        }
+        return -1;
+    });
+}
+
+VBMP3_API int32_t vbmp3_setTagText(const char* path, const TagInfo* tag, const char* const* texts,
+                                   int32_t a, int32_t b) {
+    if (!path || !*path || !tag) return 0;
+    return Guard(false,
+                 [&] {
+                     tags::TagFields f = tags::FieldsFromRecord(*tag);
+                     std::string* fields[5] = {&f.title, &f.artist, &f.album, &f.year, &f.comment};
+                     for (int i = 0; texts && i < 5; ++i) {
+                         if (texts[i]) *fields[i] = TextIn(texts[i]);
+                     }
+                     return tags::WriteTagFields(path, f, a != 0, b != 0);
+                 })
+               ? 1
+               : 0;
+}
+
+VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const char* const* texts) {
+    if (!path || !*path) return 0;
+    return Guard(false,
+                 [&] {
+                     tags::SiTexts all;
+                     for (size_t k = 0; k < all.size(); ++k) {
+                         if (texts && texts[k])
+                             all[k] = TextIn(texts[k]);
+                         else if (si)
+                             all[k] = text::ReadField(si->field[k], sizeof si->field[k]);
+                     }
+                     return tags::WriteSiTexts(path, all);
+                 })
+               ? 1
+               : 0;
+}
+
+VBMP3_API int32_t vbmp3_getAudioFormat(const char* path, AudioFormat* format) {
+    if (!path || !*path || !format) return 0;
+    return Guard(false, [&] { return tags::ReadAudioFormat(path, format); }) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -42,7 +42,7 @@ void SetFields(TagLib::ID3v2::Tag* t, const TagFields& f) {
     SetTextFrame(t, "TPE1", f.artist);
     SetTextFrame(t, "TALB", f.album);
     for (const char* id : {"TYER", "TDAT", "TIME"}) t->removeFrames(id);
-    SetTextFrame(t, "TDRC", f.year);
+    SetTextFrame(t, "TDRC", WholeYear(f));
 
     TagLib::ID3v2::CommentsFrame* plain = nullptr;
     for (TagLib::ID3v2::Frame* frame : t->frameList("COMM")) {
@@ -166,7 +166,7 @@ std::vector<InfoItem> InfoFromFields(const TagFields& f, std::vector<InfoItem> i
     set("INAM", f.title);
     set("IART", f.artist);
     set("IPRD", f.album);
-    set("ICRD", f.year);
+    set("ICRD", WholeYear(f));
     set("ICMT", f.comment);
     std::string genre = f.genre >= 0 ? std::string(GenreName(f.genre)) : f.genreText;
     if (genre.empty() && f.genre >= 0) genre = std::to_string(f.genre);
@@ -230,8 +230,11 @@ bool ApplyId3(const std::string& image, const TagFields& f, bool writeV2, bool w
 }
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1) {
+    return WriteTagFields(path, FieldsFromRecord(tag), writeV2, writeV1);
+}
+
+bool WriteTagFields(const std::string& path, const TagFields& f, bool writeV2, bool writeV1) {
     if ((!writeV2 && !writeV1) || !IsWritableFile(path)) return false;
-    const TagFields f = FieldsFromRecord(tag);
     if (engine::LooksCoded(path)) return (writeV2 || writeV1) && WriteCodedTag(path, f);
     const Probe p = ProbeFile(path, kProbeStream | kProbeTag);
     switch (p.container) {
@@ -254,14 +257,14 @@ bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool wr
     return false;
 }
 
-bool ReadSiFields(const std::string& path, SiInfo* si) {
+bool ReadSiTexts(const std::string& path, SiTexts* texts) {
     const Probe p = ProbeFile(path, kProbeTag);
     if (!p.riff.riff) return false;
-    std::memset(si, 0, sizeof *si);
     for (size_t k = 0; k < kInfoIds.size(); ++k) {
+        (*texts)[k].clear();
         for (const InfoItem& item : p.info) {
             if (item.id == kInfoIds[k]) {
-                FillField(si->field[k], sizeof si->field[k], InfoText(item));
+                (*texts)[k] = InfoText(item);
                 break;
             }
         }
@@ -269,14 +272,30 @@ bool ReadSiFields(const std::string& path, SiInfo* si) {
     return true;
 }
 
+bool ReadSiFields(const std::string& path, SiInfo* si) {
+    SiTexts texts;
+    if (!ReadSiTexts(path, &texts)) return false;
+    std::memset(si, 0, sizeof *si);
+    for (size_t k = 0; k < kInfoIds.size(); ++k)
+        FillField(si->field[k], sizeof si->field[k], texts[k]);
+    return true;
+}
+
 bool WriteSiFields(const std::string& path, const SiInfo& si) {
+    SiTexts texts;
+    for (size_t k = 0; k < kInfoIds.size(); ++k)
+        texts[k] = ReadField(si.field[k], sizeof si.field[k]);
+    return WriteSiTexts(path, texts);
+}
+
+bool WriteSiTexts(const std::string& path, const SiTexts& texts) {
     if (!IsWritableFile(path)) return false;
     const Probe p = ProbeFile(path, kProbeTag);
     if (!p.riff.riff || (p.container != Container::kRmp && p.container != Container::kWave))
         return false;
     std::vector<InfoItem> items = p.info;
     for (size_t k = 0; k < kInfoIds.size(); ++k) {
-        const std::string text = ReadField(si.field[k], sizeof si.field[k]);
+        const std::string& text = texts[k];
         bool done = false;
         for (InfoItem& item : items) {
             if (item.id != kInfoIds[k]) continue;

@@ -3,6 +3,7 @@
 // original untouched.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,14 @@ bool ApplyId3(const std::string& image, const TagFields& fields, bool writeV2, b
               Id3Parts* out);
 
 bool WriteTag(const std::string& path, const TagInfo& tag, bool writeV2, bool writeV1);
+// The same from whole texts (no record widths).
+bool WriteTagFields(const std::string& path, const TagFields& fields, bool writeV2, bool writeV1);
 bool ReadSiFields(const std::string& path, SiInfo* si);
 bool WriteSiFields(const std::string& path, const SiInfo& si);
+// The 17 INFO fields of SiInfo as whole UTF-8 texts.
+using SiTexts = std::array<std::string, 17>;
+bool ReadSiTexts(const std::string& path, SiTexts* texts);
+bool WriteSiTexts(const std::string& path, const SiTexts& texts);
 bool ConvertToRmp(const std::string& path);
 bool ConvertToMp3(const std::string& path);
 
