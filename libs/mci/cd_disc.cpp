@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cue_sheet.h"
 #include "mci.h"
 
 namespace quorvex::mci {
@@ -62,6 +63,11 @@ std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
     const bool image = isImagePath(drive);
     if (image ? !S_ISREG(st.st_mode) : !(S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode))) {
         *error = MCI_ERR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    // The BIN/CUE driver reads and writes outside its tables on some sheets.
+    if (image && !CueFileIsSafe(drive)) {
+        *error = MCI_ERR_INVALID_FILE;
         return nullptr;
     }
     std::unique_ptr<CdDisc> d(new CdDisc);
