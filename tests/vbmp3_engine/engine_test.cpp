@@ -964,6 +964,80 @@ TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
     EXPECT_EQ(vbmp3_getState(&sec), 0);
 }
 
+// A Xing/LAME header's stated length is never taken beyond the frames the
+// stream has: a 2,311-byte file stated 26 min 51 s, played silence that long
+// and decoded to 309 MB. The file information, the open record and the
+// decoded WAVE all end with the frames, at every quality.
+TEST_F(EngineTest, StatedLengthIsNeverTakenBeyondTheFrames) {
+    // An MPEG-1 layer III frame of silence: 128 kbit/s, `rate` 0 44.1 / 1 48 kHz.
+    auto frame = [](int rateIndex) {
+        std::string f(rateIndex == 0 ? 417 : 384, '\0');
+        f[0] = '\xFF';
+        f[1] = '\xFB';
+        f[2] = static_cast<char>(9 << 4 | rateIndex << 2);
+        return f;
+    };
+    // The first frame carrying a header ("Xing" or "Info") that states
+    // `frames` and, when not 0, `bytes`, and a LAME tag.
+    auto header = [&](int rateIndex, const char* id, uint32_t frames, uint32_t bytes) {
+        std::string f = frame(rateIndex);
+        auto be32 = [](uint32_t v) {
+            std::string b;
+            for (int k = 0; k < 4; ++k) b += static_cast<char>(v >> (24 - 8 * k));
+            return b;
+        };
+        // Flags: 1 the frame count, 2 the stream size.
+        std::string h = std::string(id, 4) + be32(bytes ? 3 : 1) + be32(frames) + (bytes ? be32(bytes) : "");
+        h += "LAME3.100";
+        h += std::string(12, '\0') + '\x24' + std::string(2, '\0');  // delay 576
+        f.replace(36, h.size(), h);
+        return f;
+    };
+    std::string real;
+    for (int i = 0; i < 200; ++i) real += frame(0);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int64_t frames;  // the frames the stream has, after the header
+        int rate;
+    } cases[] = {
+        {"2,311 bytes stating 26 min 51 s",
+         header(1, "Xing", 67125, 0) + frame(1) + frame(1) + frame(1) + frame(1) + frame(1) + "\xFF\xFB" +
+             std::string(5, '\0'),
+         5, 48000},
+        {"CBR header stating ten times the frames", header(0, "Info", 2000, 0) + real, 200, 44100},
+        {"cut short: the stated size beyond the file",
+         header(0, "Xing", 2000, 2001 * 417) + real, 200, 44100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = g_env->dir + "/stated.mp3";
+        WriteAll(path, c.bytes);
+        const int64_t most = (c.frames + 1) * 1152;  // frames at most, with the decoder's tail
+        const int32_t mostSec = static_cast<int32_t>(most / c.rate);
+        TagInfo tag{};
+        MpegInfo mpeg{};
+        vbmp3_getFileInfo(path.c_str(), &tag, &mpeg);
+        EXPECT_LE(mpeg.value[13], mostSec);
+        for (int quality = 0; quality < 3; ++quality) {
+            SCOPED_TRACE(quality);
+            const int32_t opt[3] = {quality, 0, 0};
+            ASSERT_EQ(vbmp3_setDecodeOption(opt), 1);
+            InputInfo info{};
+            ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+            EXPECT_LE(info.totalSec, mostSec);
+            const std::string dst = g_env->dir + "/stated.wav";
+            ASSERT_EQ(vbmp3_decodeWave(dst.c_str()), 1);
+            ASSERT_TRUE(WaitEnd(20));
+            // 16-bit stereo at the decoded rate, a second of filter tail at most.
+            const int64_t rate = c.rate >> quality;
+            EXPECT_LE(static_cast<int64_t>(ReadAll(dst).size()), 44 + 4 * ((most >> quality) + rate));
+        }
+    }
+    const int32_t full[3] = {0, 0, 0};
+    vbmp3_setDecodeOption(full);
+}
+
 // What is played aloud while a WAVE is written may be taken back (a reload
 // on a device that can rewind) or dropped (a pause on one that cannot
 // pause); the file still gets every frame once.
