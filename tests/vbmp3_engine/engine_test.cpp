@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -1036,6 +1038,69 @@ TEST_F(EngineTest, StatedLengthIsNeverTakenBeyondTheFrames) {
     }
     const int32_t full[3] = {0, 0, 0};
     vbmp3_setDecodeOption(full);
+}
+
+// A writer killed mid-write leaves its hidden partial copy beside the
+// user's file; the next write into that folder (a tag, a WAVE, an MP3)
+// removes such copies when they are ours by name, unlocked and unchanged for
+// an hour. A fresh copy, one a live writer holds locked, another owner's
+// naming and a link are left alone.
+TEST_F(EngineTest, AKilledWritersPartialCopyGoesWithTheNextWriteThere) {
+    namespace fs = std::filesystem;
+    const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& folder)> write;
+    } writers[] = {
+        {"tag", [](const std::string& folder) {
+             fs::copy_file(F("cbr128.mp3"), folder + "/song.mp3");
+             TagInfo tag{};
+             tag.title[0] = 'T';
+             tag.genre = -1;
+             return vbmp3_setTagInfo((folder + "/song.mp3").c_str(), &tag, 1, 1) != 0;
+         }},
+        {"WAVE", [](const std::string& folder) {
+             InputInfo info;
+             return vbmp3_open(F("cbr128.mp3").c_str(), &info) == 1 &&
+                    vbmp3_decodeWave((folder + "/out.wav").c_str()) == 1 && WaitEnd(10);
+         }},
+        {"MP3", [](const std::string& folder) {
+             EncodeInfo info;
+             if (vbmp3_encodeOpen(F("short50.wav").c_str(), &info) != 1 ||
+                 vbmp3_encodeStart((folder + "/out.mp3").c_str()) != 1)
+                 return false;
+             for (int i = 0; i < 500 && vbmp3_getEncodeState(nullptr, nullptr) == 1; ++i) Sleep(0.01);
+             return vbmp3_getEncodeState(nullptr, nullptr) == 0;
+         }},
+    };
+    int n = 0;
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = g_env->dir + "/leftovers" + std::to_string(n++);
+        fs::create_directory(folder);
+        auto put = [&](const std::string& name, bool old) {
+            WriteAll(folder + "/" + name, std::string(1000, 'x'));
+            if (old) fs::last_write_time(folder + "/" + name, twoHoursAgo);
+        };
+        put(".song.mp3.quorvex-Ab12Cd", true);       // killed an hour ago: goes
+        put(".other.flac.quorvex-000000", true);     // any of ours in the folder: goes
+        put(".song.mp3.quorvex-Zz99Yy", false);      // just written: stays
+        put(".song.mp3.quorvex-Lock01", true);       // a live writer's: stays
+        put(".song.mp3.Ab12Cd", true);               // another program's naming: stays
+        put(".song.mp3.quorvex-short", true);        // not ours: stays
+        fs::create_symlink(folder + "/.song.mp3.Ab12Cd", folder + "/.link.quorvex-Link01");
+        const int held = ::open((folder + "/.song.mp3.quorvex-Lock01").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        ASSERT_TRUE(w.write(folder));
+        ::close(held);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{".link.quorvex-Link01", ".song.mp3.Ab12Cd",
+                                                  ".song.mp3.quorvex-Lock01", ".song.mp3.quorvex-Zz99Yy",
+                                                  ".song.mp3.quorvex-short"}));
+    }
 }
 
 // What is played aloud while a WAVE is written may be taken back (a reload
