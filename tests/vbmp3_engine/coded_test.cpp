@@ -564,10 +564,21 @@ TEST_F(CodedTest, OggPagesRunningPastTheEndAreNotWrittenOver) {
     const size_t last = lying.rfind("OggS");
     ASSERT_NE(last, std::string::npos);
     lying[last + 26] = '\xff';
+    // The end of the third page: the one that ends the comment and holds the
+    // setup header.
+    size_t third = 0;
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_LE(third + 27, whole.size());
+        const size_t segments = static_cast<unsigned char>(whole[third + 26]);
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(whole[third + 27 + i]);
+        third += 27 + segments + body;
+    }
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
+        {"the setup header's page cut short (TagLib's heap overflow)", whole.substr(0, third - 244)},
         {"cut inside the comment pages", whole.substr(0, 60000)},
         {"cut inside the second page's header", whole.substr(0, whole.find("OggS", 4) + 10)},
         {"the whole file, a page claiming more", lying},
