@@ -19,7 +19,8 @@ inline constexpr int kColumnCount = 5;
 
 // The most rows one list holds: every row stays reachable by the 16-bit
 // list position (ListPos), and a huge list file cannot take gigabytes (a row
-// takes about half a kilobyte). Rows appended beyond it are dropped.
+// takes about half a kilobyte). Rows appended beyond it are dropped (a list
+// file's rows beyond it are kept aside by Playlists and written back).
 inline constexpr int kMaxListRows = 32767;
 
 struct PlaylistRow {

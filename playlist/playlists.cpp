@@ -120,9 +120,17 @@ bool Playlists::ReadListFile(const QString& path) {
             }
         }
         if (bytes.isEmpty() || !IsRowPath(bytes)) return;
-        // Lines past a full list are read through, not kept.
+        // Lines past a full list are kept as they were read, not shown.
         const auto s = static_cast<size_t>(section);
-        if (list(section).count() + static_cast<int>(rows[s].size()) >= kMaxListRows) return;
+        if (list(section).count() + static_cast<int>(rows[s].size()) >= kMaxListRows) {
+            QByteArray& beyond = beyondLimit_[s];
+            if (beyond.size() + bytes.size() + 2 > kMaxRowsBeyondBytes) {
+                listFileTooLong_ = true;
+                beyond.clear();
+            }
+            if (!listFileTooLong_) beyond += bytes + "\r\n";
+            return;
+        }
         ++counter[s];
         const DecodedLine line = DecodeLine(bytes);
         if (line.text == current) setListPos(section, counter[s] - 1);
@@ -161,9 +169,10 @@ QByteArray ListLines(const PlaylistModel& l) {
 }  // namespace
 
 bool Playlists::WriteListFile(const QString& path) const {
+    if (listFileTooLong_) return false;
     return WriteLines(path, [this](QByteArray& out) {
         for (int k = 0; k < 3; ++k) {
-            const QByteArray lines = ListLines(list(k));
+            const QByteArray lines = ListLines(list(k)) + beyondLimit_[static_cast<size_t>(k)];
             if (lines.isEmpty()) continue;
             out += kMarkers[k];
             out += "\r\n";
@@ -325,6 +334,7 @@ bool Playlists::DropOnToolbar(int x, int buttonWidth, const QStringList& items) 
 void Playlists::Clear() {
     const int n = current();
     list(n).clear();
+    beyondLimit_[static_cast<size_t>(n)].clear();
     setListPos(n, -1);
     setChanged();
     emit listChanged(n);
@@ -458,7 +468,9 @@ bool Playlists::SavePlaylistFile() {
 
 bool Playlists::WritePlaylistFile(const QString& path, int list) const {
     if (!validList(list)) return false;
-    return WriteLines(path, [&](QByteArray& out) { out += ListLines(this->list(list)); });
+    return WriteLines(path, [&](QByteArray& out) {
+        out += ListLines(this->list(list)) + beyondLimit_[static_cast<size_t>(list)];
+    });
 }
 
 bool Playlists::RemoveCurrentFromLists() {

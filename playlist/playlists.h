@@ -61,6 +61,9 @@ public:
     // Start-up: reads the list file of the folder and, when there was one,
     // builds the random orders of the three lists.
     void ReadListFileAtStart(const QString& programFolder);
+    // Rows past kMaxListRows in a list file are not shown, but kept and
+    // written back after the list's rows (Clear drops them); a list file
+    // with more than kMaxRowsBeyondBytes of them is read but never written.
     // Shut-down: writes the list file of the folder when ListChanged is set.
     bool WriteListFileAtExit(const QString& programFolder) const;
     bool WriteListFile(const QString& path) const;
@@ -149,6 +152,16 @@ private:
     int busy_ = 0;
     int yielding_ = 0;  // inside the progress callback of an add
     std::vector<std::function<void()>> deferred_;
+    // Per list, the list file's rows past kMaxListRows, as read (each line
+    // with CR LF): written back after the list's rows, so a list is never
+    // written shorter than it was read. Clear drops them.
+    std::array<QByteArray, 3> beyondLimit_;
+    // A list file whose rows past the limit passed kMaxRowsBeyondBytes: it
+    // is never written again (it could only be written cut).
+    bool listFileTooLong_ = false;
 };
+
+// The most bytes of rows past the limit kept per list.
+inline constexpr int kMaxRowsBeyondBytes = 64 << 20;
 
 }  // namespace quorvex::playlist

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "cue_sheet.h"
 #include "log.h"
 #include "mci.h"
 
@@ -77,6 +78,11 @@ std::unique_ptr<CdDisc> CdDisc::open(const std::string& drive, int* error) {
     const bool image = isImagePath(drive);
     if (image ? !S_ISREG(st.st_mode) : !(S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode))) {
         *error = MCI_ERR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    // The BIN/CUE driver reads and writes outside its tables on some sheets.
+    if (image && !CueFileIsSafe(drive)) {
+        *error = MCI_ERR_INVALID_FILE;
         return nullptr;
     }
     std::unique_ptr<CdDisc> d(new CdDisc);

@@ -208,11 +208,44 @@ def encoded_audio(tmp):
         "tone.ogg": ["-c:a", "flac", "-f", "ogg"],
         "mulaw_mono.wav": ["-ac", "1", "-c:a", "pcm_mulaw"],
     }
+    # Tagged files for the tag writers; the long comment spans several Ogg
+    # pages (the heap overflow writing an Ogg tag had a comment page running
+    # past the end).
+    long_comment = ["-metadata", "title=Old", "-metadata", "comment=" + "c" * 9000]
+    ff.update({
+        "tagged.flac": ["-c:a", "flac", "-metadata", "title=Old"],
+        "tagged.ogg": ["-c:a", "libvorbis", *long_comment],
+        "tagged.opus": ["-c:a", "libopus", *long_comment],
+        "tagged.m4a": ["-c:a", "aac", "-b:a", "32k", "-metadata", "title=Old"],
+        "tagged.wv": ["-c:a", "wavpack", "-metadata", "title=Old"],
+        "tagged.aiff": ["-c:a", "pcm_s16be", "-write_id3v2", "1", "-metadata", "title=Old"],
+    })
     for name, opts in ff.items():
         dst = os.path.join(tmp, name)
         if tool("ffmpeg", "-nostdin", "-y", "-loglevel", "quiet", "-i", wav, "-t", "0.1", *opts, dst):
             out[name] = open(dst, "rb").read()
     return out
+
+
+def mpeg_frame(bitrate_index=9, rate_index=1, body=b""):
+    """An MPEG-1 layer III frame (stereo), silent unless body is given."""
+    kbps = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320][bitrate_index]
+    size = 144 * kbps * 1000 // [44100, 48000, 32000][rate_index]
+    head = bytes([0xFF, 0xFB, bitrate_index << 4 | rate_index << 2, 0])
+    return (head + body + b"\0" * size)[:size]
+
+
+def lame_stream(stated_frames, frames, ident=b"Xing", stated_bytes=None, rate_index=1):
+    """A first frame whose Xing/Info header and LAME tag state a length,
+    then `frames` silent frames: the shape of a tiny file taken for a long
+    track."""
+    flags = 1 | (2 if stated_bytes is not None else 0)
+    vbr = ident + struct.pack(">II", flags, stated_frames)
+    if stated_bytes is not None:
+        vbr += struct.pack(">I", stated_bytes)
+    vbr += b"LAME3.100" + b"\0" * 12 + b"\x24\x00\x00"
+    first = mpeg_frame(9, rate_index, b"\0" * 32 + vbr)
+    return first + mpeg_frame(9, rate_index) * frames
 
 
 def main():
@@ -243,11 +276,31 @@ def main():
                                            (b"LIST", info_list([(b"INAM", b"name")])),
                                            (b"id3 ", id3v2(4, text_frames(4))),
                                            (b"data", b"\0" * 256)])
+    # Tiny streams whose headers state far more than they hold.
+    files["lame_26min.mp3"] = (lame_stream(67125, 5) + b"\xff\xfb" + b"\0" * 5)[:2311]
+    files["lame_info_cbr.mp3"] = lame_stream(2000, 40, b"Info", rate_index=0)
+    files["lame_cut.mp3"] = lame_stream(2000, 40, b"Xing", stated_bytes=2001 * 417, rate_index=0)
+    files["lame_no_frames.mp3"] = lame_stream(1 << 30, 1)
+    coded = {k: v for k, v in audio.items() if not k.endswith((".mp3", ".mp2"))}
     for name, data in files.items():
         put("fuzz_vbmp3_decode", name, data)
         put("fuzz_vbmp3_file", name, data)
         header = "曲名\tArtist\tAlbum\t2001\tcomment\t17\n" if "id3" in name else "t\ta\t\t\t\t-1\n"
         put("fuzz_tag_write", name, header.encode("utf-8") + data)
+    # The formats of the FFmpeg module, through the module (decoder) and
+    # through TagLib (tag writers); Ogg also cut inside its pages.
+    for name, data in coded.items():
+        put("fuzz_vbmp3_decode", name, data)
+        put("fuzz_vbmp3_file", name, data)
+        put("fuzz_tag_write", name, "曲名\tArtist\tAlbum\t2001\tcomment\t17\n".encode("utf-8") + data)
+    if "tagged.ogg" in coded:
+        ogg = coded["tagged.ogg"]
+        second = ogg.find(b"OggS", 4)
+        put("fuzz_tag_write", "ogg_cut_in_comment.ogg", b"t\ta\t\t\t\t-1\n" + ogg[:second + 4000])
+        last = ogg.rfind(b"OggS")
+        lying = bytearray(ogg)
+        lying[last + 26] = 0xFF
+        put("fuzz_tag_write", "ogg_page_past_end.ogg", b"t\ta\t\t\t\t-1\n" + bytes(lying))
     put("fuzz_tag_write", "empty_fields.mp3", b"\t\t\t\t\t-1\n" + base)
 
     # FFmpeg source: the last byte names the extension (see the target).
@@ -344,6 +397,23 @@ def main():
         "far.cue": 'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
                    '  TRACK 99 AUDIO\n    INDEX 01 99:59:74\n',
     }
+    # Track numbers libcdio's driver placed outside its tables: a high
+    # first number, out of order, repeated, past 99.
+    cues.update({
+        "high_first.cue": 'TRACK 99 AUDIO\nINDEX 01 00:00:00\nTRACK 9 AUDIO\n',
+        "high_cdtext.cue": 'FILE "disc.bin" BINARY\nTRACK 99 AUDIO\nTITLE "a"\nINDEX 01 00:00:00\n',
+        "high_flags.cue": 'FILE "disc.bin" BINARY\nTRACK 90 AUDIO\nTITLE "a"\nINDEX 01 00:00:00\n'
+                          'TRACK 91 AUDIO\nISRC 1234\nFLAGS DCP\nINDEX 01 00:00:01\n',
+        "backwards.cue": 'FILE "disc.bin" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n'
+                         'TRACK 01 AUDIO\nINDEX 01 00:00:05\n',
+        "repeated.cue": 'FILE "disc.bin" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n'
+                        'TRACK 01 AUDIO\nINDEX 01 00:00:05\n',
+        "hundred.cue": 'FILE "disc.bin" BINARY\n' + "".join(
+            "TRACK %02d AUDIO\nTITLE \"t\"\nINDEX 01 00:00:%02d\n" % (t, min(t - 1, 7))
+            for t in range(1, 101)),
+        "long_line.cue": 'FILE "disc.bin" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nREM ' +
+                         "x" * 4091 + 'TRACK 99 AUDIO\nTITLE "x"\n',
+    })
     for name, text in cues.items():
         put("fuzz_cue", name, text)
 

@@ -370,6 +370,57 @@ TEST_F(Mci, CdImageTrackTable) {
               MCI_ERR_FILE_NOT_FOUND);
 }
 
+// Sheets whose track numbers libcdio 2.1's BIN/CUE driver places outside
+// its tables (read and write out of bounds, or a crash) are refused before
+// it sees them, as an image that cannot be read; sheets of the usual shape
+// still open.
+TEST_F(Mci, CueSheetsTheDriverMisplacesAreRefused) {
+    TempDir dir;
+    writeFile(dir.path + "/disc.bin", std::vector<uint8_t>(size_t(120) * 2352, 0x11));
+    std::string many = "FILE \"disc.bin\" BINARY\n";
+    for (int t = 1; t <= 99; ++t) {
+        const std::string n = (t < 10 ? "0" : "") + std::to_string(t);
+        // Track t starts at sector t - 1 (00:SS:FF, 75 sectors a second).
+        const int sector = t - 1;
+        many += "TRACK " + n + " AUDIO\nTITLE \"t\"\nINDEX 01 00:0" + std::to_string(sector / 75) + ":" +
+                std::to_string(100 + sector % 75).substr(1) + "\n";
+    }
+    std::string tooLong = "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nREM " +
+                          std::string(4091, 'x') + "TRACK 99 AUDIO\nTITLE \"x\"\n";
+    const struct {
+        const char* name;
+        std::string text;
+        size_t tracks;  // 0: refused
+    } cases[] = {
+        {"high first number (46 bytes)", "TRACK 99 AUDIO\nINDEX 01 00:00:00\nTRACK 9 AUDIO\n", 0},
+        {"high first number, CD-Text", "FILE \"disc.bin\" BINARY\nTRACK 99 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n", 0},
+        {"out of order",
+         "FILE \"disc.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\nINDEX 01 00:00:05\n", 0},
+        {"a number skipped",
+         "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:00:05\n", 0},
+        {"a number repeated",
+         "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\nINDEX 01 00:00:05\n", 0},
+        {"a hundred tracks", many + "TRACK 100 AUDIO\nINDEX 01 00:01:30\n", 0},
+        {"a number that is no number", "FILE \"disc.bin\" BINARY\nTRACK +1 AUDIO\nINDEX 01 00:00:00\n", 0},
+        {"a line the driver reads in two", tooLong, 0},
+        {"a NUL byte", std::string("FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\0TRACK 07 AUDIO\n", 70), 0},
+        {"no track", "FILE \"disc.bin\" BINARY\nREM nothing\n", 0},
+        {"99 tracks with CD-Text", many, 99},
+        {"CR LF, indented, REM naming a track",
+         "REM TRACK 07 AUDIO\r\nFILE \"disc.bin\" BINARY\r\n  TRACK 1 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+         "\tTRACK 002 AUDIO\r\n    INDEX 01 00:00:10\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cue = dir.path + "/disc.cue";
+        writeFile(cue, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        EXPECT_EQ(quorvex::mci::cdTracks(cue).size(), c.tracks);
+        EXPECT_EQ(send("open \"" + cue + "/Track01.cda\" alias MediaFile"),
+                  c.tracks ? 0 : MCI_ERR_INVALID_FILE);
+        send("close MediaFile");
+    }
+}
+
 TEST_F(Mci, CdTrackPlaysByteExactFromItsStart) {
     useDevice("qtest_fast");
     const DiscImage disc(gDir->path);

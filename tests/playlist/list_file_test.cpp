@@ -294,6 +294,31 @@ TEST_F(ListFileTest, ListsStopAtTheRowLimit) {
     EXPECT_EQ(lists.list(1).path(kMaxListRows - 1), "/more1.mp3");
 }
 
+// A list file's rows past the limit are not shown but never lost: an edit
+// and the exit write give them back after the list's rows, in their order
+// (they were cut, and the first edit wrote the cut list over the file);
+// saving the list as a playlist file keeps them too; clearing the list
+// drops them.
+TEST_F(ListFileTest, RowsPastTheLimitAreWrittenBackWhole) {
+    QByteArray a;
+    for (int i = 0; i < kMaxListRows + 10; ++i) a += "/" + QByteArray::number(i) + ".mp3\r\n";
+    write("Quorvex.m3u", "#ListA\r\n" + a + "#ListB\r\n/b1.mp3\r\n/b2.mp3\r\n");
+    ASSERT_TRUE(lists.ReadListFile(file("Quorvex.m3u")));
+    EXPECT_EQ(lists.rowCount(0), kMaxListRows);
+    lists.SwitchList(1);
+    lists.list(1).setSelected(0, true);
+    lists.DeleteSelected();
+    ASSERT_TRUE(player.ListChanged);
+    ASSERT_TRUE(lists.WriteListFileIfChanged(file("Quorvex.m3u")));
+    EXPECT_TRUE(read("Quorvex.m3u") == "#ListA\r\n" + a + "#ListB\r\n/b2.mp3\r\n");
+    ASSERT_TRUE(lists.WritePlaylistFile(file("a.m3u"), 0));
+    EXPECT_TRUE(read("a.m3u") == a);
+    lists.SwitchList(0);
+    lists.Clear();
+    ASSERT_TRUE(lists.WriteListFile(file("Quorvex.m3u")));
+    EXPECT_EQ(read("Quorvex.m3u"), "#ListB\r\n/b2.mp3\r\n");
+}
+
 TEST_F(ListFileTest, PlaylistFileRules) {
     write("pl.m3u",
           "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\na.mp3\r\nsong1.mp3\r\n"

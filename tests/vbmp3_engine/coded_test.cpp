@@ -549,6 +549,53 @@ TEST_F(CodedTest, TagsRoundTripThroughTheFilesOwnTagKinds) {
     EXPECT_EQ(vbmp3_setTagInfo(P("tag.flac").c_str(), &in, 0, 0), 0);
 }
 
+// An Ogg file whose pages run past its end (cut short, or a page claiming
+// more than there is): the tag is not written and the file stays as it was.
+// TagLib moved a negative length over the heap writing the first one.
+TEST_F(CodedTest, OggPagesRunningPastTheEndAreNotWrittenOver) {
+    // A comment of 100 KB spans many pages, far beyond the first 8 KB.
+    ASSERT_TRUE(Encode("tone.wav", "long.ogg",
+                       "-t 1 -c:a libvorbis -metadata comment=" + std::string(100000, 'c')));
+    const std::string whole = ReadAll(P("long.ogg"));
+    ASSERT_GT(whole.size(), 100000u);
+    // The last page's segment count raised: its lacing values take in body
+    // bytes, and the page claims more than the file holds.
+    std::string lying = whole;
+    const size_t last = lying.rfind("OggS");
+    ASSERT_NE(last, std::string::npos);
+    lying[last + 26] = '\xff';
+    // The end of the third page: the one that ends the comment and holds the
+    // setup header.
+    size_t third = 0;
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_LE(third + 27, whole.size());
+        const size_t segments = static_cast<unsigned char>(whole[third + 26]);
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(whole[third + 27 + i]);
+        third += 27 + segments + body;
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"the setup header's page cut short (TagLib's heap overflow)", whole.substr(0, third - 244)},
+        {"cut inside the comment pages", whole.substr(0, 60000)},
+        {"cut inside the second page's header", whole.substr(0, whole.find("OggS", 4) + 10)},
+        {"the whole file, a page claiming more", lying},
+    };
+    const TagInfo in = Record("Title", "Artist", "", "", "", -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(P("cut.ogg"), c.bytes);
+        EXPECT_EQ(vbmp3_setTagInfo(P("cut.ogg").c_str(), &in, 1, 1), 0);
+        EXPECT_TRUE(ReadAll(P("cut.ogg")) == c.bytes);
+    }
+    // The whole file still takes its tag.
+    WriteAll(P("cut.ogg"), whole);
+    EXPECT_NE(vbmp3_setTagInfo(P("cut.ogg").c_str(), &in, 1, 1), 0);
+    EXPECT_NE(MutagenTags(P("cut.ogg")).find("title=Title\n"), std::string::npos);
+}
+
 TEST_F(CodedTest, LyricsInTheTagAreFoundLikeALyrics3Tag) {
     ASSERT_TRUE(Encode("tone.wav", "lyr.flac", "-c:a flac -metadata 'LYRICS=[00:01.00]Hello\n[00:02.50]World'"));
     ASSERT_TRUE(Encode("tone.wav", "lyr.m4a", "-c:a aac -metadata 'lyrics=[00:01.00]Hello\n[00:02.50]World'"));

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -962,6 +964,143 @@ TEST_F(EngineTest, DecodeToWaveWritesTheDecodedTrack) {
     // A destination that cannot be created fails cleanly.
     EXPECT_EQ(vbmp3_decodeWave((g_env->dir + "/no/such/dir/x.wav").c_str()), 0);
     EXPECT_EQ(vbmp3_getState(&sec), 0);
+}
+
+// A Xing/LAME header's stated length is never taken beyond the frames the
+// stream has: a 2,311-byte file stated 26 min 51 s, played silence that long
+// and decoded to 309 MB. The file information, the open record and the
+// decoded WAVE all end with the frames, at every quality.
+TEST_F(EngineTest, StatedLengthIsNeverTakenBeyondTheFrames) {
+    // An MPEG-1 layer III frame of silence: 128 kbit/s, `rate` 0 44.1 / 1 48 kHz.
+    auto frame = [](int rateIndex) {
+        std::string f(rateIndex == 0 ? 417 : 384, '\0');
+        f[0] = '\xFF';
+        f[1] = '\xFB';
+        f[2] = static_cast<char>(9 << 4 | rateIndex << 2);
+        return f;
+    };
+    // The first frame carrying a header ("Xing" or "Info") that states
+    // `frames` and, when not 0, `bytes`, and a LAME tag.
+    auto header = [&](int rateIndex, const char* id, uint32_t frames, uint32_t bytes) {
+        std::string f = frame(rateIndex);
+        auto be32 = [](uint32_t v) {
+            std::string b;
+            for (int k = 0; k < 4; ++k) b += static_cast<char>(v >> (24 - 8 * k));
+            return b;
+        };
+        // Flags: 1 the frame count, 2 the stream size.
+        std::string h = std::string(id, 4) + be32(bytes ? 3 : 1) + be32(frames) + (bytes ? be32(bytes) : "");
+        h += "LAME3.100";
+        h += std::string(12, '\0') + '\x24' + std::string(2, '\0');  // delay 576
+        f.replace(36, h.size(), h);
+        return f;
+    };
+    std::string real;
+    for (int i = 0; i < 200; ++i) real += frame(0);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int64_t frames;  // the frames the stream has, after the header
+        int rate;
+    } cases[] = {
+        {"2,311 bytes stating 26 min 51 s",
+         header(1, "Xing", 67125, 0) + frame(1) + frame(1) + frame(1) + frame(1) + frame(1) + "\xFF\xFB" +
+             std::string(5, '\0'),
+         5, 48000},
+        {"CBR header stating ten times the frames", header(0, "Info", 2000, 0) + real, 200, 44100},
+        {"cut short: the stated size beyond the file",
+         header(0, "Xing", 2000, 2001 * 417) + real, 200, 44100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = g_env->dir + "/stated.mp3";
+        WriteAll(path, c.bytes);
+        const int64_t most = (c.frames + 1) * 1152;  // frames at most, with the decoder's tail
+        const int32_t mostSec = static_cast<int32_t>(most / c.rate);
+        TagInfo tag{};
+        MpegInfo mpeg{};
+        vbmp3_getFileInfo(path.c_str(), &tag, &mpeg);
+        EXPECT_LE(mpeg.value[13], mostSec);
+        for (int quality = 0; quality < 3; ++quality) {
+            SCOPED_TRACE(quality);
+            const int32_t opt[3] = {quality, 0, 0};
+            ASSERT_EQ(vbmp3_setDecodeOption(opt), 1);
+            InputInfo info{};
+            ASSERT_EQ(vbmp3_open(path.c_str(), &info), 1);
+            EXPECT_LE(info.totalSec, mostSec);
+            const std::string dst = g_env->dir + "/stated.wav";
+            ASSERT_EQ(vbmp3_decodeWave(dst.c_str()), 1);
+            ASSERT_TRUE(WaitEnd(20));
+            // 16-bit stereo at the decoded rate, a second of filter tail at most.
+            const int64_t rate = c.rate >> quality;
+            EXPECT_LE(static_cast<int64_t>(ReadAll(dst).size()), 44 + 4 * ((most >> quality) + rate));
+        }
+    }
+    const int32_t full[3] = {0, 0, 0};
+    vbmp3_setDecodeOption(full);
+}
+
+// A writer killed mid-write leaves its hidden partial copy beside the
+// user's file; the next write into that folder (a tag, a WAVE, an MP3)
+// removes such copies when they are ours by name, unlocked and unchanged for
+// an hour. A fresh copy, one a live writer holds locked, another owner's
+// naming and a link are left alone.
+TEST_F(EngineTest, AKilledWritersPartialCopyGoesWithTheNextWriteThere) {
+    namespace fs = std::filesystem;
+    const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& folder)> write;
+    } writers[] = {
+        {"tag", [](const std::string& folder) {
+             fs::copy_file(F("cbr128.mp3"), folder + "/song.mp3");
+             TagInfo tag{};
+             tag.title[0] = 'T';
+             tag.genre = -1;
+             return vbmp3_setTagInfo((folder + "/song.mp3").c_str(), &tag, 1, 1) != 0;
+         }},
+        {"WAVE", [](const std::string& folder) {
+             InputInfo info;
+             return vbmp3_open(F("cbr128.mp3").c_str(), &info) == 1 &&
+                    vbmp3_decodeWave((folder + "/out.wav").c_str()) == 1 && WaitEnd(10);
+         }},
+        {"MP3", [](const std::string& folder) {
+             EncodeInfo info;
+             if (vbmp3_encodeOpen(F("short50.wav").c_str(), &info) != 1 ||
+                 vbmp3_encodeStart((folder + "/out.mp3").c_str()) != 1)
+                 return false;
+             for (int i = 0; i < 500 && vbmp3_getEncodeState(nullptr, nullptr) == 1; ++i) Sleep(0.01);
+             return vbmp3_getEncodeState(nullptr, nullptr) == 0;
+         }},
+    };
+    int n = 0;
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = g_env->dir + "/leftovers" + std::to_string(n++);
+        fs::create_directory(folder);
+        auto put = [&](const std::string& name, bool old) {
+            WriteAll(folder + "/" + name, std::string(1000, 'x'));
+            if (old) fs::last_write_time(folder + "/" + name, twoHoursAgo);
+        };
+        put(".song.mp3.quorvex-Ab12Cd", true);       // killed an hour ago: goes
+        put(".other.flac.quorvex-000000", true);     // any of ours in the folder: goes
+        put(".song.mp3.quorvex-Zz99Yy", false);      // just written: stays
+        put(".song.mp3.quorvex-Lock01", true);       // a live writer's: stays
+        put(".song.mp3.Ab12Cd", true);               // another program's naming: stays
+        put(".song.mp3.quorvex-short", true);        // not ours: stays
+        fs::create_symlink(folder + "/.song.mp3.Ab12Cd", folder + "/.link.quorvex-Link01");
+        const int held = ::open((folder + "/.song.mp3.quorvex-Lock01").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        ASSERT_TRUE(w.write(folder));
+        ::close(held);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{".link.quorvex-Link01", ".song.mp3.Ab12Cd",
+                                                  ".song.mp3.quorvex-Lock01", ".song.mp3.quorvex-Zz99Yy",
+                                                  ".song.mp3.quorvex-short"}));
+    }
 }
 
 // What is played aloud while a WAVE is written may be taken back (a reload

@@ -1,5 +1,7 @@
 #include "encode/mp3_encoder.h"
 
+#include "tags/partial_file.h"
+
 #include <fcntl.h>
 #include <lame/lame.h>
 #include <soxr.h>
@@ -243,9 +245,9 @@ bool Mp3File::Create(const std::string& destination) {
     std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
     // Everything that allocates comes before the file exists, so that no
     // failure can leave it behind unnamed.
-    std::string temp = (dir.empty() ? std::string() : dir) + "/." + name + ".XXXXXX";
+    std::string temp;
     std::string dest = destination;
-    int fd = mkstemp(temp.data());
+    int fd = CreatePartialFile((dir.empty() ? std::string() : dir) + "/" + name, &temp);
     if (fd < 0) {
         QLOG_ERROR(VBMP3_ENCODE_LOG, "create %s: %s", destination.c_str(), std::strerror(errno));
         return false;

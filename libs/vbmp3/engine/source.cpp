@@ -144,6 +144,51 @@ off_t RegionSeek(void* h, off_t off, int whence) {
     return static_cast<off_t>(to);
 }
 
+// The most frames of audio `bytes` of the stream can hold: a constant-rate
+// stream's frames are as long as its first, less the padding byte; others
+// may go down to 8 kbit/s (no version or layer goes lower, free format
+// included).
+int64_t MostFrames(const mpg123_frameinfo2& fi, bool constant, int64_t bytes) {
+    if (fi.rate <= 0) return 0;
+    const bool v1 = fi.version == MPG123_1_0;
+    const int64_t shortest = constant && fi.framesize > 1 ? fi.framesize - 1
+                             : fi.layer == 1 ? 12 * 8000 / fi.rate * 4
+                                             : (fi.layer == 3 && !v1 ? 72 : 144) * 8000 / fi.rate;
+    const int64_t samples = fi.layer == 1 ? 384 : fi.layer == 3 && !v1 ? 576 : 1152;
+    return (bytes / std::max<int64_t>(shortest, 1) + 1) * samples;
+}
+
+// What a Xing/Info header near the start of the region states.
+struct VbrHeader {
+    bool constant = false;  // "Info": a constant bit rate
+    int64_t bytes = 0;      // the stream size; 0 when not stated
+};
+
+// The first Xing/Info header found in the first 64 KiB of the region. One
+// found in the wrong place only costs a count of the frames.
+VbrHeader FindVbrHeader(RegionReader& r) {
+    VbrHeader v;
+    std::vector<unsigned char> head(static_cast<size_t>(std::min<int64_t>(r.size, 64 * 1024)));
+    if (head.size() < 16 || ::pread(r.fd->fd, head.data(), head.size(), r.offset) != static_cast<ssize_t>(head.size()))
+        return v;
+    auto be32 = [&](size_t at) {
+        return int64_t{head[at]} << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+    };
+    for (size_t at = 36; at + 16 <= head.size(); ++at) {
+        const bool info = std::memcmp(&head[at], "Info", 4) == 0;
+        if (!info && std::memcmp(&head[at], "Xing", 4) != 0) continue;
+        for (size_t side : {9, 17, 32}) {  // the side information before it
+            const size_t sync = at - 4 - side;
+            if (head[sync] != 0xFF || (head[sync + 1] & 0xE0) != 0xE0) continue;
+            const int64_t flags = be32(at + 4);
+            v.constant = info;
+            if (flags & 2) v.bytes = be32(at + ((flags & 1) ? 12 : 8));
+            return v;
+        }
+    }
+    return v;
+}
+
 void InitMpg123() {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
@@ -198,6 +243,15 @@ public:
         if (measure && delay < 0) mpg123_scan(mh_);
         info_.fileChannels = fi.mode == MPG123_M_MONO ? 1 : 2;
         off_t len = mpg123_length(mh_);
+        // A stated length beyond what the bytes can hold is a lie, and a
+        // stated size beyond the file a file cut short: the frames are
+        // counted instead.
+        if (delay >= 0) {
+            const VbrHeader v = FindVbrHeader(reader_);
+            const int64_t most = MostFrames(fi, v.constant, reader_.size);
+            if ((len > most || v.bytes > reader_.size + 4096) && mpg123_scan(mh_) == MPG123_OK)
+                len = std::min<off_t>(mpg123_length(mh_), most);
+        }
         info_.rate = static_cast<int>(rate);
         info_.channels = 2;
         info_.frames = len > 0 ? static_cast<int64_t>(len) : 0;

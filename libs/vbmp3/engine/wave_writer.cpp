@@ -1,5 +1,7 @@
 #include "wave_writer.h"
 
+#include "tags/partial_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +29,14 @@ bool WaveWriter::open(const std::string& dst, int rate, int channels) {
     finish();
     if (dst.empty() || rate <= 0) return false;
     dst_ = dst;
-    // A hidden name beside the destination, as the tag writers use, so a
-    // file left by a killed run does not show in folder lists.
-    const size_t slash = dst.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    tmp_ = dst.substr(0, base) + "." + dst.substr(base) + ".XXXXXX";
-    std::vector<char> name(tmp_.begin(), tmp_.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    // A hidden partial copy beside the destination, as the tag writers use:
+    // one left by a killed run does not show in folder lists and goes with
+    // the next write there.
+    const int fd = CreatePartialFile(dst, &tmp_);
     if (fd < 0) {
         QLOG_ERROR("vbmp3", "create %s: %s", dst.c_str(), std::strerror(errno));
         return false;
     }
-    tmp_ = name.data();
     fchmod(fd, 0644);
     f_ = fdopen(fd, "wb");
     if (!f_) {

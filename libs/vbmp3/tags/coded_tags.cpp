@@ -15,8 +15,10 @@
 #include <wavpackfile.h>
 
 #include <memory>
+#include <string_view>
 
 #include "engine/coded_source.h"
+#include "log.h"
 #include "tags/file_io.h"
 #include "tags/genres.h"
 #include "vbmp3.h"
@@ -53,6 +55,30 @@ bool ReadProperties(const std::string& path, TagLib::PropertyMap* out) {
     if (!file || !file->isValid()) return false;
     *out = file->properties();
     return true;
+}
+
+bool IsOgg(CodedFormat format) {
+    return format == CodedFormat::OggVorbis || format == CodedFormat::OggOpus ||
+           format == CodedFormat::OggFlac;
+}
+
+// Every page whole and right after the one before, from the first byte to
+// the last. TagLib rewrites the pages it read, and one that ran past the end
+// of the file made it move a negative length over the heap.
+bool OggPagesWhole(std::string_view all) {
+    constexpr size_t kHeader = 27;  // up to the segment count
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t left = all.size() - at;
+        if (left < kHeader || all.compare(at, 4, "OggS") != 0 || all[at + 4] != 0) return false;
+        const size_t segments = static_cast<unsigned char>(all[at + 26]);
+        if (left < kHeader + segments) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(all[at + kHeader + i]);
+        if (left < kHeader + segments + body) return false;
+        at += kHeader + segments + body;
+    }
+    return at > 0;
 }
 
 std::string First(const TagLib::PropertyMap& m, const char* key) {
@@ -121,6 +147,10 @@ bool WriteCodedTag(const std::string& path, const TagFields& f) {
     if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
     const std::string all = in.ReadAll();
     if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    if (IsOgg(format) && !OggPagesWhole(all)) {
+        QLOG_ERROR("vbmp3", "tag not written: damaged Ogg pages in %s", path.c_str());
+        return false;
+    }
     TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
     auto file = OpenTagFile(format, &stream);
     if (!file || !file->isValid()) return false;

@@ -1,5 +1,7 @@
 #include "tags/file_io.h"
 
+#include "tags/partial_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,8 +96,8 @@ bool AtomicReplace(const std::string& path, const std::vector<std::string_view>&
     }
     const size_t slash = target.rfind('/');
     const std::string folder = target.substr(0, slash + 1);
-    std::string tmp = folder + "." + target.substr(slash + 1) + ".XXXXXX";
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    const int fd = CreatePartialFile(target, &tmp);
     if (fd < 0) {
         QLOG_ERROR("vbmp3", "write %s: cannot make a new file beside it: %s", path.c_str(),
                    std::strerror(errno));

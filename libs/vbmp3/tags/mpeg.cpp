@@ -50,8 +50,21 @@ int64_t FindFirstFrame(std::string_view buf, bool complete, FrameHeader* out) {
     return -1;
 }
 
-// Xing/Info or VBRI header in the first frame.
-bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s) {
+// The most frames `bytes` of a stream like `h` can hold: a CBR stream's
+// frames are as long as its first, less the padding byte; others may go down
+// to 8 kbit/s.
+int64_t MostFrames(const FrameHeader& h, bool cbr, int64_t bytes) {
+    FrameHeader low = h;
+    if (!cbr) {
+        const bool half = h.layer == 3 && h.version != 1;
+        low.length = h.layer == 1 ? 12 * 8000 / h.sampleRate * 4 : (half ? 72 : 144) * 8000 / h.sampleRate;
+    }
+    return bytes / std::max(low.length - (cbr ? 1 : 0), 1) + 1;
+}
+
+// Xing/Info or VBRI header in the first frame. `statedBytes` receives the
+// stream size the header states (0 when it states none).
+bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s, int64_t* statedBytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(frame.data());
     const size_t n = frame.size();
     const bool mono = h.mode == 3;
@@ -65,6 +78,7 @@ bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s) 
         if (!(flags & 1) || q + 4 > n) return false;
         const int64_t frames = Be32(p + q);
         q += 4;
+        if ((flags & 2) && q + 4 <= n) *statedBytes = Be32(p + q);
         if (flags & 2) q += 4;
         if (flags & 4) q += 100;
         if (flags & 8) q += 4;
@@ -81,6 +95,7 @@ bool ReadVbrHeader(std::string_view frame, const FrameHeader& h, StreamInfo* s) 
         return true;
     }
     if (36 + 18 <= n && frame.substr(36, 4) == "VBRI") {
+        *statedBytes = Be32(p + 36 + 10);
         s->frames = Be32(p + 36 + 14);
         s->lengthMs = s->frames * h.samples * 1000 / h.sampleRate;
         s->vbr = true;
@@ -222,10 +237,21 @@ StreamInfo MeasureStream(const InputFile& file, int64_t begin, int64_t end, Meas
     s.firstOffset = pos + first;
     const std::string_view frame = std::string_view(window).substr(first, s.first.length);
     const int64_t audioBytes = streamEnd - s.firstOffset;
-    if (ReadVbrHeader(frame, s.first, &s)) {
+    int64_t statedBytes = 0;
+    if (ReadVbrHeader(frame, s.first, &s, &statedBytes)) {
         TakeAudioFrameFlags(file, window, first, &s);
-        s.averageKbps =
-            s.lengthMs > 0 ? static_cast<int>(audioBytes * 8 / s.lengthMs) : s.first.bitrate;
+        // A header stating more frames than the bytes can hold, or more bytes
+        // than there are (a file cut short), is not taken: the frames are
+        // counted. (The stated size may take in the tags before the audio.)
+        if (s.frames <= MostFrames(s.first, !s.vbr, audioBytes) &&
+            statedBytes <= end - begin + s.first.length) {
+            s.averageKbps =
+                s.lengthMs > 0 ? static_cast<int>(audioBytes * 8 / s.lengthMs) : s.first.bitrate;
+            return s;
+        }
+        const bool vbr = s.vbr;
+        ScanFrames(file, s.firstOffset, streamEnd, s.first, &s);
+        s.vbr = vbr;
         return s;
     }
     if (measure == Measure::kExact || audioBytes <= kFastScanLimit) {
