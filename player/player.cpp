@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/display_texts.h"
+#include "player/log.h"
 #include "player/number_format.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
@@ -89,6 +90,7 @@ void Player::ShowTime(int32_t sec) {
         view_->setMainLabel(2, TimeLabelText(sec, state_.TrackLenSec, shared_.TimeMode));
     }
     view_->drawSeekBar(sec, state_.TrackLenSec);
+    emit positionShown(sec);
 }
 
 void Player::ClearDisplay() {
@@ -284,6 +286,7 @@ void Player::LoadTrack() {
         if (!facts.rateText.isEmpty()) view_->setMainLabel(5, facts.rateText);
         if (e->IsDecoder() && options_.FormOpt.Check8.ticked()) {
             emit lyricsWanted();
+            if (state_.LyricsPresent != 0) emit lyricsFound();
             emit lyricsLayoutWanted();
         }
         emit tagInfoChanged();
@@ -463,6 +466,8 @@ void Player::PreviousTrack() {
 }
 
 void Player::HandlePlaybackError() {
+    const QString failed = state_.CurrentFile;
+    qCWarning(lcPlayer, "cannot play %s", qPrintable(failed));
     state_.PlayState = kError;
     ShowStatus(0);
     if (options_.FormOpt.Check6.ticked()) RemoveCurrentFromLists();
@@ -473,6 +478,7 @@ void Player::HandlePlaybackError() {
     ShowVersionText(true);
     emit tagInfoCleared();
     shared_.ButtonBusy = false;
+    emit playbackFailed(failed);
 }
 
 void Player::RemoveCurrentFromLists() {
@@ -547,6 +553,7 @@ void Player::JoinHeard() {
     emit displayReset();
     if (options_.FormOpt.Check8.ticked()) {
         emit lyricsWanted();
+        if (state_.LyricsPresent != 0) emit lyricsFound();
         emit lyricsLayoutWanted();
         if (state_.LyricsPresent == 1) timers_.Timer6.start();
     }

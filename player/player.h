@@ -131,9 +131,15 @@ class Player : public Transport {
     void NextTrackMayHaveChanged();
 
   signals:
+    // The time shown moved to sec (each monitor tick, a seek, a load).
+    void positionShown(int32_t sec);
+    // The file could not be played: the error state is shown.
+    void playbackFailed(const QString& file);
     // A decoder track was loaded with the lyrics display on: the lyrics
     // sources set LyricsPresent; then the panel or window is arranged.
     void lyricsWanted();
+    // Lyrics were found for the track just loaded (LyricsPresent 1 or 2).
+    void lyricsFound();
     void lyricsLayoutWanted();
     // A media-control track is loading: no lyrics window.
     void lyricsNotUsed();
