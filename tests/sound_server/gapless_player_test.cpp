@@ -340,3 +340,50 @@ TEST_F(GaplessPlayer, WhatTheUserDoesWhileARowIsQueuedWins) {
 
 }  // namespace
 }  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// At the join the new row is shown as a load shows it, while the sound goes on.
+TEST_F(GaplessPlayer, AtTheJoinTheDisplayShowsTheNewRow) {
+    const QString a = ToneRow("short", 440, 0.6), b = ToneRow("long", 660, 2.2);
+    SetRows({a, b});
+    QStringList tips;
+    QObject::connect(player.get(), &Player::trackTitleChanged,
+                     [&](const QString& title, const QString& artist) { tips << title + "/" + artist; });
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kProgram));
+    EXPECT_EQ(view.labels[3], "00:00");
+    RunUntil([&] { return heardFiles.size() >= 2; }, 4000);
+    ASSERT_EQ(heardFiles, (QStringList{a, b}));
+    EXPECT_EQ(player->state().PlayState, kPlaying);
+    EXPECT_EQ(player->state().CurrentFile, b);
+    EXPECT_EQ(player->state().ListPos[0], 1);
+    EXPECT_EQ(player->state().TrackLenSec, 2);
+    EXPECT_EQ(view.labels[3], "00:02");  // the length of the new row
+    EXPECT_EQ(view.labels[6], "PLAY");
+    EXPECT_EQ(view.labels[7], "WAV");
+    EXPECT_LE(player->state().PlayPosSec, 1);  // its own time, from 0
+    EXPECT_EQ(tips.size(), 2);
+    EXPECT_EQ(tips.value(1), "WAVE PCM/long.wav");
+    // The next row after it is settled at once: the list wraps to the first.
+    EXPECT_EQ(player->queuedPath(), a);
+}
+
+// A media-control track's end is acted on between the monitor's ticks.
+TEST_F(GaplessPlayer, AMediaControlTracksEndIsNoticedBetweenMonitorTicks) {
+    const QString wma = QString::fromStdString(Dir() + "/end.wma");
+    ASSERT_TRUE(MakeWma(wma, 1));
+    const QString after = ToneRow("after", 440, 1.0);
+    SetRows({wma, after});
+    player->timers().Timer1.setInterval(60000);  // only the end watch can see the end
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kProgram));
+    QElapsedTimer t;
+    t.start();
+    RunUntil([&] { return player->state().CurrentFile == after; }, 5000);
+    EXPECT_EQ(player->state().CurrentFile, after);
+    EXPECT_EQ(player->state().PlayState, kPlaying);
+    EXPECT_LT(t.elapsed(), 2500) << "the one-second track's end went unnoticed for a while";
+}
+
+}  // namespace
+}  // namespace quorvex::testing
