@@ -1,10 +1,9 @@
 #include "lyrics/lyrics_sources.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 #include "player/text_functions.h"
 
@@ -69,11 +68,7 @@ QString UntimedFileText(const QByteArray& bytes) {
 }
 
 QByteArray ReadLyricsFileBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxLyricsFileBytes) return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.read(kMaxLyricsFileBytes);
+    return platform::ReadRegularFile(path, kMaxLyricsFileBytes).value_or(QByteArray());
 }
 
 bool ReadTagLyrics(SourceContext& c) {

@@ -1,6 +1,7 @@
 #include "platform/mci_media_control.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include "mci.h"
 
@@ -13,6 +14,10 @@ int32_t MciMediaControl::sendString(const QString& command, QString* reply, int3
     const int32_t result = mciSendString(text.constData(), buffer.data(), replySize);
     *reply = QString::fromUtf8(buffer.constData());  // up to the first NUL
     return result;
+}
+
+int32_t MciMediaControl::openFile(const QString& path, bool sequencer) {
+    return mciOpenFile(QFile::encodeName(path).constData(), sequencer ? 1 : 0, "MediaFile");
 }
 
 }  // namespace quorvex::platform

@@ -3,14 +3,15 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 namespace quorvex::playlist {
 
 bool ForEachLine(const QString& path, const std::function<void(const QByteArray&)>& onLine,
                  qsizetype maxLineBytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (!platform::OpenRegularFile(f, path)) return false;
     constexpr qint64 kChunk = 1 << 20;
     QByteArray chunk;
     QByteArray line;

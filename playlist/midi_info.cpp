@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 namespace quorvex::playlist {
@@ -64,8 +65,8 @@ MidiInfo ParseMidiInfo(const QByteArray& bytes) {
 }
 
 MidiInfo ReadMidiInfo(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    if (!platform::OpenRegularFile(f, path)) return {};  // a FIFO named *.mid: nothing
     // read(n) reserves n bytes up front: ask for no more than the file holds.
     const QByteArray bytes = f.read(std::min<qint64>(f.size(), kMaxMidiBytes));
     return ParseMidiInfo(bytes);
