@@ -9,6 +9,13 @@ if [ "${QUORVEX_SANITIZE:-0}" = 1 ]; then
   export QUORVEX_BUILD_DIR=${QUORVEX_BUILD_DIR:-$top/build-asan}
   args+=(-DQUORVEX_SANITIZE=ON)
   export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
+  # GCC 12's runtime guesses where a block of dynamic TLS (a dlopen'd
+  # library's thread-locals, GnuTLS under FFmpeg) begins from its address;
+  # a heap block that happens to lie 16 bytes past a page boundary is read
+  # as a glibc header, and LeakSanitizer's tracer faults on the bogus range
+  # at exit ("Tracer caught signal 11"). Untracked, those blocks are still
+  # found through each thread's TLS vector, so no leak goes unseen.
+  export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 fi
 "$top/tools/build.sh" "${args[@]}"
 build=${QUORVEX_BUILD_DIR:-$top/build}
