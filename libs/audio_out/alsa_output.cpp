@@ -118,6 +118,7 @@ void AlsaOutput::close() {
     bufferFrames_ = 0;
     periodFrames_ = 0;
     paused_ = false;
+    failed_ = false;
 }
 
 long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
@@ -159,6 +160,7 @@ long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
         }
         if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
             lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
+            failed_ = true;
             return -1;
         }
         written_ = 0;  // recovered from an underrun: the queue starts empty
@@ -227,10 +229,21 @@ bool AlsaOutput::drain(int timeoutMs) {
     const auto until = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (true) {
         const auto now = Clock::now();
+        const snd_pcm_state_t st = snd_pcm_state(pcm_);
+        snd_pcm_sframes_t d = 0;
+        const int delayed = snd_pcm_delay(pcm_, &d);
+        const bool known = delayed == 0;
+        // Gone: unplugged, or a sound server that ended (its plugin then
+        // answers with an error other than an underrun), also while the
+        // tail plays out.
+        if (st == SND_PCM_STATE_DISCONNECTED ||
+            (delayed < 0 && delayed != -EPIPE && delayed != -ESTRPIPE && delayed != -EAGAIN)) {
+            lastError_ = std::string("the device is gone: ") +
+                         snd_strerror(delayed < 0 ? delayed : -ENODEV);
+            failed_ = true;
+            return true;
+        }
         if (!tailArmed_) {
-            snd_pcm_state_t st = snd_pcm_state(pcm_);
-            snd_pcm_sframes_t d = 0;
-            const bool known = snd_pcm_delay(pcm_, &d) == 0;
             if (st == SND_PCM_STATE_PREPARED) {
                 // Less than the start threshold was written: start it by hand
                 // (what is queued is the buffer less the room left; a plugin

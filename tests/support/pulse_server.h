@@ -108,6 +108,7 @@ public:
     }
 
     std::string dir() const { return dir_; }
+    bool running() const { return server_ > 0; }
     std::string serverAddress() const { return "unix:" + socket_; }
 
     // Points libpulse in this process (and its children) at the server.

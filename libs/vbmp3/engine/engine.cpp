@@ -781,7 +781,10 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, R
                 drainUntil = Now() + static_cast<double>(out->delayFrames()) / rate + kDrainMarginS;
             }
             doPublish(true);
-            if (out->drain(kWaitMs) || Now() >= drainUntil) break;
+            const bool drained = out->drain(kWaitMs);
+            // A device lost while the end plays out: an error, not the end.
+            if (out->failed()) failed = true;
+            if (drained || failed || Now() >= drainUntil) break;
             continue;
         }
         timeline.add(outWritten + static_cast<int64_t>(pending.size() / 2), shaper.trackEnd(), shaper.speed());
