@@ -155,6 +155,11 @@ TEST_F(Mci, OpenFileTakesAnyPathAsData) {
             EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
             EXPECT_EQ(send("close MediaFile"), 0);
         }
+        // The command text reads the same names (first to last quote).
+        ASSERT_EQ(send("open \"" + path + "\" type sequencer alias MediaFile"), 0);
+        EXPECT_EQ(ask("length"), "2500");
+        EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
+        EXPECT_EQ(send("close MediaFile"), 0);
     }
     const std::string song = gDir->file("plain.mid");
     EXPECT_EQ(mciOpenFile(gDir->file("missing.mid").c_str(), 0, "MediaFile"),
