@@ -65,17 +65,24 @@ bool SingleInstance::tryAcquire() {
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                           0600);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-        if (fd >= 0) ::close(fd);
-        return false;
+    int r = -1;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+        do {
+            r = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (r != 0 && errno == EINTR);
+        if (r != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return false;  // held by a live copy
+        }
     }
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
     if (r != 0) {
-        ::close(fd);
-        return false;  // held by a live copy
+        // No lock to be had (a full folder, something else under its name):
+        // this copy runs, as the only one it knows of.
+        if (fd >= 0) ::close(fd);
+        qWarning("quorvex: cannot lock %s; running as the only copy", name.constData());
+        path_.clear();
+        socketPath_.clear();
+        return true;
     }
     fd_ = fd;
     return true;

@@ -24,7 +24,9 @@ class SingleInstance {
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this process now holds the lock (no other instance runs),
-    // or when there is no private folder to keep it in.
+    // or when no lock can be had at all (no private folder, no room for
+    // the lock file): then lockPath and socketPath turn empty. False only
+    // when a live copy holds the lock.
     bool tryAcquire();
     // Empty when there is no private folder.
     QString lockPath() const { return path_; }

@@ -51,6 +51,18 @@ TEST(SingleInstance, AnEmptyLockFileLeftByADeadStartIsFree) {
     EXPECT_TRUE(second.socketPath().startsWith(env.folder() + '/'));
 }
 
+// A lock file that cannot be made (here a folder in its place; a full disk
+// alike) never keeps the program from starting: it runs as the only copy.
+TEST(SingleInstance, NoLockToBeHadStillStarts) {
+    NoRuntimeDir env;
+    QTemporaryDir home;
+    platform::SingleInstance probe(home.path());
+    ASSERT_TRUE(QDir().mkpath(probe.lockPath()));
+    platform::SingleInstance instance(home.path());
+    EXPECT_TRUE(instance.tryAcquire());
+    EXPECT_TRUE(instance.socketPath().isEmpty());
+}
+
 // Without XDG_RUNTIME_DIR the folder in /tmp has a predictable name: what
 // someone else put there first is never used.
 TEST(SingleInstance, AFolderMadeByAnotherIsNeverTrusted) {
