@@ -119,6 +119,7 @@ void AlsaOutput::close() {
     periodFrames_ = 0;
     paused_ = false;
     failed_ = false;
+    oddSince_.reset();
 }
 
 long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
@@ -233,11 +234,18 @@ bool AlsaOutput::drain(int timeoutMs) {
         snd_pcm_sframes_t d = 0;
         const int delayed = snd_pcm_delay(pcm_, &d);
         const bool known = delayed == 0;
-        // Gone: unplugged, or a sound server that ended (its plugin then
-        // answers with an error other than an underrun), also while the
-        // tail plays out.
-        if (st == SND_PCM_STATE_DISCONNECTED ||
-            (delayed < 0 && delayed != -EPIPE && delayed != -ESTRPIPE && delayed != -EAGAIN)) {
+        // Gone: unplugged, or a sound server that ended, also while the
+        // tail plays out. A server's plugin then answers the delay with an
+        // error other than an underrun for good; it may do so for a moment
+        // at the start or end of a stream too, so only an answer that lasts
+        // counts.
+        const bool odd = delayed < 0 && delayed != -EPIPE && delayed != -ESTRPIPE && delayed != -EAGAIN;
+        if (!odd) {
+            oddSince_.reset();
+        } else if (!oddSince_) {
+            oddSince_ = now;
+        }
+        if (st == SND_PCM_STATE_DISCONNECTED || (oddSince_ && now - *oddSince_ >= kGoneAfter)) {
             lastError_ = std::string("the device is gone: ") +
                          snd_strerror(delayed < 0 ? delayed : -ENODEV);
             failed_ = true;
