@@ -158,7 +158,9 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
         program.player(), [&program] { BringMainWindowForward(program); },
         [&program] { program.RequestClose(); });
     mpris.openFile = [&program](const QString& path) {
-        TakeHandedCommandLine(program, {QDir::currentPath(), {path}});
+        if (program.unloaded()) return;
+        program.PlayFile(path);
+        BringMainWindowForward(program);
     };
     AttachMpris(program.player(), mpris);
     program.Load(arguments);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,14 @@ bool AddressOf(const QString& path, sockaddr_un* address) {
     if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof address->sun_path) return false;
     std::memcpy(address->sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
     return true;
+}
+
+// True when the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(int fd) {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 &&
+           size == sizeof cred && cred.uid == ::getuid();
 }
 
 // Waits for fd to become ready for events until the deadline.
@@ -98,6 +107,8 @@ std::optional<HandedCommandLine> DecodeHandover(const QByteArray& bytes, bool* c
 
 struct HandoverServer::Peer {
     QSocketNotifier* notifier = nullptr;
+    QTimer* idle = nullptr;
+    quint64 serial = 0;  // the order of acceptance
     QByteArray bytes;
 };
 
@@ -143,12 +154,46 @@ void HandoverServer::Open() {
 void HandoverServer::Accept() {
     for (;;) {
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            // Out of descriptors (or worse): the waiting connection stays
+            // queued and the notifier would fire at once again. Wait a while.
+            notifier_->setEnabled(false);
+            if (!resume_) {
+                resume_ = new QTimer(this);
+                resume_->setSingleShot(true);
+                connect(resume_, &QTimer::timeout, this, &HandoverServer::ResumeAccepting);
+            }
+            resume_->start(500);
+            return;
+        }
+        if (!PeerIsThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (static_cast<int>(peers_.size()) >= kMaxHandoverPeers) {
+            auto oldest = peers_.begin();
+            for (auto it = peers_.begin(); it != peers_.end(); ++it)
+                if (it->second->serial < oldest->second->serial) oldest = it;
+            Drop(oldest->first);
+        }
         auto peer = std::make_unique<Peer>();
+        peer->serial = ++accepted_;
         peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { Read(fd); });
+        peer->idle = new QTimer(this);
+        peer->idle->setSingleShot(true);
+        connect(peer->idle, &QTimer::timeout, this, [this, fd] { Drop(fd); });
+        peer->idle->start(kHandoverIdleMs);
         peers_[fd] = std::move(peer);
     }
+}
+
+void HandoverServer::ResumeAccepting() {
+    if (fd_ < 0) return;
+    notifier_->setEnabled(true);
+    Accept();
 }
 
 void HandoverServer::Drop(int fd) {
@@ -156,6 +201,8 @@ void HandoverServer::Drop(int fd) {
     if (it == peers_.end()) return;
     it->second->notifier->setEnabled(false);
     it->second->notifier->deleteLater();
+    it->second->idle->stop();
+    it->second->idle->deleteLater();
     peers_.erase(it);
     ::close(fd);
 }
@@ -205,7 +252,11 @@ bool HandToRunningInstance(const QString& socketPath, const HandedCommandLine& l
     for (;;) {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            if (PeerIsThisUser(fd)) break;
+            ::close(fd);  // another user's socket: nothing is sent to it
+            return false;
+        }
         ::close(fd);
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/desktop_entry.h"
+#include "platform/regular_file.h"
 #include "player/hooks.h"
 #include "player/player.h"
 #include "player/record_fields.h"
@@ -266,8 +267,9 @@ void MprisService::SetPosition(const QString& trackId, int64_t positionUs) {
 }
 
 void MprisService::OpenUri(const QString& uri) {
+    // A file only: the path is played as a path, never read as options.
     const QString path = LocalPathOfUri(uri);
-    if (!path.isEmpty() && openFile) openFile(path);
+    if (!path.isEmpty() && platform::IsRegularFile(path) && openFile) openFile(path);
 }
 
 void AttachMpris(player::Player& player, MprisService& service) {

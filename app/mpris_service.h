@@ -53,7 +53,8 @@ class MprisService : public QObject {
     void Seek(int64_t offsetUs);
     void SetPosition(const QString& trackId, int64_t positionUs);
 
-    // OpenUri's work: play a local file as a command line naming it would.
+    // OpenUri's work: play a local file (an absolute path or a file:// URI
+    // naming a regular file) as a command line naming only it would.
     std::function<void(const QString& path)> openFile;
 
   private:

@@ -147,6 +147,21 @@ void Program::Load(const QStringList& arguments) {
 bool Program::RunCommandLine(const QStringList& arguments, const QString& startFolder,
                              bool keepTrack) {
     const int result = ParseCommandLine(arguments, player_, startFolder);
+    if (keepTrack && result % 10 != 1) {
+        OpenNamedList();
+        return result / 10 % 10 == 1;
+    }
+    LoadNamedFile(result % 10 == 1);
+    return result / 10 % 10 == 1;
+}
+
+void Program::PlayFile(const QString& path) {
+    if (unloaded_) return;
+    player_.state().CurrentFile = path;
+    LoadNamedFile(true);
+}
+
+void Program::OpenNamedList() {
     // A playlist file named there (as a file manager hands one over) joins
     // the play source list, and its first row becomes the track.
     QString& file = player_.state().CurrentFile;
@@ -156,13 +171,15 @@ bool Program::RunCommandLine(const QStringList& arguments, const QString& startF
         const QString first = openList(file);
         if (!first.isEmpty()) file = first;
     }
-    if (keepTrack && result % 10 != 1) return result / 10 % 10 == 1;
+}
+
+void Program::LoadNamedFile(bool play) {
+    OpenNamedList();
     player_.LoadTrack();
-    if (result % 10 == 1) {
+    if (play) {
         player_.state().TrackFromList = 1;
         player_.PlayTrack();
     }
-    return result / 10 % 10 == 1;
 }
 
 void Program::Unload() {

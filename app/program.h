@@ -43,6 +43,10 @@ class Program : public QObject {
     // the tray) then leaves the current track playing.
     bool RunCommandLine(const QStringList& arguments, const QString& startFolder,
                         bool keepTrack = false);
+    // Plays one file named from outside (the media-player interface's
+    // OpenUri) as a command line naming only it would, the path taken as a
+    // path: nothing in it is read as an option.
+    void PlayFile(const QString& path);
     // The main window's unload. Runs once; later calls do nothing.
     void Unload();
     // A request to end (the close box, SIGTERM, SIGINT): unloads and
@@ -60,6 +64,10 @@ class Program : public QObject {
   private:
     void Step(const char* name, const std::function<void()>& work);
     void Hook(const char* name, const std::function<void()>& hook);
+    // CurrentFile named a list file: its first row becomes the track.
+    void OpenNamedList();
+    // Loads CurrentFile (a list's first row), then plays it when asked.
+    void LoadNamedFile(bool play);
 
     settings::Options options_;
     player::Player player_;

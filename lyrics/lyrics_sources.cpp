@@ -1,11 +1,11 @@
 #include "lyrics/lyrics_sources.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <vector>
 
 #include "lyrics/log.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 #include "player/text_functions.h"
 
@@ -70,23 +70,12 @@ QString UntimedFileText(const QByteArray& bytes) {
 }
 
 QByteArray ReadLyricsFileBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return {};
-    if (info.size() > kMaxLyricsFileBytes) {
-        qCWarning(lcLyrics, "%s: over %lld bytes, not read", qPrintable(path),
-                  static_cast<long long>(kMaxLyricsFileBytes));
-        return {};
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxLyricsFileBytes);
+    if (!bytes && QFileInfo::exists(path)) {
+        qCWarning(lcLyrics, "cannot read %s (not a regular file, unreadable or over %lld bytes)",
+                  qPrintable(path), static_cast<long long>(kMaxLyricsFileBytes));
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcLyrics, "cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
-        return {};
-    }
-    QByteArray bytes = f.read(kMaxLyricsFileBytes);
-    if (f.error() != QFileDevice::NoError) {
-        qCWarning(lcLyrics, "reading %s failed: %s", qPrintable(path), qPrintable(f.errorString()));
-    }
-    return bytes;
+    return bytes.value_or(QByteArray());
 }
 
 bool ReadTagLyrics(SourceContext& c) {

@@ -25,6 +25,8 @@ constexpr const char* kElementNames[4] = {"Master", "PCM", "CD", "Synth"};
 constexpr int kLines = 4;
 // How long Close waits for a stalled device thread before leaving it.
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
+// How often a device that went away (the sound server ended) is tried again.
+constexpr int kReopenMs = 1000;
 }  // namespace
 
 struct AlsaMixer::Shared {
@@ -80,37 +82,64 @@ bool ReadElement(snd_mixer_elem_t* e, long minimum, uint32_t* out) {
     return true;
 }
 
-void Work(std::shared_ptr<Shared> s, std::string device) {
+// Opens the mixer of device and finds the lines in it; on the first open
+// (first) the lines found are marked present with their bounds. Null when
+// the device cannot be opened.
+snd_mixer_t* OpenDevice(Shared& s, const std::string& device,
+                        std::array<snd_mixer_elem_t*, kLines>& elems, bool first) {
     snd_mixer_t* h = nullptr;
-    std::array<snd_mixer_elem_t*, kLines> elems{};
-    bool ok = snd_mixer_open(&h, 0) >= 0;
-    if (ok && (snd_mixer_attach(h, device.c_str()) < 0 ||
-               snd_mixer_selem_register(h, nullptr, nullptr) < 0 || snd_mixer_load(h) < 0)) {
+    if (snd_mixer_open(&h, 0) < 0) return nullptr;
+    if (snd_mixer_attach(h, device.c_str()) < 0 ||
+        snd_mixer_selem_register(h, nullptr, nullptr) < 0 || snd_mixer_load(h) < 0) {
         snd_mixer_close(h);
-        h = nullptr;
-        ok = false;
+        return nullptr;
     }
-    if (ok) {
-        snd_mixer_selem_id_t* id = nullptr;
-        snd_mixer_selem_id_alloca(&id);
-        std::lock_guard<std::mutex> lock(s->m);
-        for (int i = 0; i < kLines; ++i) {
-            snd_mixer_selem_id_set_index(id, 0);
-            snd_mixer_selem_id_set_name(id, kElementNames[i]);
-            snd_mixer_elem_t* e = snd_mixer_find_selem(h, id);
-            long lo = 0, hi = 0;
-            Shared::Line& line = s->lines[i];
-            if (e == nullptr || !snd_mixer_selem_has_playback_volume(e) ||
-                snd_mixer_selem_get_playback_volume_range(e, &lo, &hi) < 0 || hi <= lo ||
-                hi - lo > INT32_MAX || !ReadElement(e, lo, &line.value)) {
-                continue;
-            }
-            elems[i] = e;
+    snd_mixer_selem_id_t* id = nullptr;
+    snd_mixer_selem_id_alloca(&id);
+    std::lock_guard<std::mutex> lock(s.m);
+    for (int i = 0; i < kLines; ++i) {
+        elems[i] = nullptr;
+        snd_mixer_selem_id_set_index(id, 0);
+        snd_mixer_selem_id_set_name(id, kElementNames[i]);
+        snd_mixer_elem_t* e = snd_mixer_find_selem(h, id);
+        long lo = 0, hi = 0;
+        Shared::Line& line = s.lines[i];
+        uint32_t value = 0;
+        if (e == nullptr || !snd_mixer_selem_has_playback_volume(e) ||
+            snd_mixer_selem_get_playback_volume_range(e, &lo, &hi) < 0 || hi <= lo ||
+            hi - lo > INT32_MAX || !ReadElement(e, lo, &value)) {
+            continue;
+        }
+        // A line that came back with other bounds is not used (the program
+        // holds the first ones); one that was not there at first stays out.
+        if (!first && (!line.present || lo != line.minimum || hi != line.maximum)) continue;
+        elems[i] = e;
+        if (first) {
             line.present = true;
             line.minimum = lo;
             line.maximum = hi;
+            line.value = value;
         }
     }
+    return h;
+}
+
+// True when the mixer's descriptors say the device has gone (a sound server
+// that ended: its descriptors report a hang-up at once, for ever).
+bool HungUp(snd_mixer_t* h, pollfd* fds, int count) {
+    unsigned short revents = 0;
+    if (count <= 0) return false;
+    for (int i = 0; i < count; ++i) {
+        if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) return true;
+    }
+    return snd_mixer_poll_descriptors_revents(h, fds, static_cast<unsigned int>(count), &revents) < 0 ||
+           (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
+void Work(std::shared_ptr<Shared> s, std::string device) {
+    std::array<snd_mixer_elem_t*, kLines> elems{};
+    snd_mixer_t* h = OpenDevice(*s, device, elems, true);
+    const bool ok = h != nullptr;
     {
         std::lock_guard<std::mutex> lock(s->m);
         s->openDone = true;
@@ -119,36 +148,68 @@ void Work(std::shared_ptr<Shared> s, std::string device) {
     s->cv.notify_all();
 
     std::vector<pollfd> fds;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextTry;  // without the device: when to try it again
     while (ok) {
-        const int n = snd_mixer_poll_descriptors_count(h);
+        // Without the device (it went away) only the wake-up is waited on,
+        // and the device is tried again every kReopenMs; writes meanwhile
+        // wait for it.
+        const int n = h != nullptr ? snd_mixer_poll_descriptors_count(h) : 0;
         fds.assign(static_cast<size_t>(std::max(n, 0)) + 1, pollfd{});
         fds[0] = {s->wakeFd, POLLIN, 0};
         const int got = n > 0 ? snd_mixer_poll_descriptors(h, fds.data() + 1, n) : 0;
         // Without descriptors the values are looked at twice a second.
-        ::poll(fds.data(), static_cast<nfds_t>(std::max(got, 0)) + 1, 500);
+        int timeout = 500;
+        if (h == nullptr) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTry - Clock::now());
+            timeout = static_cast<int>(std::clamp<int64_t>(left.count(), 0, kReopenMs));
+        }
+        const int r = ::poll(fds.data(), static_cast<nfds_t>(std::max(got, 0)) + 1, timeout);
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;
             if (::read(s->wakeFd, &count, sizeof count) < 0) {
             }
         }
-        std::array<std::pair<bool, uint32_t>, kLines> writes{};
         {
             std::lock_guard<std::mutex> lock(s->m);
             if (s->stop) break;
+        }
+        if (h != nullptr && r > 0 && HungUp(h, fds.data() + 1, got)) {
+            snd_mixer_close(h);
+            h = nullptr;
+            elems.fill(nullptr);
+            nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+            continue;
+        }
+        if (h == nullptr) {
+            if (Clock::now() < nextTry) continue;
+            nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+            h = OpenDevice(*s, device, elems, false);
+            if (h == nullptr) continue;
+        }
+        std::array<std::pair<bool, uint32_t>, kLines> writes{};
+        {
+            std::lock_guard<std::mutex> lock(s->m);
             for (int i = 0; i < kLines; ++i) {
                 Shared::Line& line = s->lines[i];
-                if (!line.pending) continue;
+                if (!line.pending || elems[i] == nullptr) continue;
                 writes[i] = {true, line.pendingValue};
                 line.value = line.pendingValue;
                 line.pending = false;
             }
         }
         for (int i = 0; i < kLines; ++i) {
-            if (!writes[i].first || elems[i] == nullptr) continue;
+            if (!writes[i].first) continue;
             const Shared::Line& line = s->lines[i];  // bounds never change
             snd_mixer_selem_set_playback_volume_all(elems[i], line.minimum + writes[i].second);
         }
-        snd_mixer_handle_events(h);
+        if (snd_mixer_handle_events(h) < 0) {
+            snd_mixer_close(h);
+            h = nullptr;
+            elems.fill(nullptr);
+            nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+            continue;
+        }
         std::lock_guard<std::mutex> lock(s->m);
         bool moved = false;
         for (int i = 0; i < kLines; ++i) {

@@ -9,7 +9,11 @@
 // writes are handed to the thread (only the latest value per line is
 // written) and succeed once queued. The thread waits on the mixer's poll
 // descriptors and posts onOutsideChange to the UI thread when a value moves
-// that the program did not write.
+// that the program did not write. When the device goes away (the sound
+// server ends: its descriptors hang up) the thread closes it and tries it
+// again every second; reads meanwhile answer the values last seen, writes
+// wait for it, and the lines come back with it (a notice follows when their
+// values moved meanwhile).
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "platform/mci_media_control.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include "mci.h"
 #include "platform/log.h"
@@ -36,6 +37,10 @@ int32_t MciMediaControl::sendString(const QString& command, QString* reply, int3
     LogResult(text, result);
     *reply = QString::fromUtf8(buffer.constData());  // up to the first NUL
     return result;
+}
+
+int32_t MciMediaControl::openFile(const QString& path, bool sequencer) {
+    return mciOpenFile(QFile::encodeName(path).constData(), sequencer ? 1 : 0, "MediaFile");
 }
 
 }  // namespace quorvex::platform

@@ -8,6 +8,7 @@ namespace quorvex::platform {
 class MciMediaControl final : public MediaControl {
   public:
     int32_t sendString(const QString& command, QString* reply, int32_t replySize) override;
+    int32_t openFile(const QString& path, bool sequencer) override;
 };
 
 }  // namespace quorvex::platform

@@ -1,5 +1,6 @@
 // The media control interface (libs/mci) as the program calls it. The
-// program sends the command texts of the alias "MediaFile" only.
+// program sends the command texts of the alias "MediaFile" only, and opens
+// files through openFile.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,10 @@ class MediaControl {
     // NUL); it is left empty on failure. UI thread; never waits on audio.
     virtual int32_t sendString(const QString& command, QString* reply = nullptr,
                                int32_t replySize = 0) = 0;
+    // Opens path under the alias "MediaFile" (sequencer: as a MIDI file),
+    // the path passed as data: quotes, blanks or keywords in it are part of
+    // the name. Returns 0 or an error number as sendString does.
+    virtual int32_t openFile(const QString& path, bool sequencer) = 0;
 };
 
 // Error number of a busy output device.

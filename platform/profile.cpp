@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/profile_test_hooks.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 namespace quorvex::platform {
@@ -253,22 +254,10 @@ IniFile::~IniFile() = default;
 
 bool IniFile::load(const QString& path) {
     d_ = std::make_unique<Impl>();
-    QFile file(path);
-    if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kIniMaxFileBytes) return false;
-    // read(n) reserves n bytes up front: ask for what the file holds (a
-    // size of 0 may hide more), never for the whole cap at once.
-    while (d_->data.size() <= kIniMaxFileBytes) {
-        const qint64 rest = std::max<qint64>(file.size() - d_->data.size(), 0) + 4096;
-        const QByteArray piece =
-            file.read(std::min<qint64>(rest, kIniMaxFileBytes + 1 - d_->data.size()));
-        if (piece.isEmpty()) break;
-        d_->data += piece;
-    }
-    if (file.error() != QFileDevice::NoError || d_->data.size() > kIniMaxFileBytes) {
-        d_->data = QByteArray();
-        return false;
-    }
+    if (!QFile::exists(path)) return true;
+    std::optional<QByteArray> data = ReadRegularFile(path, kIniMaxFileBytes);
+    if (!data) return false;
+    d_->data = std::move(*data);
     d_->parse();
     return true;
 }

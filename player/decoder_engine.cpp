@@ -51,7 +51,9 @@ TrackEngine::Started DecoderEngine::Play() {
 }
 
 TrackEngine::Progress DecoderEngine::Poll(int32_t* sec) {
-    return decoder_.getState(sec) != 0 ? Progress::Playing : Progress::Ended;
+    if (decoder_.getState(sec) != 0) return Progress::Playing;
+    // A device lost while playing is an error, not the end of the track.
+    return decoder_.getLastErrorNo() == VBMP3_ERR_DEVICE ? Progress::Failed : Progress::Ended;
 }
 
 }  // namespace quorvex::player

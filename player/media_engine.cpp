@@ -47,11 +47,8 @@ int32_t MediaEngine::PlayFrom(int64_t ms) {
 }
 
 bool MediaEngine::Open(const QString& file) {
-    const QString command = QStringLiteral("open \"") + file + '"' +
-                            (kind_ == Kind::Sequencer
-                                 ? QStringLiteral(" type sequencer alias MediaFile")
-                                 : QStringLiteral(" alias MediaFile"));
-    return mci_.sendString(command, nullptr, 0) <= 0;
+    // The path goes as data: no character of it is read as a command word.
+    return mci_.openFile(file, kind_ == Kind::Sequencer) <= 0;
 }
 
 TrackFacts MediaEngine::Describe(const QString& file) {
@@ -106,6 +103,8 @@ TrackEngine::Progress MediaEngine::Poll(int32_t* sec) {
     const int32_t r = mci_.sendString(QStringLiteral("status MediaFile mode"), &reply, kReplySize);
     state_.MciReply = CutAtNul(reply);
     if (r > 0) return Progress::Failed;
+    // The device was lost while playing (the sound server went away).
+    if (state_.MciReply.toLower() == QLatin1String("not ready")) return Progress::Failed;
     if (kind_ != Kind::CdTrack && state_.MciReply.toLower() == QLatin1String("stopped")) {
         return Progress::Ended;
     }

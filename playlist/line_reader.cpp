@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 #include "playlist/log.h"
 
@@ -10,9 +11,9 @@ namespace quorvex::playlist {
 
 bool ForEachLine(const QString& path, const std::function<void(const QByteArray&)>& onLine,
                  qsizetype maxLineBytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPlaylist, "cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
+    QFile f;
+    if (!platform::OpenRegularFile(f, path)) {
+        qCWarning(lcPlaylist, "cannot read %s: not a readable regular file", qPrintable(path));
         return false;
     }
     constexpr qint64 kChunk = 1 << 20;

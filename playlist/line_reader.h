@@ -14,7 +14,8 @@ namespace quorvex::playlist {
 inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
 // Calls onLine for every line of the file, the line end removed. A UTF-8
-// byte-order mark at the start is dropped. False when the file cannot be opened.
+// byte-order mark at the start is dropped. False when the file cannot be opened
+// or is no regular file (a FIFO or a device is never waited on).
 bool ForEachLine(const QString& path, const std::function<void(const QByteArray&)>& onLine,
                  qsizetype maxLineBytes = kMaxLineBytes);
 

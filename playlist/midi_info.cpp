@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 #include "playlist/log.h"
 
@@ -65,10 +66,9 @@ MidiInfo ParseMidiInfo(const QByteArray& bytes) {
 }
 
 MidiInfo ReadMidiInfo(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCDebug(lcPlaylist, "no MIDI titles from %s: %s", qPrintable(path),
-                qPrintable(f.errorString()));
+    QFile f;
+    if (!platform::OpenRegularFile(f, path)) {  // a FIFO named *.mid: nothing
+        qCDebug(lcPlaylist, "no MIDI titles from %s", qPrintable(path));
         return {};
     }
     // read(n) reserves n bytes up front: ask for no more than the file holds.

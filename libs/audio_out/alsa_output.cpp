@@ -120,6 +120,8 @@ void AlsaOutput::close() {
     bufferFrames_ = 0;
     periodFrames_ = 0;
     paused_ = false;
+    failed_ = false;
+    oddSince_.reset();
 }
 
 long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
@@ -162,6 +164,7 @@ long AlsaOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
         if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
             lastError_ = std::string("snd_pcm_writei: ") + snd_strerror(static_cast<int>(n));
             QLOG_ERROR("audio", "%s (%s)", lastError_.c_str(), device_.c_str());
+            failed_ = true;
             return -1;
         }
         written_ = 0;  // recovered from an underrun: the queue starts empty
@@ -230,10 +233,28 @@ bool AlsaOutput::drain(int timeoutMs) {
     const auto until = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (true) {
         const auto now = Clock::now();
+        const snd_pcm_state_t st = snd_pcm_state(pcm_);
+        snd_pcm_sframes_t d = 0;
+        const int delayed = snd_pcm_delay(pcm_, &d);
+        const bool known = delayed == 0;
+        // Gone: unplugged, or a sound server that ended, also while the
+        // tail plays out. A server's plugin then answers the delay with an
+        // error other than an underrun for good; it may do so for a moment
+        // at the start or end of a stream too, so only an answer that lasts
+        // counts.
+        const bool odd = delayed < 0 && delayed != -EPIPE && delayed != -ESTRPIPE && delayed != -EAGAIN;
+        if (!odd) {
+            oddSince_.reset();
+        } else if (!oddSince_) {
+            oddSince_ = now;
+        }
+        if (st == SND_PCM_STATE_DISCONNECTED || (oddSince_ && now - *oddSince_ >= kGoneAfter)) {
+            lastError_ = std::string("the device is gone: ") +
+                         snd_strerror(delayed < 0 ? delayed : -ENODEV);
+            failed_ = true;
+            return true;
+        }
         if (!tailArmed_) {
-            snd_pcm_state_t st = snd_pcm_state(pcm_);
-            snd_pcm_sframes_t d = 0;
-            const bool known = snd_pcm_delay(pcm_, &d) == 0;
             if (st == SND_PCM_STATE_PREPARED) {
                 // Less than the start threshold was written: start it by hand
                 // (what is queued is the buffer less the room left; a plugin

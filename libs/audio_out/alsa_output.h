@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "output.h"
@@ -34,6 +35,7 @@ public:
     // once playing: the plugin cannot say when its server has played the
     // end, so the caller's time limit ends the wait.
     bool drain(int timeoutMs) override;
+    bool failed() override { return failed_; }
     void setPaused(bool paused) override;
     bool canPause() const override { return canPause_; }
     const char* backend() const override { return "alsa"; }
@@ -55,6 +57,11 @@ private:
     bool canRewind_ = false;
     bool serverPlugin_ = false;  // PulseAudio's or PipeWire's I/O plugin
     bool paused_ = false;
+    bool failed_ = false;     // the device failed for good while open
+    // drain: since when the delay has been answered with an error other than
+    // an underrun; the device is gone once that lasts kGoneAfter.
+    std::optional<std::chrono::steady_clock::time_point> oddSince_;
+    static constexpr std::chrono::milliseconds kGoneAfter{300};
     bool tailArmed_ = false;  // drain: the device ran out; heard at tailEnd_
     std::chrono::steady_clock::time_point tailEnd_;
     // Frames written since the queue was last empty by a drop or recovery;

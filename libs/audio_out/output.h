@@ -15,7 +15,8 @@
 //   times in ms.
 // - The end of a stream: call drain() in slices after the last write. It
 //   starts playback even when less than the start threshold was written,
-//   and reports true once everything written has been heard. A caller
+//   and reports true once everything written has been heard, or once the
+//   device has failed (failed() then tells). A caller
 //   bounds the whole wait itself (the expected remaining time plus a margin):
 //   "delay reached 0" is never a sign of the end (through a sound server the
 //   delay can stay above 0 for good).
@@ -85,6 +86,11 @@ public:
     virtual void setPaused(bool paused) = 0;
     // True when setPaused keeps the queued frames.
     virtual bool canPause() const = 0;
+    // True once the device failed for good while open (the sound server went
+    // away, the device was unplugged): what was queued is not heard, and a
+    // drain() that returned true did not play it out. A caller reports this
+    // as a failure of the device, not as the end of the stream.
+    virtual bool failed() { return false; }
 
     int rate() const { return rate_; }
     int channels() const { return channels_; }

@@ -125,6 +125,14 @@ bool PulseOutput::finish(pa_operation* op, int timeoutMs) {
     return done;
 }
 
+bool PulseOutput::failed() {
+    if (!stream_) return false;
+    Pa().pa_threaded_mainloop_lock(loop_);
+    const bool gone = !streamGood();
+    Pa().pa_threaded_mainloop_unlock(loop_);
+    return gone;
+}
+
 bool PulseOutput::streamGood() const {
     return stream_ && Pa().pa_stream_get_state(stream_) == PA_STREAM_READY &&
            Pa().pa_context_get_state(context_) == PA_CONTEXT_READY;

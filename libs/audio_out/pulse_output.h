@@ -38,6 +38,7 @@ public:
     long rewind(long frames) override;
     void drop() override;
     bool drain(int timeoutMs) override;
+    bool failed() override;
     void setPaused(bool paused) override;
     bool canPause() const override { return true; }
     const char* backend() const override { return "pulse"; }

@@ -136,6 +136,26 @@ int run(const Command& cmd, std::string& reply) {
     return MCI_OK;
 }
 
+// Runs a parsed command under the registry's lock.
+int runLocked(const Command& cmd, std::string& text) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    try {
+        return run(cmd, text);
+    } catch (const std::bad_alloc&) {
+        return MCI_ERR_OUT_OF_MEMORY;
+    } catch (...) {
+        return MCI_ERR_HARDWARE;
+    }
+}
+
+bool isAliasWord(const char* alias) {
+    if (!alias || !*alias) return false;
+    for (const char* p = alias; *p; ++p)
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') return false;
+    return true;
+}
+
 }  // namespace
 }  // namespace quorvex::mci
 
@@ -146,22 +166,25 @@ extern "C" int32_t mciSendString(const char* command, char* reply, int32_t reply
     Command cmd;
     if (const int r = parseCommand(command, cmd)) return reportResult(command, r);
     std::string text;
-    int r = MCI_OK;
-    {
-        Registry& reg = registry();
-        std::lock_guard<std::mutex> lock(reg.mutex);
-        try {
-            r = run(cmd, text);
-        } catch (const std::bad_alloc&) {
-            r = MCI_ERR_OUT_OF_MEMORY;
-        } catch (...) {
-            r = MCI_ERR_HARDWARE;
-        }
-    }
+    const int r = runLocked(cmd, text);
     if (r == MCI_OK && reply && replySize > 0) {
         const size_t n = std::min(text.size(), size_t(replySize) - 1);
         std::memcpy(reply, text.data(), n);
         reply[n] = '\0';
     }
     return reportResult(command, r);
+}
+
+extern "C" int32_t mciOpenFile(const char* path, int32_t sequencer, const char* alias) {
+    using namespace quorvex::mci;
+    PrepareBackends();
+    if (!path || !*path) return MCI_ERR_FILENAME_REQUIRED;
+    if (!isAliasWord(alias)) return MCI_ERR_MISSING_DEVICE_NAME;
+    Command cmd;
+    cmd.verb = Command::Verb::Open;
+    cmd.path = path;
+    cmd.sequencer = sequencer != 0;
+    cmd.alias = alias;
+    std::string text;
+    return runLocked(cmd, text);
 }

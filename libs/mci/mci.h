@@ -131,6 +131,13 @@ enum {
 /* Sends one command; see above. Returns 0 or a result number. */
 QUORVEX_MCI_API int32_t mciSendString(const char* command, char* reply, int32_t replySize);
 
+/* The open command with its path and alias passed as data, not as command
+ * text: any path a file may have (quotes, blanks, keywords) names that file.
+ * Opens path under alias as 'open "<path>" [type sequencer] alias <alias>'
+ * would (sequencer non-zero: "type sequencer"). The alias is one word
+ * (no blanks, not empty). Returns 0 or a result number. */
+QUORVEX_MCI_API int32_t mciOpenFile(const char* path, int32_t sequencer, const char* alias);
+
 #ifdef __cplusplus
 }
 #endif

@@ -130,9 +130,14 @@ void Playback::run() {
                               std::chrono::milliseconds(out.delayFrames() * 1000 / source_->rate() + kDrainMarginMs);
         while (!quit_) {
             heard();
-            if (out.drain(20) || std::chrono::steady_clock::now() >= deadline) break;
+            if (out.drain(20) || out.failed() || std::chrono::steady_clock::now() >= deadline) break;
         }
         if (quit_) break;
+        if (out.failed()) {  // lost while the end played out: not the end
+            out.drop();
+            mode_ = static_cast<int>(Mode::NotReady);
+            return;
+        }
         played_ = written;
         out.close();
         mode_ = static_cast<int>(Mode::Stopped);

@@ -1,15 +1,43 @@
 #include "smf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace quorvex::mci {
 
 namespace {
 
 constexpr uint32_t kDefaultTempo = 500000;  // 120 beats per minute
+// Far above any real MIDI file; a larger one is not read into memory.
+constexpr off_t kMaxSmfBytes = 64 << 20;
+
+// A regular file only, opened without waiting on a FIFO's writer; its size
+// in *size. -1 for anything else.
+int openRegular(const std::string& path, off_t* size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
+}
+
+// Reads up to n bytes from the start of fd; the count read.
+size_t readHead(int fd, uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, out + done, n - done, static_cast<off_t>(done));
+        if (r <= 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return done;
+}
 
 uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -59,22 +87,29 @@ void MidiSequence::clear() {
 }
 
 bool MidiSequence::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    off_t size = 0;
+    const int fd = openRegular(path, &size);
+    std::vector<uint8_t> data;
+    bool ok = fd >= 0 && size <= kMaxSmfBytes;
+    if (ok) {
+        data.resize(static_cast<size_t>(size));
+        data.resize(readHead(fd, data.data(), data.size()));
+    }
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
         clear();
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
     return parse(data.data(), data.size());
 }
 
 bool MidiSequence::looksLikeMidi(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    off_t size = 0;
+    const int fd = openRegular(path, &size);
+    if (fd < 0) return false;
     uint8_t head[12] = {};
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    const size_t n = readHead(fd, head, sizeof head);
+    ::close(fd);
     if (n >= 4 && std::equal(head, head + 4, "MThd")) return true;
     return n == 12 && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "RMID");
 }

@@ -214,7 +214,10 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * decoding to WAVE).
  * vbmp3_getState: 1 while playing and while paused (then the paused
  * position), and while decoding to WAVE; 0 when stopped, at the end, or
- * never started. *sec (may be NULL) gets the position in whole seconds of
+ * never started. When the output failed while playing (the sound server
+ * went away, also while the end was playing out) playback ends there, and
+ * vbmp3_getLastErrorNo then answers VBMP3_ERR_DEVICE: not an end of the
+ * track. *sec (may be NULL) gets the position in whole seconds of
  * what the listener hears now (the device's buffer is accounted for), in
  * track time (at pitch or step pitch too); after the end: where the track
  * ended; otherwise 0. */

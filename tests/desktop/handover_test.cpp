@@ -2,15 +2,20 @@
 // its bounds, and the two sides talking.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <cstring>
 #include <future>
@@ -147,6 +152,167 @@ TEST(HandoverSocketTest, AFloodIsCutOffAndNothingIsDelivered) {
     EXPECT_LT(flood.get(), 4L * 1024 * 1024) << "the server kept reading";
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+// A connection to path that sends nothing; -1 when it cannot connect.
+int IdleConnection(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, QFile::encodeName(path).constData(), sizeof a.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs the event loop, waiting for events, for ms.
+void RunEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool HandOverWhileServing(const QString& path) {
+    auto sent = std::async(std::launch::async,
+                           [path] { return app::HandToRunningInstance(path, {"/", {"x"}}, 5000); });
+    while (sent.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return sent.get();
+}
+
+// Connections that send nothing are capped and dropped after a while; a
+// real hand-over still gets through beside them.
+TEST(HandoverSocketTest, IdleConnectionsAreCappedAndDropped) {
+    TestApp();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/q.socket";
+    app::HandoverServer server;
+    ASSERT_TRUE(server.Listen(path));
+    server.Open();
+    std::vector<int> idle;
+    for (int i = 0; i < 3 * app::kMaxHandoverPeers; ++i) {
+        idle.push_back(IdleConnection(path));
+        ASSERT_GE(idle.back(), 0);
+        QCoreApplication::processEvents();
+    }
+    RunEventsFor(200);
+    EXPECT_LE(server.peerCount(), app::kMaxHandoverPeers);
+    EXPECT_TRUE(HandOverWhileServing(path));
+    RunEventsFor(app::kHandoverIdleMs + 1000);
+    EXPECT_EQ(server.peerCount(), 0);
+    // The server hung up on every idle one.
+    for (int fd : idle) {
+        char c;
+        EXPECT_EQ(::recv(fd, &c, 1, MSG_DONTWAIT), 0);
+        ::close(fd);
+    }
+}
+
+int HighestOpenDescriptor() {
+    int highest = 2;
+    DIR* d = ::opendir("/proc/self/fd");
+    while (dirent* e = d ? ::readdir(d) : nullptr) highest = std::max(highest, std::atoi(e->d_name));
+    if (d) ::closedir(d);
+    return highest;
+}
+
+// With the descriptors used up, the waiting connections neither spin the
+// event loop nor stay unanswered once descriptors are free again.
+TEST(HandoverSocketTest, RunningOutOfDescriptorsDoesNotSpin) {
+    TestApp();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/q.socket";
+    app::HandoverServer server;
+    ASSERT_TRUE(server.Listen(path));
+    server.Open();
+    // The clients live in another process, with descriptors of its own.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int i = 0; i < 6; ++i) (void)IdleConnection(path);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    rlimit old{};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(HighestOpenDescriptor() + 3);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_THREAD, &before);
+    RunEventsFor(1500);
+    ::getrusage(RUSAGE_THREAD, &after);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
+                       (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+                       (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6 +
+                       (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(cpu, 0.75) << "the accept notifier spun";
+    RunEventsFor(1000);
+    EXPECT_EQ(server.peerCount(), 6);  // all taken once descriptors were free
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(HandOverWhileServing(path));
+}
+
+// Another local user reaches neither side: its connections are dropped
+// unread, and nothing is sent to a socket it listens on.
+TEST(HandoverSocketTest, AnotherUsersPeerIsRefusedOnBothSides) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.path() + "/q.socket";
+    app::HandoverServer server;
+    ASSERT_TRUE(server.Listen(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    server.Open();
+    int delivered = 0;
+    QObject::connect(&server, &app::HandoverServer::received, [&delivered] { ++delivered; });
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(app::HandToRunningInstance(path, {"/", {"/t"}}, 2000) ? 1 : 0);
+    }
+    int status = -1;
+    while (::waitpid(child, &status, WNOHANG) == 0) RunEventsFor(50);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(delivered, 0);
+
+    // A listener of another user under the name we would use.
+    const QString theirs = dir.path() + "/theirs.socket";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t listener = fork();
+    if (listener == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, QFile::encodeName(theirs).constData(), sizeof a.sun_path - 1);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) _exit(2);
+        ::chmod(a.sun_path, 0777);
+        (void)!::write(ready[1], "x", 1);
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char buffer[64];
+        const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+        _exit(n == 0 ? 0 : 1);  // the victim hung up without a byte
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_FALSE(app::HandToRunningInstance(theirs, {"/home/me", {"secret.mp3"}}, 2000));
+    ASSERT_EQ(::waitpid(listener, &status, 0), listener);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST(HandoverSocketTest, NobodyListeningEndsInTime) {

@@ -2,9 +2,16 @@
 // the player, and its requests run on a player over the fakes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <limits>
 
 #include "app/mpris_model.h"
+#include "app/mpris_service.h"
 #include "player/display_texts.h"
 #include "tests/spine/player_fixture.h"
 
@@ -163,6 +170,29 @@ TEST(MprisStatusTest, OnlyLocalFilesOpen) {
     EXPECT_EQ(app::LocalPathOfUri("b.mp3"), "");
     EXPECT_EQ(app::LocalPathOfUri("file:b.mp3"), "");
     EXPECT_EQ(app::LocalPathOfUri(""), "");
+}
+
+// OpenUri hands on only paths of files; text that a command line would
+// read as options ("/t" to the tray, "/m3" a mode) opens nothing.
+class MprisOpenUriTest : public PlayerFixture {};
+
+TEST_F(MprisOpenUriTest, OnlyFilesAreOpenedNeverOptions) {
+    const QString song = dir.filePath("p");  // a file named like an option
+    QFile(song).open(QIODevice::WriteOnly);
+    const QString fifo = dir.filePath("list.m3u");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    app::MprisService service(player, {}, {});
+    QStringList opened;
+    service.openFile = [&opened](const QString& path) { opened << path; };
+    for (const QString& uri : {QStringLiteral("/t"), QStringLiteral("/p"), QStringLiteral("/m3"),
+                               QStringLiteral("/t /p"), QStringLiteral("file:///t"), dir.path(),
+                               fifo, QStringLiteral("file:") + fifo, dir.filePath("missing.mp3")}) {
+        service.OpenUri(uri);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    service.OpenUri(song);
+    service.OpenUri(QUrl::fromLocalFile(song).toString());
+    EXPECT_EQ(opened, QStringList({song, song}));
 }
 
 class MprisControlTest : public PlayerFixture {

@@ -1,5 +1,6 @@
 // A scripted media control interface: logs every command text exactly and
-// answers from per-command results and replies.
+// answers from per-command results and replies. openFile is logged and
+// answered as the open command text naming the same file.
 #pragma once
 
 #include <QStringList>
@@ -33,6 +34,13 @@ class FakeMediaControl : public platform::MediaControl {
             if (r == 0 && rep != replies.end()) *reply = rep->second.left(replySize - 1);
         }
         return r;
+    }
+
+    int32_t openFile(const QString& path, bool sequencer) override {
+        return sendString(QStringLiteral("open \"") + path + '"' +
+                              (sequencer ? QStringLiteral(" type sequencer alias MediaFile")
+                                         : QStringLiteral(" alias MediaFile")),
+                          nullptr, 0);
     }
 };
 

@@ -417,6 +417,31 @@ def main():
     for name, text in cues.items():
         put("fuzz_cue", name, text)
 
+    # Hand-over messages: "QVX1", a big-endian length, then the folder and the
+    # arguments as QDataStream writes them (UTF-16BE strings, 0xFFFFFFFF null).
+    def qstring(text):
+        if text is None:
+            return b"\xff\xff\xff\xff"
+        b = text.encode("utf-16-be")
+        return struct.pack(">I", len(b)) + b
+
+    def handover(folder, args, count=None):
+        body = qstring(folder) + struct.pack(">I", len(args) if count is None else count)
+        body += b"".join(qstring(a) for a in args)
+        return b"QVX1" + struct.pack(">I", len(body)) + body
+
+    handovers = {
+        "file": handover("/home/u", ["a.mp3"]),
+        "options": handover("/home/u", ["/p", "/m3", "/t"]),
+        "none": handover(None, []),
+        "japanese": handover("/音楽", ["曲.mp3", "list.m3u"]),
+        "too_many": handover("/", ["x"], count=100000),
+        "short_count": handover("/", ["x", "y"], count=1),
+        "odd_string": b"QVX1" + struct.pack(">I", 9) + struct.pack(">I", 3) + b"abc" + b"\0\0",
+    }
+    for name, data in handovers.items():
+        put("fuzz_handover", name, data)
+
     # SplitNumberList.
     for i, text in enumerate(["1,2,3", " -1.5 , 2.5,,3.49", "0,0,0,0,0,0,0,0,0,0,0,0,0,0",
                               "+12abc,-,.5,1e5", "2147483648,-2147483649,99999999999", ","]):

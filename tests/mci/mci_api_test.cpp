@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,6 +137,48 @@ TEST_F(Mci, PathTextNeverChangesTheCommand) {
     EXPECT_EQ(send("open \"" + gDir->file("x\" alias Other") + "\" alias MediaFile"),
               MCI_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
+}
+
+// mciOpenFile takes the path as data: names no command text can carry
+// (a quote at the end, a line break) open as named, under the alias given.
+TEST_F(Mci, OpenFileTakesAnyPathAsData) {
+    const char* names[] = {"plain.mid", "a \"b\" type sequencer alias Other\".mid",
+                           "ends in a quote\"", "line\nbreak.mid", " blank first.mid",
+                           "\"\"", "alias Other"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = gDir->file(name);
+        writeFile(path, tempoChangeSong());
+        for (int sequencer : {0, 1}) {
+            ASSERT_EQ(mciOpenFile(path.c_str(), sequencer, "MediaFile"), 0);
+            EXPECT_EQ(ask("length"), "2500");
+            EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
+            EXPECT_EQ(send("close MediaFile"), 0);
+        }
+        // The command text reads the same names (first to last quote).
+        ASSERT_EQ(send("open \"" + path + "\" type sequencer alias MediaFile"), 0);
+        EXPECT_EQ(ask("length"), "2500");
+        EXPECT_EQ(send("status Other mode"), MCI_ERR_INVALID_DEVICE_NAME);
+        EXPECT_EQ(send("close MediaFile"), 0);
+    }
+    const std::string song = gDir->file("plain.mid");
+    EXPECT_EQ(mciOpenFile(gDir->file("missing.mid").c_str(), 0, "MediaFile"),
+              MCI_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(mciOpenFile("", 0, "MediaFile"), MCI_ERR_FILENAME_REQUIRED);
+    EXPECT_EQ(mciOpenFile(nullptr, 0, "MediaFile"), MCI_ERR_FILENAME_REQUIRED);
+    EXPECT_EQ(mciOpenFile(song.c_str(), 0, ""), MCI_ERR_MISSING_DEVICE_NAME);
+    EXPECT_EQ(mciOpenFile(song.c_str(), 0, "two words"), MCI_ERR_MISSING_DEVICE_NAME);
+    EXPECT_EQ(mciOpenFile(song.c_str(), 0, nullptr), MCI_ERR_MISSING_DEVICE_NAME);
+    ASSERT_EQ(mciOpenFile(song.c_str(), 0, "MediaFile"), 0);
+    EXPECT_EQ(mciOpenFile(song.c_str(), 0, "mediafile"), MCI_ERR_DUPLICATE_ALIAS);
+    EXPECT_EQ(send("close MediaFile"), 0);
+    // Not MIDI as a sequencer; a FIFO is no file to open.
+    const std::string wave = gDir->file("tone.wav");
+    writeFile(wave, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    EXPECT_EQ(mciOpenFile(wave.c_str(), 1, "MediaFile"), MCI_ERR_INVALID_FILE);
+    const std::string fifo = gDir->file("fifo.mid");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(mciOpenFile(fifo.c_str(), 1, "MediaFile"), MCI_ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(Mci, MidiPlaysToTheEndIntoACapture) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "bounded_child.h"
 #include "mci_fixtures.h"
 
 using quorvex::mci::MidiSequence;
@@ -106,4 +109,24 @@ TEST(Smf, DataByteWithoutStatusEndsTheTrack) {
     const MidiSequence s = parsed(smf(0, 96, {t}));
     EXPECT_TRUE(s.events().empty());
     EXPECT_EQ(s.endTick(), 100u);
+}
+
+TEST(Smf, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    const std::string song = dir.file("song.mid");
+    writeFile(song, tempoChangeSong());
+    MidiSequence s;
+    EXPECT_TRUE(MidiSequence::looksLikeMidi(song));
+    EXPECT_TRUE(s.load(song));
+    // A FIFO named like a MIDI file: refused at once (no writer is waited for).
+    const std::string fifo = dir.file("fifo.mid");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto run = bounded_child::Run(
+        [&] {
+            MidiSequence f;
+            return !MidiSequence::looksLikeMidi(fifo) && !f.load(fifo);
+        },
+        1u << 31, 20);
+    EXPECT_TRUE(run.ok) << run.what;
+    EXPECT_FALSE(s.load(dir.path));  // a folder
 }

@@ -5,6 +5,7 @@
 // moved while an MP3 plays is heard at once, without a gap, a click or a
 // restart.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -110,6 +111,41 @@ TEST_F(PulseSound, AlsaMixerReadsWritesAndNoticesTheSinkVolume) {
     EXPECT_EQ(raw, 49152u);
     mixer.Close();
     EXPECT_FALSE(mixer.ReadValue(master, &raw));
+}
+
+// The process's CPU time in seconds.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The server ends while the mixer is open: its thread neither spins on the
+// hung-up descriptors nor stays deaf once the server is back.
+TEST_F(PulseSound, AlsaMixerOutlivesTheServerAndFindsItAgain) {
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
+    platform::AlsaMixer mixer;
+    ASSERT_TRUE(mixer.Open());
+    platform::MixerControl master;
+    ASSERT_TRUE(mixer.GetControl(MixerLine::Master, &master));
+    int notices = 0;
+    mixer.onOutsideChange = [&] { ++notices; };
+    server.Kill();
+    const double before = CpuSeconds();
+    QThread::msleep(2000);  // the mixer's thread alone runs meanwhile
+    EXPECT_LT(CpuSeconds() - before, 0.5) << "the mixer's thread spins";
+    uint32_t raw = 0;
+    ASSERT_TRUE(mixer.ReadValue(master, &raw));  // the last value seen
+    EXPECT_EQ(raw, 26214u);
+    EXPECT_TRUE(mixer.WriteValue(master, 19661));  // waits for the server
+
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    EXPECT_TRUE(WaitFor([] { return SinkPercent() == 30; }, 10000)) << SinkPercent();
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "75%"});
+    EXPECT_TRUE(WaitFor([&] { return notices > 0; }, 10000));
+    ASSERT_TRUE(mixer.ReadValue(master, &raw));
+    EXPECT_EQ(raw, 49152u);
 }
 
 TEST_F(PulseSound, NoServerMeansNoMixerAndNoWait) {

@@ -298,6 +298,60 @@ TEST_P(SoundServer, MediaControlTracksEndThroughTheSameOutput) {
     EXPECT_NEAR((bursts.back().second - bursts.front().first) / double(kRate), 1.0, 0.1);
 }
 
+// The server goes away while a track plays, or while its end plays out:
+// each engine reports a failed device (the decoder's error number, the
+// media control's "not ready"), never an end as if the track had finished.
+TEST_P(SoundServer, ServerGoneWhilePlayingIsADeviceFailureNotAnEnd) {
+    const QString wma = QString::fromStdString(server.dir() + "/long.wma");
+    ASSERT_TRUE(MakeWma(wma, 5));
+    const struct {
+        const char* name;
+        QString file;
+        int killAfterMs;
+    } cases[] = {
+        {"decoder, mid-track", Write("long.wav", ToneWave(440, 5.0)), 300},
+        {"decoder, its end playing out", Write("short.wav", ToneWave(440, 0.3)), 120},
+        {"media control, mid-track", wma, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        if (!server.running()) {
+            ASSERT_TRUE(server.Start(&why)) << why;
+        }
+        const bool mci = c.file.endsWith(".wma");
+        if (mci) {
+            ASSERT_EQ(player->mci().openFile(c.file, false), 0);
+            ASSERT_EQ(player->mci().sendString("play MediaFile"), 0);
+        } else {
+            InputInfo info{};
+            ASSERT_EQ(decoder->open(c.file, &info), 1);
+            ASSERT_EQ(decoder->play(), 1);
+        }
+        QThread::msleep(c.killAfterMs);
+        server.Kill();
+        QDeadlineTimer deadline(8000);
+        QString mode;
+        while (!deadline.hasExpired()) {
+            if (mci) {
+                player->mci().sendString("status MediaFile mode", &mode, 64);
+                if (mode != "playing") break;
+            } else if (decoder->getState(nullptr) == 0) {
+                break;
+            }
+            QThread::msleep(20);
+        }
+        if (mci) {
+            EXPECT_EQ(mode, "not ready");
+            player->mci().sendString("close MediaFile");
+        } else {
+            EXPECT_EQ(decoder->getState(nullptr), 0);
+            EXPECT_EQ(decoder->getLastErrorNo(), VBMP3_ERR_DEVICE);
+            decoder->close();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, SoundServer, ::testing::Values(Route::Native, Route::AlsaPlugin), RouteName);
 
 // Which backend the output takes.

@@ -47,11 +47,14 @@ public:
     PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
 
     // Starts the server and waits until `pactl info` answers (10 s at most).
-    // False with the reason (and the server's log) in *why.
+    // False with the reason (and the server's log) in *why. After Kill() it
+    // starts again in the same folder, on the same socket.
     bool Start(std::string* why) {
-        char tmpl[] = "/tmp/quorvex_pulse_XXXXXX";
-        if (!mkdtemp(tmpl)) return Fail(why, "mkdtemp failed");
-        dir_ = tmpl;
+        if (dir_.empty()) {
+            char tmpl[] = "/tmp/quorvex_pulse_XXXXXX";
+            if (!mkdtemp(tmpl)) return Fail(why, "mkdtemp failed");
+            dir_ = tmpl;
+        }
         for (const char* sub : {"/run", "/home"}) mkdir((dir_ + sub).c_str(), 0700);
         socket_ = dir_ + "/run/pulse/native";
         const std::string sink = "module-null-sink sink_name=nullsink rate=" + std::to_string(kRate) +
@@ -90,6 +93,11 @@ public:
         return true;
     }
 
+    // The server goes away as if it crashed; its folder stays for Start().
+    void Kill() {
+        for (pid_t* p : {&keepBusy_, &server_}) End(p);
+    }
+
     void Stop() {
         for (pid_t* p : {&keepBusy_, &server_}) End(p);
         if (!dir_.empty()) {
@@ -100,6 +108,7 @@ public:
     }
 
     std::string dir() const { return dir_; }
+    bool running() const { return server_ > 0; }
     std::string serverAddress() const { return "unix:" + socket_; }
 
     // Points libpulse in this process (and its children) at the server.

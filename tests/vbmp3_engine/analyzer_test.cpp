@@ -76,27 +76,36 @@ TEST(AnalyzerRing, FramesTakenBackAndWrittenAgainReadAsTheNewOnes) {
     EXPECT_EQ(lr[2 * 5], -Sample(90000));
 }
 
+// The writer keeps going until the reader has had its reads, so the test
+// holds however the two threads are scheduled; every read taken is whole.
 TEST(AnalyzerRing, AReaderBesideAWriterRunningFlatOutGetsWholeBlocks) {
+    constexpr int kReads = 20;
+    constexpr int64_t kMostRings = 20000;  // a reader that never gets one ends the test
     Analyzer a;
     a.start(44100);
+    std::atomic<int> good{0};
     std::atomic<bool> done{false};
     std::thread writer([&] {
-        PushRange(a, 0, 12 * Analyzer::kRing, 1152);
+        for (int64_t ring = 0; good < kReads && ring < kMostRings; ++ring)
+            PushRange(a, ring * Analyzer::kRing, (ring + 1) * Analyzer::kRing, 1152);
         done = true;
     });
     int32_t l[kN], r[kN];
-    int good = 0;
-    while (!done) {
+    bool whole = true;
+    while (!done && good < kReads && whole) {
         if (!a.wave(INT64_MAX / 2, l, r)) continue;
         ++good;
         // Consecutive frames: each value one above the last, modulo 200.
-        for (int i = 1; i < kN; ++i) {
-            ASSERT_EQ((l[i] + 100) % 200, (l[i - 1] + 101) % 200) << i;
-            ASSERT_EQ(r[i], -l[i]) << i;
+        for (int i = 1; i < kN && whole; ++i) {
+            whole = (l[i] + 100) % 200 == (l[i - 1] + 101) % 200 && r[i] == -l[i];
+            EXPECT_TRUE(whole) << "read " << good << ", frame " << i;
         }
     }
+    const int reads = good;
+    good = kReads;  // the writer stops
     writer.join();
-    EXPECT_GT(good, 0);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(reads, kReads) << "no read taken beside the writer";
 }
 
 }  // namespace

@@ -551,7 +551,13 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
                 drainUntil = Now() + static_cast<double>(out->delayFrames()) / rate + kDrainMarginS;
             }
             doPublish(true);
-            if (out->drain(kWaitMs) || Now() >= drainUntil) {
+            const bool drained = out->drain(kWaitMs);
+            // A device lost while the end plays out: an error, not the end.
+            if (out->failed()) {
+                failed = true;
+                break;
+            }
+            if (drained || Now() >= drainUntil) {
                 if (pendingGen) heardJoin();
                 if (!handoff) break;
                 if (!reopen()) {
