@@ -387,3 +387,34 @@ TEST_F(GaplessPlayer, AMediaControlTracksEndIsNoticedBetweenMonitorTicks) {
 
 }  // namespace
 }  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// A media-control file's path goes as data: a name with double quotes and
+// command words in it plays.
+TEST_F(GaplessPlayer, AMediaControlFileWhoseNameHoldsQuotesPlays) {
+    const QString wma = QString::fromStdString(Dir() + "/say \"hi\" alias x type sequencer.wma");
+    ASSERT_TRUE(MakeWma(wma, 1));
+    SetRows({wma});
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kSingle));
+    EXPECT_EQ(player->state().CurrentFile, wma);
+    RunUntil([&] { return Stopped(); }, 4000);
+    EXPECT_TRUE(Stopped()) << "it did not play to its end";
+}
+
+// The sound server going away while a track plays is an error, not its end.
+TEST_F(GaplessPlayer, ALostSoundServerIsAnErrorNotTheEnd) {
+    const QString a = ToneRow("lost", 440, 4.0), b = ToneRow("never", 660, 1.0);
+    SetRows({a, b});
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kProgram));
+    RunUntil([] { return false; }, 500);
+    server.Stop();
+    RunUntil([&] { return player->state().PlayState == kError; }, 4000);
+    EXPECT_EQ(player->state().PlayState, kError);
+    EXPECT_EQ(view.labels[6], "ERROR");
+    EXPECT_FALSE(heardFiles.contains(b)) << "the next row was taken for the lost one's end";
+}
+
+}  // namespace
+}  // namespace quorvex::testing
