@@ -300,7 +300,7 @@ void Player::startPlaybackTimers(bool decoderFile) {
     state_.PlayState = kPlaying;
     ShowStatus(0);
     timers_.Timer1.start();
-    endWatch_.start();
+    WatchTheEndWhenNear();
     if (options_.FormOpt.Check1.ticked()) {
         timers_.Timer3.start();
     } else {
@@ -438,6 +438,7 @@ void Player::SeekToPosition(double x, double width) {
     state_.PlayPosSec = static_cast<int32_t>(RoundHalfEven(x / width * state_.TrackLenSec));
     ShowTime(state_.PlayPosSec);
     if (TrackEngine* e = engine()) e->Seek(state_.PlayPosSec);
+    WatchTheEndWhenNear();
     queuedPath_.clear();  // a seek drops it: queued again
     emit seeked();
     SettleNextTrack();
@@ -564,11 +565,21 @@ void Player::JoinHeard() {
     SettleNextTrack();
 }
 
-void Player::EndWatchTick() {
-    if (!timers_.Timer1.isActive()) {
+void Player::WatchTheEndWhenNear() {
+    // Seconds of track time from the end within which the watch runs: one
+    // monitor tick at the fastest speed (5x) and a margin.
+    constexpr int32_t kNearEndSec = 7;
+    const bool near = state_.TrackLenSec - state_.PlayPosSec <= kNearEndSec;
+    if (near && timers_.Timer1.isActive()) {
+        if (!endWatch_.isActive()) endWatch_.start();
+    } else {
         endWatch_.stop();
-        return;
     }
+}
+
+void Player::EndWatchTick() {
+    WatchTheEndWhenNear();
+    if (!endWatch_.isActive()) return;
     if (state_.PlayState != kPlaying) return;
     TrackEngine* e = engine();
     if (e == nullptr) return;
@@ -636,6 +647,7 @@ void Player::PlaybackMonitorTick() {
         }
     } else if (engine == 1) {
         ShowTime(state_.PlayPosSec);
+        WatchTheEndWhenNear();
     }
     // Visualization-mode rotation.
     const int32_t step = opt.HScroll1.value();

@@ -99,8 +99,8 @@ class Player : public Transport {
 
     // Timer ticks.
     void PlaybackMonitorTick();  // Timer1
-    // Every 40 ms while Timer1 runs: a track's end or a join is acted on
-    // at once, not at the next monitor tick.
+    // Every 40 ms while Timer1 runs near a track's end: the end or a join is
+    // acted on at once, not at the next monitor tick.
     void EndWatchTick();
     void Timer4_Timer();
     void Timer5_Timer();
@@ -173,6 +173,8 @@ class Player : public Transport {
     // Whether the decoder plays the file (by DetectFileType's rules).
     bool IsDecoderPath(const QString& path);
     void DropQueued();
+    // Runs the end watch while the track is near its end, stops it otherwise.
+    void WatchTheEndWhenNear();
 
     platform::Decoder& decoder_;
     platform::MediaControl& mci_;
