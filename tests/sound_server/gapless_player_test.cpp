@@ -18,6 +18,7 @@
 #include "qt_printers.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/spine/real_media.h"
+#include "tests/sound_server/tone_order.h"
 #include "tests/spine/test_app.h"
 #include "tests/vbmp3_engine/fixtures.h"
 
@@ -155,21 +156,6 @@ class GaplessPlayer : public ::testing::Test {
         ASSERT_FALSE(player->queuedPath().isEmpty());
     }
     bool Stopped() { return player->state().PlayState == kStopped; }
-
-    // The order of the tones heard: runs of at least 150 ms of one tone.
-    static std::vector<double> ToneOrder(const std::vector<int16_t>& heard) {
-        std::vector<double> order;
-        double runHz = 0;
-        int run = 0;
-        for (size_t w = 0; w + kRate / 20 <= heard.size() / 2; w += kRate / 20) {
-            const bool loud = fixtures::Rms(heard, w, kRate / 20, 0) > 2000;
-            const double hz = loud ? fixtures::ZeroCrossHz(heard, w, kRate / 20, kRate) : 0;
-            run = std::abs(hz - runHz) < 20 ? run + 1 : 1;
-            runHz = hz;
-            if (run == 3 && hz > 0 && (order.empty() || std::abs(order.back() - hz) > 20)) order.push_back(hz);
-        }
-        return order;
-    }
 
     PrivatePulseServer server;
     std::unique_ptr<platform::Vbmp3Decoder> decoder;
@@ -323,7 +309,7 @@ TEST_F(GaplessPlayer, WhatTheUserDoesWhileARowIsQueuedWins) {
             EXPECT_EQ(heardFiles.size(), 1) << heardFiles.join(", ").toStdString();
         }
         // The recording heard the same rows, in the same order.
-        const std::vector<double> order = ToneOrder(heard);
+        const std::vector<double> order = ToneOrder(heard, kRate);
         QStringList rowsHeard = heardFiles.mid(0, expected.size() + 1);
         if (order.size() < static_cast<size_t>(rowsHeard.size())) {
             ADD_FAILURE() << order.size() << " tones heard for " << rowsHeard.size() << " rows";

@@ -16,6 +16,7 @@
 #include "pulse_server.h"
 #include "tests/fakes/fake_main_view.h"
 #include "tests/spine/real_media.h"
+#include "tests/sound_server/tone_order.h"
 #include "tests/spine/test_app.h"
 #include "tests/vbmp3_engine/fixtures.h"
 
@@ -171,16 +172,7 @@ TEST_P(SoundServer, ProgramModeAdvancesThroughThreeShortTracksInOrder) {
     const std::vector<int16_t> heard = rec.Stop();
     // Each track was heard, in order: the tone of every 50 ms stretch,
     // runs of at least 150 ms of one tone.
-    std::vector<double> order;
-    double runHz = 0;
-    int run = 0;
-    for (size_t w = 0; w + kRate / 20 <= heard.size() / 2; w += kRate / 20) {
-        const bool loud = fixtures::Rms(heard, w, kRate / 20, 0) > 2000;
-        const double hz = loud ? fixtures::ZeroCrossHz(heard, w, kRate / 20, kRate) : 0;
-        run = std::abs(hz - runHz) < 20 ? run + 1 : 1;
-        runHz = hz;
-        if (run == 3 && hz > 0 && (order.empty() || std::abs(order.back() - hz) > 20)) order.push_back(hz);
-    }
+    const std::vector<double> order = ToneOrder(heard, kRate);
     ASSERT_GE(order.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(order[i], tones[i], 15) << i;
 }
