@@ -26,18 +26,14 @@ class AdapterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         home.WriteIni();
-        home.Write("skin/p/p.tsk",
-                   "[Main]\nVer=4\nSize=200,100\nBox=1\n[Label]\nLabelA=0,0,100,12,8,1,1,1\n"
-                   "LabelG=100,0,50,12,8,1,1,1\n[Button]\nButtonA=10,60\n[Disp]\nDispA=10,60\n");
-        home.WriteImage("skin/p/cmd_play1.bmp", QSize(20, 16), Qt::red);
-        home.WriteImage("skin/p/main_panel.bmp", QSize(60, 16), Qt::green);
+        const QString skin = home.WriteButtonSkin();
         track = home.Write("a.mp3", "x");
         decoder.tracks[track] = fakes::FakeTrack{0, true, "Song", "Band", 128, 44100, 200};
         settings::InstallOptionHandlers(player);
         window = std::make_unique<SkinnedMainWindow>(player, host);
         view = std::make_unique<MainViewAdapter>(*window);
         AttachMainWindow(player.hooks(), player, *window, *view);
-        window->LoadSkin(home.Path("skin/p/p.tsk"));
+        window->LoadSkin(skin);
         window->show();
     }
 

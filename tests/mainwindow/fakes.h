@@ -124,6 +124,14 @@ class ProgramFolderFixture {
         return p;
     }
     void WriteIni() const { Write("Quorvex.ini", "[Main]\r\n"); }
+    // A small skin with a play button and the control panel; its .tsk path.
+    QString WriteButtonSkin() const {
+        WriteImage("skin/p/cmd_play1.bmp", QSize(20, 16), Qt::red);
+        WriteImage("skin/p/main_panel.bmp", QSize(60, 16), Qt::green);
+        return Write("skin/p/p.tsk",
+                     "[Main]\nVer=4\nSize=200,100\nBox=1\n[Label]\nLabelA=0,0,100,12,8,1,1,1\n"
+                     "LabelG=100,0,50,12,8,1,1,1\n[Button]\nButtonA=10,60\n[Disp]\nDispA=10,60\n");
+    }
     QTemporaryDir dir;
 };
 

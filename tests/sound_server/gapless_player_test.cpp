@@ -77,14 +77,12 @@ class GaplessPlayer : public ::testing::Test {
   protected:
     void SetUp() override {
         TestApp();
+        unsetenv("QUORVEX_ALSA_DEVICE");  // the native output, to the server below
         std::string why;
         ASSERT_TRUE(server.Start(&why)) << why;
         server.UseInThisProcess();
-        unsetenv("QUORVEX_ALSA_DEVICE");
         QString reason;
-        decoder = LoadRealDecoder(&reason);
-        ASSERT_TRUE(decoder) << reason.toStdString();
-        decoder->init();
+        ASSERT_TRUE(decoder = InitRealDecoder(&reason)) << reason.toStdString();
         player = std::make_unique<Player>(*decoder, mci, view, options);
         player->hooks().player.LetEventsRun = [] {};
         playlist::AttachPlaylists(player->hooks(), lists, *player, random);

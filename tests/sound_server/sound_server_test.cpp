@@ -92,9 +92,7 @@ class SoundServer : public ::testing::TestWithParam<Route> {
             unsetenv("QUORVEX_ALSA_DEVICE");
         }
         QString reason;
-        decoder = LoadRealDecoder(&reason);
-        ASSERT_TRUE(decoder) << reason.toStdString();
-        decoder->init();
+        ASSERT_TRUE(decoder = InitRealDecoder(&reason)) << reason.toStdString();
         player = std::make_unique<Player>(*decoder, mci, view, options);
         player->hooks().player.LetEventsRun = [] {};
     }

@@ -92,4 +92,11 @@ inline std::unique_ptr<platform::Vbmp3Decoder> LoadRealDecoder(QString* why) {
     return decoder;
 }
 
+// LoadRealDecoder's library, initialised.
+inline std::unique_ptr<platform::Vbmp3Decoder> InitRealDecoder(QString* why) {
+    auto decoder = LoadRealDecoder(why);
+    if (decoder) decoder->init();
+    return decoder;
+}
+
 }  // namespace quorvex::testing
