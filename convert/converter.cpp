@@ -315,35 +315,9 @@ void Converter::Abandon() {
     if (running_ != Running::None && !cancelling_) Cancel();
 }
 
-namespace {
-
-const char* FailureWhat(Failure failure) {
-    switch (failure) {
-        case Failure::DecodeSource:
-            return "the decoder cannot read or write it";
-        case Failure::EncodeSource:
-            return "the encoder cannot read the source";
-        case Failure::NoCodec:
-            return "no codec, or the destination cannot be written";
-        case Failure::GogoInit:
-            return "the MP3 encoder library does not start";
-        case Failure::GogoEncode:
-            return "the MP3 encoder library failed while encoding";
-        case Failure::GogoFile:
-            return "the MP3 encoder library refused the files";
-        case Failure::DestinationWrite:
-            return "the destination cannot be created or written";
-        case Failure::SameFile:
-            return "the destination is the source";
-    }
-    return "";
-}
-
-}  // namespace
-
 void Converter::Fail(Failure failure) {
     qCWarning(lcConvert, "converting %s to %s failed: %s", qPrintable(c_.source),
-              qPrintable(c_.destination), FailureWhat(failure));
+              qPrintable(c_.destination), qPrintable(FailureText(failure)));
     player::PlayerState& s = player_.state();
     player_.ClearDisplay();
     s.PlayState = kError;
