@@ -495,7 +495,7 @@ void Player::DropQueued() {
 }
 
 void Player::NextTrackMayHaveChanged() {
-    if (!queuedPath_.isEmpty() || endWatch_.isActive()) resettle_.start();
+    if (state_.PlayState == kPlaying || state_.PlayState == kPaused) resettle_.start();
 }
 
 void Player::SettleNextTrack() {
