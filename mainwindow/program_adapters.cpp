@@ -137,6 +137,17 @@ QString HelpBrowserMissingText(const QString& path) {
     return QString::fromUtf8("ヘルプを表示するブラウザを起動できません") + '\n' + path;
 }
 
+QString MediaDialogFilter(const QString& patterns) {
+    QStringList globs;
+    for (const QString& g : patterns.split(';', Qt::SkipEmptyParts)) globs << g.trimmed();
+    return QString::fromUtf8("音楽ファイル (%1);;すべてのファイル (*)").arg(globs.join(' '));
+}
+
+QString HostAdapter::ChooseFileToOpen() {
+    const QString filter = MediaDialogFilter(QString::fromUtf8(player::kMediaFilter));
+    return shell_.openFileDialog(QString::fromUtf8("ファイルを開く"), p_.shared().CurDir, filter);
+}
+
 void MainViewAdapter::setMainLabel(int index, const QString& text) {
     w_.Panel().SetLabel(index, text);
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QMenu>
 #include <QTest>
 
 #include "fakes.h"
@@ -155,6 +156,42 @@ TEST_F(AdapterTest, RadioMarksAndHelpThroughTheShell) {
     ASSERT_EQ(shell.messages.size(), 1);
     EXPECT_EQ(shell.messages[0], "Quorvex|" + HelpBrowserMissingText(home.Path("Quorvex.html")) +
                                      '|' + QString::number(int(platform::MessageIcon::Information)));
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// Ctrl+O and the menu item ask the shell for a playable file and load it as
+// a drop does; a cancelled dialog changes nothing.
+TEST_F(AdapterTest, OpenFileItemLoadsTheChosenFileAsADropDoes) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* open = window->OpenFileItem();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QString::fromUtf8("ファイルを開く(&F)..."));
+    EXPECT_EQ(window->MainMenu()->actions().first(), open);
+
+    shell.openAnswer.clear();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(shell.openFilter.startsWith(QString::fromUtf8("音楽ファイル (*.mp1 *.mp2 *.mp3 ")))
+        << shell.openFilter.toStdString();
+    EXPECT_TRUE(shell.openFilter.endsWith(QString::fromUtf8(";;すべてのファイル (*)")));
+    EXPECT_TRUE(player.state().CurrentFile.isEmpty());
+    EXPECT_EQ(decoder.count("open"), 0);
+
+    shell.openAnswer = track;
+    shell.openFilter.clear();
+    open->trigger();
+    EXPECT_FALSE(shell.openFilter.isEmpty());
+    EXPECT_EQ(player.state().CurrentFile, track);
+    EXPECT_EQ(window->Panel().Label(0), "Song");
+}
+
+TEST(MediaDialogFilterTest, PatternListBecomesOneEntryAndAllFiles) {
+    EXPECT_EQ(MediaDialogFilter("*.mp3;*.wav;"),
+              QString::fromUtf8("音楽ファイル (*.mp3 *.wav);;すべてのファイル (*)"));
 }
 
 }  // namespace
