@@ -1,5 +1,7 @@
 #include "mainwindow/skinned_main_window.h"
 
+#include "platform/window_placement.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas_widget.h"
 #include "platform/program_folder.h"
+#include "platform/window_placement.h"
 #include "player/number_format.h"
 #include "player/version.h"
 
@@ -58,6 +61,7 @@ SkinnedMainWindow::SkinnedMainWindow(player::Transport& player, MainWindowHost& 
       panel_(*env_) {
     platform::EnsureJapaneseFontSubstitutes();
     setWindowTitle("Quorvex");
+    platform::MarkAnchor(*this);  // the other windows open beside it
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     CreateControls();

@@ -74,6 +74,45 @@ Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& scre
     return Inside(below, area);
 }
 
+Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken,
+                const std::vector<Rect>& screens) {
+    const int s = ScreenOf(anchor, screens);
+    if (s < 0) return {anchor.x, anchor.bottom(), w, h};
+    const Rect& area = screens[static_cast<size_t>(s)];
+    std::vector<Rect> all{anchor};
+    all.insert(all.end(), taken.begin(), taken.end());
+    auto free = [&all](const Rect& r) {
+        for (const Rect& t : all)
+            if (OverlapArea(r, t) > 0) return false;
+        return true;
+    };
+    const Rect beside = PlaceBeside(anchor, w, h, screens);
+    if (free(beside)) return beside;
+    for (const Rect& base : all) {
+        const Rect candidates[] = {{base.x, base.bottom(), w, h},
+                                   {base.right(), base.y, w, h},
+                                   {base.x - w, base.y, w, h},
+                                   {base.x, base.y - h, w, h}};
+        for (const Rect& c : candidates) {
+            if (!Fits(c, area)) continue;
+            if (free(c)) return c;
+        }
+        // Moved along the edge as little as puts it on the screen.
+        for (const Rect& c : candidates) {
+            const Rect in = Inside(c, area);
+            if (free(in)) return in;
+        }
+    }
+    return beside;
+}
+
+bool TitleCovered(const Rect& frame, const std::vector<Rect>& over) {
+    const Rect strip{frame.x, frame.y, frame.w, std::min(frame.h, kGrabHeight)};
+    for (const Rect& o : over)
+        if (OverlapArea(strip, o) * 2 > static_cast<long long>(strip.w) * strip.h) return true;
+    return false;
+}
+
 Rect BringOntoScreens(const Rect& stored, const std::vector<Rect>& screens) {
     if (screens.empty()) return stored;
     const Rect grab{stored.x, stored.y, stored.w, std::min(stored.h, kGrabHeight)};
