@@ -1,6 +1,7 @@
 #include "convert/converter.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -136,7 +137,15 @@ void Converter::Start() {
             QStringLiteral("Quorvex"), platform::MessageIcon::Critical);
         return;
     }
+    // An existing destination is replaced only when the user says so; No
+    // leaves everything as it was.
+    const QFileInfo existing(c_.destination);
+    if ((existing.exists() || existing.isSymLink()) &&
+        !shell_.askYesNo(ReplaceQuestion(c_.destination), QStringLiteral("Quorvex")))
+        return;
     player_.StopTrack();
+    elapsed_.start();
+    done_ = 0;
     c_.command4Caption = CancelCaption();
     c_.frame4Enabled = false;
     ++run_;
@@ -222,6 +231,7 @@ void Converter::StartGogo() {
     for (;;) {
         const int32_t r = e->processFrame();
         ++frames;
+        done_ = frames;
         player_.ShowTime(frames);
         LetEventsRun();
         // A cancel (or a newer conversion) ran inside the events: it closed
@@ -240,6 +250,20 @@ void Converter::StartGogo() {
     e->endCoder();
 }
 
+ConversionProgress Converter::Progress() const {
+    ConversionProgress p;
+    if (running_ == Running::None) return p;
+    const player::PlayerState& s = player_.state();
+    const int64_t length = s.TrackLenSec;
+    const int64_t done = running_ == Running::Decode ? s.PlayPosSec : done_;
+    if (length <= 0 || done <= 0) return p;
+    const int64_t clamped = std::min(done, length);
+    p.percent = static_cast<int>(clamped * 100 / length);
+    const int64_t ms = elapsed_.isValid() ? elapsed_.elapsed() : 0;
+    p.secondsLeft = static_cast<int>(ms * (length - clamped) / clamped / 1000);
+    return p;
+}
+
 void Converter::EncodeProgressTick() {
     if (running_ != Running::Fraunhofer) {
         player_.timers().Timer7.stop();
@@ -247,6 +271,7 @@ void Converter::EncodeProgressTick() {
     }
     int32_t pos = 0, other = 0;
     if (player_.decoder().getEncodeState(&pos, &other) != 0) {
+        done_ = pos;
         player_.ShowTime(pos);
         return;
     }

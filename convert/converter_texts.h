@@ -51,6 +51,11 @@ enum class Failure {
     GogoFile = 6,      // "gogo.dllファイルエラー"
 };
 QString FailureText(Failure failure);
+// The question before an existing destination is replaced.
+QString ReplaceQuestion(const QString& destination);
+// The converter's own progress line: percent done and the time left
+// (secondsLeft < 0: not known yet).
+QString ProgressText(int percent, int secondsLeft);
 
 // The destination proposed for a source: its name with the extension
 // "wav" (decoding) or "mp3" (encoding) in place of the text after the last
