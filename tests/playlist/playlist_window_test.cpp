@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "fake_player.h"
+#include "playlist/folder_browser.h"
 #include "playlist/playlist_window.h"
 #include "playlist/track_advance.h"
 #include "../support/qt_printers.h"
@@ -370,6 +371,54 @@ TEST_F(WindowTest, CdBrowserOverADiscImage) {
     window->doEject();
     EXPECT_EQ(player.log.last(), "stop");
     EXPECT_EQ(cd->trackCount(), 0);
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+// The folder tree follows folders made, renamed and removed while it is
+// shown, in a folder it shows open; the file list follows its folder.
+TEST(FolderBrowserWatch, TreeFollowsFoldersMadeRenamedAndRemoved) {
+    static int argc = 1;
+    static char name[] = "playlist_window_test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("album"));
+    FolderBrowser fb;
+    fb.resize(300, 400);
+    fb.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fb));
+    ASSERT_TRUE(fb.SetFolder(dir.path()));
+    auto* model = static_cast<QFileSystemModel*>(fb.Dir1->model());
+    auto children = [&] {
+        QStringList names;
+        const QModelIndex at = model->index(dir.path());
+        for (int r = 0; r < model->rowCount(at); ++r)
+            names << model->index(r, 0, at).data().toString();
+        names.sort();
+        return names;
+    };
+    auto becomes = [&](const QStringList& want) {
+        for (int i = 0; i < 150 && children() != want; ++i) QTest::qWait(20);
+        return children();
+    };
+    ASSERT_EQ(becomes({"album"}), QStringList({"album"}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("new album"));
+    EXPECT_EQ(becomes({"album", "new album"}), QStringList({"album", "new album"}));
+    ASSERT_TRUE(QDir(dir.path()).rename("new album", "renamed"));
+    EXPECT_EQ(becomes({"album", "renamed"}), QStringList({"album", "renamed"}));
+    ASSERT_TRUE(QDir(dir.path()).rmdir("album"));
+    EXPECT_EQ(becomes({"renamed"}), QStringList({"renamed"}));
+    // A new track in the folder shown joins its file list.
+    QFile track(dir.path() + "/song.mp3");
+    ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+    track.close();
+    for (int i = 0; i < 150 && fb.entries().isEmpty(); ++i) QTest::qWait(20);
+    EXPECT_EQ(fb.entries(), QStringList{"song.mp3"});
 }
 
 }  // namespace
