@@ -71,6 +71,8 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { MarkNowPlaying(); });
         connect(m, &QAbstractItemModel::rowsInserted, this, [this] { MarkNowPlaying(); });
         connect(m, &QAbstractItemModel::dataChanged, this, [this] { MarkNowPlaying(); });
+        connect(v, &ListView::rowsDragged, this,
+                [this, i](int target) { lists_.MoveSelectedTo(i, target); });
         connect(v, &ListView::filesDropped, this,
                 [this, i](const QStringList& paths) { dropOnList(i, paths); });
         connect(v->header(), &QHeaderView::sectionClicked, this,

@@ -423,3 +423,55 @@ TEST(FolderBrowserWatch, TreeFollowsFoldersMadeRenamedAndRemoved) {
 
 }  // namespace
 }  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+// Selected rows dragged within a list stand where they are dropped and the
+// list counts as changed; a drag from another list's view moves nothing.
+// A row whose tag has no title shows its file name.
+TEST_F(WindowTest, RowsDraggedToANewPlaceAndUntitledRowsShowTheirName) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const char* n : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) lists.AddRow("/m/" + QString(n), 0);
+    player.ListChanged = false;
+    ListView* view = window->PlayView(0);
+    PlaylistModel& m = lists.list(0);
+    auto order = [&] {
+        QStringList names;
+        for (int i = 0; i < m.count(); ++i) names << QFileInfo(m.path(i)).fileName();
+        return names.join(',');
+    };
+    m.selectOnly({0, 1});
+    m.announceSelection();
+    std::unique_ptr<QMimeData> mime(view->RowsDragData());
+    const QRect row3 = view->visualRect(m.index(3, 0));
+    auto drop = [&](QMimeData* data, QPoint at) {
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent e(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    drop(mime.get(), QPoint(row3.x() + 5, row3.top() + 1));  // upper half of d: before it
+    EXPECT_EQ(order(), "c.mp3,a.mp3,b.mp3,d.mp3");
+    EXPECT_TRUE(player.ListChanged);
+    EXPECT_TRUE(m.isSelected(1) && m.isSelected(2) && !m.isSelected(0));
+
+    player.ListChanged = false;
+    std::unique_ptr<QMimeData> other(window->PlayView(1)->RowsDragData());
+    drop(other.get(), QPoint(row3.x() + 5, row3.top() + 1));
+    EXPECT_EQ(order(), "c.mp3,a.mp3,b.mp3,d.mp3");
+    drop(mime.get(), QPoint(row3.x() + 5, row3.bottom() + 40));  // below the rows: the end
+    EXPECT_EQ(order(), "c.mp3,d.mp3,a.mp3,b.mp3");
+    EXPECT_TRUE(player.ListChanged);
+
+    PlaylistRow untitled;
+    untitled.cells[kColPath] = "/m/untagged song.mp3";
+    untitled.cells[kColTitle] = QString::fromUtf8(kNoTitle);
+    m.appendRow(untitled);
+    EXPECT_EQ(m.index(m.count() - 1, kColTitle).data().toString(), "untagged song.mp3");
+    EXPECT_EQ(m.cell(m.count() - 1, kColTitle), QString::fromUtf8(kNoTitle));
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
