@@ -651,3 +651,24 @@ TEST_F(MainWindowTest, SmallButtonsHaveJapaneseTips) {
 
 }  // namespace
 }  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// A title too long for its label ends in "…" within the label, never cut
+// through a glyph; one that fits is drawn whole.
+TEST_F(MainWindowTest, LongTitlesEndInAnEllipsis) {
+    SkinTextLabel* title = window->mainLabel(0);
+    window->Panel().SetLabel(0, "Short");
+    EXPECT_EQ(title->ShownText(), "Short");
+    const QString long_ = QString::fromUtf8("とても長い曲のタイトルがここに続いていきます Very Long Title");
+    window->Panel().SetLabel(0, long_);
+    const QString shown = title->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(long_.startsWith(shown.chopped(1)));
+    EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(shown), title->contentsRect().width());
+    EXPECT_EQ(title->text(), long_);
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
