@@ -475,3 +475,18 @@ TEST_F(WindowTest, RowsDraggedToANewPlaceAndUntitledRowsShowTheirName) {
 
 }  // namespace
 }  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+TEST_F(WindowTest, ToolbarButtonsHaveJapaneseTips) {
+    for (int b = 0; b < 5; ++b) {
+        const QString tip = window->toolButton[static_cast<size_t>(b)]->toolTip();
+        EXPECT_FALSE(tip.isEmpty()) << b;
+        EXPECT_NE(tip, window->toolButton[static_cast<size_t>(b)]->text()) << b;
+    }
+    EXPECT_EQ(window->toolButton[4]->toolTip(), QString::fromUtf8("フォルダから追加"));
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
