@@ -67,7 +67,7 @@ QString IdleLabelText(int index) {
 }
 
 QString AddMusicHint() {
-    return QString::fromUtf8("右クリック→ファイルを開く(Ctrl+O)、またはファイルをドロップ");
+    return QString::fromUtf8("Ctrl+O かドロップで曲を追加");
 }
 
 QString MissingFileText(const QString& fileName) {
