@@ -179,6 +179,7 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.LoadSkin = [&player, &window] { window.LoadSkin(player.shared().SkinName); };
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
+    platform::AttachDocking(window);  // the docked windows move with it
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).
     start.StartInTray = [&hooks] { hooks.windows.MinimiseToTray(); };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace quorvex::platform {
 
@@ -104,6 +105,51 @@ Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken
         }
     }
     return beside;
+}
+
+bool Docked(const Rect& a, const Rect& b) {
+    const bool rows = a.y < b.bottom() && b.y < a.bottom();
+    const bool columns = a.x < b.right() && b.x < a.right();
+    auto near = [](int p, int q) { return std::abs(p - q) <= 1; };
+    return (rows && (near(a.right(), b.x) || near(a.x, b.right()))) ||
+           (columns && (near(a.bottom(), b.y) || near(a.y, b.bottom())));
+}
+
+Rect Snap(const Rect& r, const std::vector<Rect>& others, const std::vector<Rect>& screens) {
+    int bestX = kSnapDistance + 1, bestY = kSnapDistance + 1;
+    int x = r.x, y = r.y;
+    auto tryX = [&](int to) {
+        const int d = std::abs(to - r.x);
+        if (d < bestX) bestX = d, x = to;
+    };
+    auto tryY = [&](int to) {
+        const int d = std::abs(to - r.y);
+        if (d < bestY) bestY = d, y = to;
+    };
+    for (const Rect& o : others) {
+        const bool rows = r.y < o.bottom() + kSnapDistance && o.y < r.bottom() + kSnapDistance;
+        const bool columns = r.x < o.right() + kSnapDistance && o.x < r.right() + kSnapDistance;
+        if (rows) {
+            tryX(o.right());    // right of it
+            tryX(o.x - r.w);    // left of it
+        }
+        if (columns) {
+            tryY(o.bottom());   // below it
+            tryY(o.y - r.h);    // above it
+        }
+        // Aligned edges once side by side.
+        if (rows && (std::abs(r.x - o.right()) <= kSnapDistance || std::abs(r.right() - o.x) <= kSnapDistance))
+            tryY(o.y);
+        if (columns && (std::abs(r.y - o.bottom()) <= kSnapDistance || std::abs(r.bottom() - o.y) <= kSnapDistance))
+            tryX(o.x);
+    }
+    for (const Rect& s : screens) {
+        tryX(s.x);
+        tryX(s.right() - r.w);
+        tryY(s.y);
+        tryY(s.bottom() - r.h);
+    }
+    return {x, y, r.w, r.h};
 }
 
 bool TitleCovered(const Rect& frame, const std::vector<Rect>& over) {

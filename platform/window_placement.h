@@ -43,6 +43,15 @@ Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken
 // one of the frames in over.
 bool TitleCovered(const Rect& frame, const std::vector<Rect>& over);
 
+// Docking: a frame touches another when an edge of one lies on the
+// opposite edge of the other (within 1 px) and they share some of that side.
+bool Docked(const Rect& window, const Rect& to);
+// Within kSnapDistance of an edge of another frame (on its outer side,
+// sharing some of that side) or of a screen edge (inside), the frame moves
+// onto it, separately along x and y; unchanged otherwise.
+inline constexpr int kSnapDistance = 10;
+Rect Snap(const Rect& window, const std::vector<Rect>& others, const std::vector<Rect>& screens);
+
 // A remembered window: kept where it is when its title strip (the top
 // kGrabHeight rows, at least kGrabWidth columns of them) shows on some
 // screen; otherwise moved onto the screen nearest to it, as little as
@@ -79,6 +88,12 @@ void PlaceFirstTime(QWidget& window, const QWidget& anchor);
 // one; one whose title strip another of our windows covers is moved apart
 // beside anchor (when given).
 void RestoreFrame(QWidget& window, int frameX, int frameY, const QWidget* anchor = nullptr);
+// Docks the program's windows to main: while main moves, the windows
+// touching its frame (and those touching them) move with it; a window the
+// window manager moves to within kSnapDistance of another of ours or of a
+// screen edge snaps onto it. Owned by main.
+void AttachDocking(QWidget& main);
+
 // The point to store: the frame's top-left corner.
 int FrameX(const QWidget& window);
 int FrameY(const QWidget& window);

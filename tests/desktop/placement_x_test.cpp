@@ -20,6 +20,7 @@
 #include "app/program_windows.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/profile.h"
+#include "platform/window_placement.h"
 #include "player/player.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
@@ -258,6 +259,91 @@ TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
         }
         End();
     }
+}
+
+// A real drag of the main window (xdotool, moved by openbox) takes the
+// playlist and equaliser docked to it along, and the next session brings
+// them back docked.
+TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(100 * 15));
+    Start();
+    QWidget* list = Window(SecondaryWindow::List);
+    QWidget* eq = Window(SecondaryWindow::Equalizer);
+    ASSERT_TRUE(list && eq);
+    list->show();
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(list).isEmpty() && !XFrame(main).isEmpty(); }));
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(eq).isEmpty(); }));
+    const QRect main0 = XFrame(main);
+    // The playlist on the main window's right and the equaliser below the
+    // playlist (docked to the main window through it).
+    const QPoint spot(main0.x() + main0.width(), main0.y());
+    list->move(spot);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == spot; }));
+    const QPoint under(spot.x(), spot.y() + XFrame(list).height());
+    eq->move(under);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(eq).topLeft() == under; }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    const QRect m0 = XFrame(main), l0 = XFrame(list), e0 = XFrame(eq);
+    auto touching = [](const QRect& a, const QRect& b) {
+        return platform::Docked({a.x(), a.y(), a.width(), a.height()},
+                                {b.x(), b.y(), b.width(), b.height()});
+    };
+    ASSERT_TRUE(touching(l0, m0)) << "playlist " << l0.x() << "," << l0.y();
+    ASSERT_TRUE(touching(e0, m0) || touching(e0, l0)) << "equaliser " << e0.x() << "," << e0.y();
+
+    // A point of the bare background.
+    QPoint grab(-1, -1);
+    for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
+        for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
+            if (main->childAt(x, y) == nullptr &&
+                (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
+                grab = QPoint(x, y);
+    ASSERT_GE(grab.x(), 0);
+    const QPoint from = m0.topLeft() + grab;
+    auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        xdo({"mousemove", QString::number(from.x() + 20 * step), QString::number(from.y() + 15 * step)});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    xdo({"mouseup", "1"});
+    // Where the window manager left it (the first few pixels only start the move).
+    QPoint at = XFrame(main).topLeft();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        const QPoint now = XFrame(main).topLeft();
+        if (now == at && now != m0.topLeft()) break;
+        at = now;
+    }
+    const QPoint delta = XFrame(main).topLeft() - m0.topLeft();
+    ASSERT_GT(delta.x(), 100) << "main at " << XFrame(main).x() << "," << XFrame(main).y();
+    ASSERT_GT(delta.y(), 75);
+    EXPECT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == l0.topLeft() + delta &&
+               XFrame(eq).topLeft() == e0.topLeft() + delta;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+    End();
+
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(XFrame(main).topLeft(), m0.topLeft() + delta);
+    EXPECT_EQ(XFrame(list).topLeft(), l0.topLeft() + delta);
+    EXPECT_EQ(XFrame(eq).topLeft(), e0.topLeft() + delta);
 }
 
 }  // namespace
