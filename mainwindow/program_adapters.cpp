@@ -1,7 +1,9 @@
 #include "mainwindow/program_adapters.h"
 
 #include <QAction>
+#include <QApplication>
 
+#include "mainwindow/skin_palette.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
@@ -180,6 +182,10 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
     platform::AttachDocking(window);  // the docked windows move with it
+    // The other windows, dialogs and menus take their colours from the skin.
+    QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window] {
+        QApplication::setPalette(SkinPalette(window.SkinBackdrop(), window.SkinTitleColour()));
+    });
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).
     start.StartInTray = [&hooks] { hooks.windows.MinimiseToTray(); };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "mainwindow/skin_palette.h"
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas_widget.h"
 #include "platform/program_folder.h"
@@ -181,7 +182,15 @@ void SkinnedMainWindow::LoadSkin(const QString& path, SkinRequest request) {
     skinFolder_ = QDir(choice.folder).dirName();
     MarkSkinInUse();
     update();
+    emit skinLoaded();
 }
+
+QColor SkinnedMainWindow::SkinBackdrop() const {
+    const QColor average = AverageColour(background_);
+    return average.isValid() ? average : backColour_;
+}
+
+QColor SkinnedMainWindow::SkinTitleColour() const { return layout_.labels[0].colour; }
 
 void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     // Size and colour.

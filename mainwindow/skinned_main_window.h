@@ -110,9 +110,17 @@ class SkinnedMainWindow : public QWidget {
     const QImage& Picture8() const { return picture8_; }
     const QImage& Picture11() const { return picture11_; }
 
+    // The skin's colours for the other windows' look: its background
+    // picture's average (the background colour without one) and the title's
+    // text colour.
+    QColor SkinBackdrop() const;
+    QColor SkinTitleColour() const;
+
   signals:
     // The window was closed (the program's unload sequence follows).
     void closed();
+    // A skin was loaded (its colours may have changed).
+    void skinLoaded();
 
   protected:
     void paintEvent(QPaintEvent*) override;
