@@ -52,7 +52,11 @@ std::vector<Rect> OtherWindowFrames(const QWidget& window) {
     std::vector<Rect> out;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &window || !OurWindow(w)) continue;
-        if (!w->isVisible() && !w->property(kPlaced).toBool()) continue;
+        // A hidden window counts while it is placed for a showing to come;
+        // one hidden on purpose (closed, or not used with this skin) not.
+        if (!w->isVisible() && (!w->property(kPlaced).toBool() ||
+                                w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
         Rect r = FrameOf(*w);
         const bool framed = !w->windowFlags().testFlag(Qt::FramelessWindowHint);
         if (framed && w->frameGeometry() == w->geometry()) {
