@@ -280,8 +280,19 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     // The playlist on the main window's right and the equaliser below the
     // playlist (docked to the main window through it).
     const QPoint spot(main0.x() + main0.width(), main0.y());
+    // Qt learns the frames' sizes a little after the windows map; a move
+    // before that would place the client area.
+    ASSERT_TRUE(WaitUntil([&] {
+        return list->frameGeometry() != list->geometry() && eq->frameGeometry() != eq->geometry();
+    }));
+    const QPoint aside(1200, 800);  // out of the way first
+    eq->move(aside);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(eq).topLeft() == aside; }))
+        << "equaliser at " << XFrame(eq).x() << "," << XFrame(eq).y() << " qt " << eq->x() << ","
+        << eq->y() << " main " << main0.x() << "," << main0.y();
     list->move(spot);
-    ASSERT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == spot; }));
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == spot; }))
+        << "playlist at " << XFrame(list).x() << "," << XFrame(list).y();
     const QPoint under(spot.x(), spot.y() + XFrame(list).height());
     eq->move(under);
     ASSERT_TRUE(WaitUntil([&] { return XFrame(eq).topLeft() == under; }));
