@@ -146,6 +146,7 @@ void Converter::Start() {
     player_.StopTrack();
     elapsed_.start();
     done_ = 0;
+    c_.outcome.clear();
     c_.command4Caption = CancelCaption();
     c_.frame4Enabled = false;
     ++run_;
@@ -288,6 +289,7 @@ void Converter::DecodingDone() {
     if (player_.decoder().getLastErrorNo() == VBMP3_ERR_WRITE) return Fail(Failure::DecodeSource);
     player_.state().CurrentFile = c_.destination;
     Idle();
+    c_.outcome = DoneText(FileNameOf(c_.destination));
     c_.source.clear();
     c_.destination.clear();
     c_.command4Enabled = false;
@@ -297,6 +299,7 @@ void Converter::DecodingDone() {
 void Converter::Finish() {
     player_.state().CurrentFile = c_.destination;
     Idle();
+    c_.outcome = DoneText(FileNameOf(c_.destination));
     c_.source.clear();
     c_.destination.clear();
     c_.command4Enabled = false;
@@ -329,6 +332,7 @@ void Converter::Cancel() {
     player_.ShowStatus(0);
     s.CurrentFile.clear();
     Idle();
+    c_.outcome = QString::fromUtf8("中止しました");
     Changed();
 }
 
@@ -367,6 +371,7 @@ void Converter::Fail(Failure failure) {
     player_.ShowStatus(0);
     s.CurrentFile.clear();
     Idle();
+    c_.outcome = QString::fromUtf8("失敗しました");
     Changed();
     shell_.messageBox(FailureText(failure), QStringLiteral("Quorvex"),
                       platform::MessageIcon::Critical);

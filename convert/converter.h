@@ -47,6 +47,9 @@ struct ConverterControls {
     int sampleRate = kSampleRateAtLoad;  // Combo4 index
     int quality = kQualityAtLoad;        // Combo5 index
     QString bitRateLabel = BitRateLabel(kQualityAtLoad);  // gogoLabel(3)
+    // How the last conversion ended, shown beside the progress bar; empty
+    // before the first and while one runs.
+    QString outcome;
 };
 
 class Converter : public QObject {

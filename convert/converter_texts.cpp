@@ -107,6 +107,10 @@ QString ReplaceQuestion(const QString& destination) {
     return QString::fromUtf8("「%1」は既にあります。\n置き換えますか？").arg(FileNameOf(destination));
 }
 
+QString DoneText(const QString& name) {
+    return QString::fromUtf8("完了: ") + name;
+}
+
 QString ProgressText(int percent, int secondsLeft) {
     QString text = QString::fromUtf8("%1%").arg(percent);
     if (secondsLeft >= 0) {

@@ -177,8 +177,9 @@ void FormConv::Refresh() {
 
 void FormConv::ShowProgress() {
     if (converter_.running() == Running::None) {
-        progress_->setValue(0);
-        progressLabel_->clear();
+        const QString& outcome = converter_.controls().outcome;
+        progress_->setValue(outcome.startsWith(DoneText(QString())) ? 100 : 0);
+        progressLabel_->setText(outcome);
         return;
     }
     const ConversionProgress p = converter_.Progress();

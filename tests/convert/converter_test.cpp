@@ -408,6 +408,7 @@ TEST_F(ConverterRules, ExistingDestinationAsksAndProgressIsItsOwn) {
     EXPECT_NE(Bytes(dst), QByteArray("tagged old mp3"));
     EXPECT_EQ(player->state().CurrentFile, dst);
     EXPECT_EQ(converter->Progress().percent, 0);  // idle again
+    EXPECT_EQ(C().outcome, DoneText("in.mp3"));   // it says it is done
 
     // No question for a destination that does not exist yet.
     QFile::remove(dst);
