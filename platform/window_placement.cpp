@@ -89,22 +89,34 @@ Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken
     };
     const Rect beside = PlaceBeside(anchor, w, h, screens);
     if (free(beside)) return beside;
+    // The least covered place when none is free; never over the anchor.
+    Rect best = beside;
+    long long bestCover = -1;
+    auto cover = [&all](const Rect& r) {
+        long long a = 0;
+        for (const Rect& t : all) a += OverlapArea(r, t);
+        return a;
+    };
     for (const Rect& base : all) {
         const Rect candidates[] = {{base.x, base.bottom(), w, h},
                                    {base.right(), base.y, w, h},
                                    {base.x - w, base.y, w, h},
                                    {base.x, base.y - h, w, h}};
         for (const Rect& c : candidates) {
-            if (!Fits(c, area)) continue;
-            if (free(c)) return c;
+            if (Fits(c, area) && free(c)) return c;
         }
         // Moved along the edge as little as puts it on the screen.
         for (const Rect& c : candidates) {
             const Rect in = Inside(c, area);
             if (free(in)) return in;
+            const long long covered = cover(in);
+            if (OverlapArea(in, anchor) == 0 && (bestCover < 0 || covered < bestCover)) {
+                bestCover = covered;
+                best = in;
+            }
         }
     }
-    return beside;
+    return best;
 }
 
 bool Docked(const Rect& a, const Rect& b) {

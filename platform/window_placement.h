@@ -35,7 +35,8 @@ Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& scre
 // taken (our other windows): PlaceBeside's answer when it overlaps none,
 // else the first of below, right of, left of and above the anchor and then
 // each taken frame that fits on the anchor's screen and overlaps nothing;
-// PlaceBeside's answer when none does.
+// when none does, the one of those (kept on the screen) that covers the
+// others least and not the anchor.
 Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken,
                 const std::vector<Rect>& screens);
 

@@ -92,6 +92,17 @@ TEST(WindowPlacement, FirstOpeningApartFromTheOthers) {
         for (const Rect& t : c.taken) EXPECT_EQ(OverlapArea(r, t), 0);
         EXPECT_EQ(OverlapArea(r, main), 0);
     }
+    // A crowded screen: no free place; the least covered one, never over
+    // the main window.
+    const std::vector<Rect> small = {{0, 0, 1600, 900}};
+    const std::vector<Rect> crowd = {{0, 212, 662, 235}, {662, 212, 562, 332}, {0, 458, 353, 433}};
+    const Rect m2{0, 0, 360, 212};
+    const Rect crowded = PlaceApart(m2, 520, 379, crowd, small);
+    EXPECT_EQ(OverlapArea(crowded, m2), 0);
+    long long covered = 0;
+    for (const Rect& t : crowd) covered += OverlapArea(crowded, t);
+    EXPECT_LT(covered, 520LL * 379 / 4) << crowded.x << "," << crowded.y;
+    EXPECT_TRUE(crowded.x >= 0 && crowded.y >= 0 && crowded.right() <= 1600 && crowded.bottom() <= 900);
     EXPECT_TRUE(TitleCovered({100, 50, 300, 200}, {main}));
     EXPECT_FALSE(TitleCovered({0, 128, 300, 200}, {main}));
 }
