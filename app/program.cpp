@@ -128,6 +128,7 @@ void Program::Load(const QStringList& arguments) {
             player_.LoadTrack();
         } else {
             player_.ShowVersionText(false);
+            player_.ShowAddMusicHint();
         }
     });
     if (!tray) {

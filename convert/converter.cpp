@@ -1,6 +1,7 @@
 #include "convert/converter.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -135,7 +136,16 @@ void Converter::Start() {
                           platform::MessageIcon::Critical);
         return;
     }
+    // An existing destination is replaced only when the user says so; No
+    // leaves everything as it was.
+    const QFileInfo existing(c_.destination);
+    if ((existing.exists() || existing.isSymLink()) &&
+        !shell_.askYesNo(ReplaceQuestion(c_.destination), QStringLiteral("Quorvex")))
+        return;
     player_.StopTrack();
+    elapsed_.start();
+    done_ = 0;
+    c_.outcome.clear();
     c_.command4Caption = CancelCaption();
     c_.frame4Enabled = false;
     ++run_;
@@ -225,6 +235,7 @@ void Converter::StartGogo() {
     for (;;) {
         const int32_t r = e->processFrame();
         ++frames;
+        done_ = frames;
         player_.ShowTime(frames);
         LetEventsRun();
         // A cancel (or a newer conversion) ran inside the events: it closed
@@ -243,6 +254,20 @@ void Converter::StartGogo() {
     e->endCoder();
 }
 
+ConversionProgress Converter::Progress() const {
+    ConversionProgress p;
+    if (running_ == Running::None) return p;
+    const player::PlayerState& s = player_.state();
+    const int64_t length = s.TrackLenSec;
+    const int64_t done = running_ == Running::Decode ? s.PlayPosSec : done_;
+    if (length <= 0 || done <= 0) return p;
+    const int64_t clamped = std::min(done, length);
+    p.percent = static_cast<int>(clamped * 100 / length);
+    const int64_t ms = elapsed_.isValid() ? elapsed_.elapsed() : 0;
+    p.secondsLeft = static_cast<int>(ms * (length - clamped) / clamped / 1000);
+    return p;
+}
+
 void Converter::EncodeProgressTick() {
     if (running_ != Running::Fraunhofer) {
         player_.timers().Timer7.stop();
@@ -250,6 +275,7 @@ void Converter::EncodeProgressTick() {
     }
     int32_t pos = 0, other = 0;
     if (player_.decoder().getEncodeState(&pos, &other) != 0) {
+        done_ = pos;
         player_.ShowTime(pos);
         return;
     }
@@ -267,6 +293,7 @@ void Converter::DecodingDone() {
         return Fail(Failure::DestinationWrite);
     player_.state().CurrentFile = c_.destination;
     Idle();
+    c_.outcome = DoneText(FileNameOf(c_.destination));
     c_.source.clear();
     c_.destination.clear();
     c_.command4Enabled = false;
@@ -276,6 +303,7 @@ void Converter::DecodingDone() {
 void Converter::Finish() {
     player_.state().CurrentFile = c_.destination;
     Idle();
+    c_.outcome = DoneText(FileNameOf(c_.destination));
     c_.source.clear();
     c_.destination.clear();
     c_.command4Enabled = false;
@@ -308,6 +336,7 @@ void Converter::Cancel() {
     player_.ShowStatus(0);
     s.CurrentFile.clear();
     Idle();
+    c_.outcome = QString::fromUtf8("中止しました");
     Changed();
 }
 
@@ -324,6 +353,7 @@ void Converter::Fail(Failure failure) {
     player_.ShowStatus(0);
     s.CurrentFile.clear();
     Idle();
+    c_.outcome = QString::fromUtf8("失敗しました");
     Changed();
     shell_.messageBox(FailureText(failure), QStringLiteral("Quorvex"),
                       platform::MessageIcon::Critical);

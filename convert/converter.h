@@ -8,6 +8,7 @@
 // `changed`.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -22,6 +23,13 @@ namespace quorvex::convert {
 
 // What runs now.
 enum class Running { None, Decode, Fraunhofer, Gogo };
+
+// How far a conversion is: percent of the source done and the seconds
+// left at the pace so far (-1 until anything is done).
+struct ConversionProgress {
+    int percent = 0;
+    int secondsLeft = -1;
+};
 
 // The controls of FormConv.
 struct ConverterControls {
@@ -39,6 +47,9 @@ struct ConverterControls {
     int sampleRate = kSampleRateAtLoad;  // Combo4 index
     int quality = kQualityAtLoad;        // Combo5 index
     QString bitRateLabel = BitRateLabel(kQualityAtLoad);  // gogoLabel(3)
+    // How the last conversion ended, shown beside the progress bar; empty
+    // before the first and while one runs.
+    QString outcome;
 };
 
 class Converter : public QObject {
@@ -67,6 +78,9 @@ class Converter : public QObject {
     void ClickCommand4();     // start or cancel
     // An unload request is granted only while idle.
     bool CanClose() const { return c_.command4Caption == StartCaption(); }
+
+    // The running conversion's progress (all zero while idle).
+    ConversionProgress Progress() const;
 
     // Timer7: the progress of a FraunhoferIIS encoding.
     void EncodeProgressTick();
@@ -100,6 +114,8 @@ class Converter : public QObject {
     Running running_ = Running::None;
     uint64_t run_ = 0;         // conversions started so far
     bool cancelling_ = false;  // inside Cancel's event run
+    QElapsedTimer elapsed_;    // since the start
+    int32_t done_ = 0;         // encoded so far, in the length's unit
 };
 
 }  // namespace quorvex::convert

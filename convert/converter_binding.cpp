@@ -4,6 +4,7 @@
 
 #include "convert/converter.h"
 #include "convert/form_conv.h"
+#include "platform/window_placement.h"
 
 namespace quorvex::convert {
 
@@ -37,6 +38,8 @@ void AttachConverter(player::Hooks& hooks, player::Player& player, platform::She
         if (a->window) return;
         FormConv form(a->converter, &parent);
         a->window = &form;
+        // Beside the main window rather than over its display.
+        platform::PlaceFirstTime(form, parent);
         form.exec();
     });
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [a] {

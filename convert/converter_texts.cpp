@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "player/player_state.h"
+#include "player/text_functions.h"
 
 namespace quorvex::convert {
 
@@ -104,6 +105,24 @@ bool SameFile(const QString& a, const QString& b) {
     if (stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
     if (stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString ReplaceQuestion(const QString& destination) {
+    return QString::fromUtf8("「%1」は既にあります。\n置き換えますか？").arg(FileNameOf(destination));
+}
+
+QString DoneText(const QString& name) {
+    return QString::fromUtf8("完了: ") + name;
+}
+
+QString ProgressText(int percent, int secondsLeft) {
+    QString text = QString::fromUtf8("%1%").arg(percent);
+    if (secondsLeft >= 0) {
+        text += QString::fromUtf8("  残り %1:%2")
+                    .arg(secondsLeft / 60)
+                    .arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
 }
 
 }  // namespace quorvex::convert

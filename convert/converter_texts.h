@@ -54,6 +54,13 @@ enum class Failure {
     SameFile = 8,          // "変換元と変換先が同じファイルです"
 };
 QString FailureText(Failure failure);
+// The question before an existing destination is replaced.
+QString ReplaceQuestion(const QString& destination);
+// The converter's own progress line: percent done and the time left
+// (secondsLeft < 0: not known yet).
+QString ProgressText(int percent, int secondsLeft);
+// The line after a conversion that wrote name.
+QString DoneText(const QString& name);
 
 // The destination proposed for a source: its name with the extension
 // "wav" (decoding) or "mp3" (encoding) in place of the text after the last

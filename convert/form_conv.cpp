@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quorvex::convert {
@@ -116,6 +118,17 @@ FormConv::FormConv(Converter& converter, QWidget* parent)
     paths->addWidget(label5_, 1, 1);
     paths->addWidget(command3_, 2, 0);
     paths->addWidget(label4_, 2, 1);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    progressLabel_ = new QLabel(this);
+    progressLabel_->setMinimumWidth(110);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(250);
+    connect(progressTimer_, &QTimer::timeout, this, &FormConv::ShowProgress);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(progress_, 1);
+    progress->addWidget(progressLabel_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(command4_);
@@ -124,6 +137,7 @@ FormConv::FormConv(Converter& converter, QWidget* parent)
     all->addLayout(top);
     all->addLayout(paths);
     all->addWidget(frame3_);
+    all->addLayout(progress);
     all->addLayout(buttons);
 
     connect(&converter_, &Converter::changed, this, &FormConv::Refresh);
@@ -156,6 +170,21 @@ void FormConv::Refresh() {
     gogoLabel_[3]->setText(c.bitRateLabel);
     command4_->setText(c.command4Caption);
     command4_->setEnabled(c.command4Enabled);
+    if (!idle && !progressTimer_->isActive()) progressTimer_->start();
+    if (idle) progressTimer_->stop();
+    ShowProgress();
+}
+
+void FormConv::ShowProgress() {
+    if (converter_.running() == Running::None) {
+        const QString& outcome = converter_.controls().outcome;
+        progress_->setValue(outcome.startsWith(DoneText(QString())) ? 100 : 0);
+        progressLabel_->setText(outcome);
+        return;
+    }
+    const ConversionProgress p = converter_.Progress();
+    progress_->setValue(p.percent);
+    progressLabel_->setText(ProgressText(p.percent, p.secondsLeft));
 }
 
 QRadioButton* FormConv::DecOption(int index) const {

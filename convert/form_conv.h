@@ -14,7 +14,9 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QRadioButton;
 
 namespace quorvex::convert {
@@ -33,6 +35,10 @@ class FormConv : public QDialog {
     QLabel* GogoLabel(int index) const;     // 0..4
     QComboBox* Combo(int index) const;      // 3 bit rate, 4 rate, 5 quality
     QGroupBox* Frame(int index) const;      // 1 encoder, 3 settings, 4 kind
+    // The conversion's own progress: the bar and the percent and time left.
+    QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* ProgressLabel() const { return progressLabel_; }
+    void ShowProgress();
 
     // Shut-down: a running conversion is cancelled and the window goes.
     void Unload();
@@ -59,6 +65,9 @@ class FormConv : public QDialog {
     QLabel* label3_;
     QLabel* label4_;
     QLabel* label5_;
+    QProgressBar* progress_;
+    QLabel* progressLabel_;
+    QTimer* progressTimer_;
     QLabel* gogoLabel_[5] = {};
     QComboBox* combo3_;
     QComboBox* combo4_;

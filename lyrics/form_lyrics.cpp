@@ -243,24 +243,27 @@ void FormLyrics::LineCountChanged(int previous, int lines) {
 
 void FormLyrics::ApplyGeometry(const settings::WindowModel& g) {
     placed_ = true;
-    move(g.left / kTwips, g.top / kTwips);
+    // The size first: a resize after the move would make the point the
+    // client area's.
     resize(std::clamp(g.width / kTwips - kFrameWidthPx, 1, 4096),
            std::clamp(g.height / kTwips - kFrameHeightPx, 1, 4096));
     if (g.left == 0 && g.top == 0 && main_.window != nullptr) {
-        // No remembered position: beside the main window, room left for
-        // the window manager's frame.
-        const platform::Rect at = platform::PlaceBeside(
-            platform::FrameOf(*main_.window), width() + kFrameWidthPx, height() + kFrameHeightPx,
-            platform::AvailableScreens());
-        move(at.x, at.y);
+        // No remembered position: beside the main window, apart from the others.
+        platform::PlaceFirstTime(*this, *main_.window);
         return;
     }
-    platform::KeepOnScreens(*this);  // its monitor may be gone
+    platform::RestoreFrame(*this, g.left / kTwips, g.top / kTwips, main_.window);
 }
 
 settings::WindowModel FormLyrics::Geometry() const {
-    return {x() * kTwips, y() * kTwips, (width() + kFrameWidthPx) * kTwips,
+    return {platform::FrameX(*this) * kTwips, platform::FrameY(*this) * kTwips,
+            (width() + kFrameWidthPx) * kTwips,
             (height() + kFrameHeightPx) * kTwips, isVisible()};
+}
+
+void FormLyrics::setVisible(bool visible) {
+    if (visible && !placed_) ApplyGeometry(p_.options().FormLyrics);
+    QWidget::setVisible(visible);
 }
 
 void FormLyrics::resizeEvent(QResizeEvent* e) {

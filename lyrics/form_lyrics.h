@@ -79,6 +79,9 @@ class FormLyrics : public QWidget {
     const std::vector<TextItem>& LastDrawList() const { return lastDraw_; }
     QFont WindowFont() const { return windowFont_; }
 
+    // However it is shown first, it takes its place first.
+    void setVisible(bool visible) override;
+
   protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

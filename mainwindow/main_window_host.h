@@ -89,6 +89,8 @@ class MainWindowHost {
     // Shell: a message box with the critical icon; the help page.
     virtual void CriticalMessage(const QString& /*text*/) {}
     virtual void OpenHelpPage(const QString& path);
+    // The open dialog over the playable files; empty when cancelled.
+    virtual QString ChooseFileToOpen() { return {}; }
 
   private:
     int16_t titleMode_ = 0;

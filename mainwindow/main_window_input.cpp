@@ -209,8 +209,8 @@ void SkinnedMainWindow::mousePressEvent(QMouseEvent* e) {
         pressPending_ = true;
         pressGlobal_ = e->globalPosition().toPoint();
         dragOffset_ = pressGlobal_ - frameGeometry().topLeft();
-    } else if (e->button() == Qt::RightButton && player_.PlayState() < 6) {
-        menu0_->popup(e->globalPosition().toPoint());
+    } else if (e->button() == Qt::RightButton) {
+        PopupMainMenu(e->globalPosition().toPoint());
     }
 }
 

@@ -39,6 +39,12 @@ bool Checkable(int i) { return i == 0 || i == 1 || (i >= 4 && i <= 6) || (i >= 8
 
 void SkinnedMainWindow::CreateMenus() {
     menu0_ = new QMenu("Main", this);
+    openFile_ = menu0_->addAction(QString::fromUtf8("ファイルを開く(&F)..."));
+    openFile_->setShortcut(QKeySequence::Open);
+    openFile_->setShortcutContext(Qt::WindowShortcut);
+    addAction(openFile_);  // Ctrl+O while the menu is closed
+    connect(openFile_, &QAction::triggered, this, &SkinnedMainWindow::OpenFileClicked);
+    menu0_->addSeparator();
     // The quality items and the skins are one of several: radio marks.
     auto* quality = new QActionGroup(menu0_);
     quality->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -82,6 +88,16 @@ void SkinnedMainWindow::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, i] { MenuTrayClick(i); });
         menuTray_[i] = a;
     }
+}
+
+void SkinnedMainWindow::OpenFileClicked() {
+    if (player_.PlayState() >= 6) return;
+    const QString path = host_.ChooseFileToOpen();
+    if (!path.isEmpty()) player_.DropFile(path, false);
+}
+
+void SkinnedMainWindow::PopupMainMenu(QPoint global) {
+    if (player_.PlayState() < 6) menu0_->popup(global);
 }
 
 QAction* SkinnedMainWindow::MenuMain(int index) const {

@@ -1,7 +1,9 @@
 #include "mainwindow/program_adapters.h"
 
 #include <QAction>
+#include <QApplication>
 
+#include "mainwindow/skin_palette.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
@@ -137,6 +139,17 @@ QString HelpBrowserMissingText(const QString& path) {
     return QString::fromUtf8("ヘルプを表示するブラウザを起動できません") + '\n' + path;
 }
 
+QString MediaDialogFilter(const QString& patterns) {
+    QStringList globs;
+    for (const QString& g : patterns.split(';', Qt::SkipEmptyParts)) globs << g.trimmed();
+    return QString::fromUtf8("音楽ファイル (%1);;すべてのファイル (*)").arg(globs.join(' '));
+}
+
+QString HostAdapter::ChooseFileToOpen() {
+    const QString filter = MediaDialogFilter(QString::fromUtf8(player::kMediaFilter));
+    return shell_.openFileDialog(QString::fromUtf8("ファイルを開く"), p_.shared().CurDir, filter);
+}
+
 void MainViewAdapter::setMainLabel(int index, const QString& text) {
     w_.Panel().SetLabel(index, text);
 }
@@ -168,6 +181,11 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.LoadSkin = [&player, &window] { window.LoadSkin(player.shared().SkinName); };
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
+    platform::AttachDocking(window);  // the docked windows move with it
+    // The other windows, dialogs and menus take their colours from the skin.
+    QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window] {
+        QApplication::setPalette(SkinPalette(window.SkinBackdrop(), window.SkinTitleColour()));
+    });
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).
     start.StartInTray = [&hooks] { hooks.windows.MinimiseToTray(); };

@@ -25,6 +25,9 @@ class SkinnedMainWindow;
 
 // The message shown when no browser can be started for the help page.
 QString HelpBrowserMissingText(const QString& path);
+// The open dialog's filter for a pattern list like "*.mp3;*.wav": the
+// playable files first, then every file.
+QString MediaDialogFilter(const QString& patterns);
 
 class HostAdapter : public MainWindowHost {
   public:
@@ -69,6 +72,7 @@ class HostAdapter : public MainWindowHost {
     void RemoveTrayIcon() override;
     void CriticalMessage(const QString& text) override;
     void OpenHelpPage(const QString& path) override;
+    QString ChooseFileToOpen() override;
 
   private:
     QTimer* Timer(int n) const;

@@ -1,6 +1,7 @@
 #include "mainwindow/skin_widgets.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -119,6 +120,24 @@ void SkinTextLabel::SetColour(const QColor& colour) {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+}
+
+QString SkinTextLabel::ShownText() const {
+    const QFontMetrics fm(font());
+    return fm.elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void SkinTextLabel::paintEvent(QPaintEvent* e) {
+    const QString shown = ShownText();
+    setToolTip(shown == text() ? QString() : text());
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(contentsRect(), static_cast<int>(alignment()), shown);
 }
 
 // The label takes its own presses so that they do not drag the window.

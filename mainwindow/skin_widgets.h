@@ -88,12 +88,16 @@ class SkinTextLabel : public QLabel {
   public:
     explicit SkinTextLabel(QWidget* parent = nullptr);
     void SetColour(const QColor& colour);
+    // The text as drawn: whole when it fits, else cut at a character and
+    // ended with "…" (the whole text is the tooltip then).
+    QString ShownText() const;
 
   signals:
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void doubleClicked(Qt::MouseButton button);
 
   protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

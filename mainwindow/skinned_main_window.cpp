@@ -1,5 +1,7 @@
 #include "mainwindow/skinned_main_window.h"
 
+#include "platform/window_placement.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -10,9 +12,11 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "mainwindow/skin_palette.h"
 #include "mainwindow/skin_widgets.h"
 #include "platform/canvas_widget.h"
 #include "platform/program_folder.h"
+#include "platform/window_placement.h"
 #include "player/number_format.h"
 #include "player/version.h"
 
@@ -58,6 +62,7 @@ SkinnedMainWindow::SkinnedMainWindow(player::Transport& player, MainWindowHost& 
       panel_(*env_) {
     platform::EnsureJapaneseFontSubstitutes();
     setWindowTitle("Quorvex");
+    platform::MarkAnchor(*this);  // the other windows open beside it
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     CreateControls();
@@ -89,9 +94,16 @@ void SkinnedMainWindow::CreateControls() {
     PicturePanel* panels[] = {picture5_, picture6_, picture10_, lyricsPicture_};
     for (PicturePanel* p : panels) p->hide();
 
+    static const char* const kCmdTips[7] = {"再生 / 停止", "一時停止", "前の曲", "次の曲",
+                                            "ピッチを下げる (P↓)", "ピッチを上げる (P↑)",
+                                            "倍速再生 (×2)"};
+    static const char* const kTaskTips[7] = {"プレイリスト", "各種設定",   "タグ情報", "ファイル変換",
+                                             "ヘルプ",       "トレイに格納", "Quorvexの終了"};
     for (int i = 0; i < 7; ++i) {
         cmd_[i] = new SkinButton(this);
         task_[i] = new SkinButton(this);
+        cmd_[i]->setToolTip(QString::fromUtf8(kCmdTips[i]));
+        task_[i]->setToolTip(QString::fromUtf8(kTaskTips[i]));
         cmd_[i]->hide();
         task_[i]->hide();
         connect(cmd_[i], &SkinButton::mousePressed, this,
@@ -111,6 +123,22 @@ void SkinnedMainWindow::CreateControls() {
         connect(labels_[i], &SkinTextLabel::mouseReleased, this,
                 [this, i](Qt::MouseButton b, QPoint) { mainLabel_MouseUp(i, b); });
     }
+    // The right button on a control with no use for it opens the main menu,
+    // as on the background; the control panel and the display keep theirs.
+    auto menuOnRight = [this](QWidget* control) {
+        return [this, control](Qt::MouseButton b, QPoint at) {
+            if (b == Qt::RightButton) PopupMainMenu(control->mapToGlobal(at));
+        };
+    };
+    for (int i = 0; i < 7; ++i) {
+        connect(cmd_[i], &SkinButton::mouseReleased, this, menuOnRight(cmd_[i]));
+        connect(task_[i], &SkinButton::mouseReleased, this, menuOnRight(task_[i]));
+    }
+    for (SkinTextLabel* label : labels_)
+        connect(label, &SkinTextLabel::mouseReleased, this, menuOnRight(label));
+    for (PicturePanel* p : {static_cast<PicturePanel*>(picture6_),
+                            static_cast<PicturePanel*>(picture10_), lyricsPicture_})
+        connect(p, &PicturePanel::mouseReleased, this, menuOnRight(p));
     connect(picture5_, &PicturePanel::mousePressed, this, &SkinnedMainWindow::Picture5_MouseDown);
     connect(picture5_, &PicturePanel::mouseReleased, this, &SkinnedMainWindow::Picture5_MouseUp);
     connect(picture1_, &platform::CanvasWidget::mouseReleased, this,
@@ -155,7 +183,15 @@ void SkinnedMainWindow::LoadSkin(const QString& path, SkinRequest request) {
     skinFolder_ = QDir(choice.folder).dirName();
     MarkSkinInUse();
     update();
+    emit skinLoaded();
 }
+
+QColor SkinnedMainWindow::SkinBackdrop() const {
+    const QColor average = AverageColour(background_);
+    return average.isValid() ? average : backColour_;
+}
+
+QColor SkinnedMainWindow::SkinTitleColour() const { return layout_.labels[0].colour; }
 
 void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     // Size and colour.

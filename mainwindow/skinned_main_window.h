@@ -85,6 +85,12 @@ class SkinnedMainWindow : public QWidget {
     int SkinNameCount() const { return skinName_.size(); }
     void MenuMainClick(int index);
     void MenuTrayClick(int index);
+    // "ファイルを開く(&F)..." (Ctrl+O), above menuMain(0): the chosen file
+    // goes where a drop on the window background goes.
+    QAction* OpenFileItem() const { return openFile_; }
+    void OpenFileClicked();
+    // The main menu at a screen point, unless playback is being converted.
+    void PopupMainMenu(QPoint global);
     bool AlwaysOnTop() const;
     // The lyrics window is in use: lyrics display on, shown in its own
     // window, and either always open or lyrics present.
@@ -104,9 +110,17 @@ class SkinnedMainWindow : public QWidget {
     const QImage& Picture8() const { return picture8_; }
     const QImage& Picture11() const { return picture11_; }
 
+    // The skin's colours for the other windows' look: its background
+    // picture's average (the background colour without one) and the title's
+    // text colour.
+    QColor SkinBackdrop() const;
+    QColor SkinTitleColour() const;
+
   signals:
     // The window was closed (the program's unload sequence follows).
     void closed();
+    // A skin was loaded (its colours may have changed).
+    void skinLoaded();
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -174,6 +188,7 @@ class SkinnedMainWindow : public QWidget {
     QColor backColour_{Qt::black};
 
     QMenu* menu0_ = nullptr;
+    QAction* openFile_ = nullptr;
     QMenu* menu1_ = nullptr;
     QMenu* skinMenu_ = nullptr;
     QActionGroup* skinGroup_ = nullptr;

@@ -21,6 +21,16 @@ void QtShell::messageBox(const QString& text, const QString& title, MessageIcon 
     box.exec();
 }
 
+bool QtShell::askYesNo(const QString& text, const QString& title) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtShell::openFileDialog(const QString& title, const QString& folder,
                                 const QString& filter) {
     return QFileDialog::getOpenFileName(parent_, title, folder, filter);

@@ -15,6 +15,7 @@ class QtShell final : public Shell {
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void messageBox(const QString& text, const QString& title, MessageIcon icon) override;
+    bool askYesNo(const QString& text, const QString& title) override;
     QString openFileDialog(const QString& title, const QString& folder,
                            const QString& filter) override;
     QString saveFileDialog(const QString& title, const QString& suggestedPath,

@@ -15,6 +15,8 @@ class Shell {
     virtual ~Shell() = default;
     // A modal message box with one OK button.
     virtual void messageBox(const QString& text, const QString& title, MessageIcon icon) = 0;
+    // A modal question with Yes and No (No the default); true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // The chosen path, or empty when cancelled. filter uses Qt's form
     // ("MP3 (*.mp3);;All (*)").
     virtual QString openFileDialog(const QString& title, const QString& folder,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace quorvex::platform {
 
@@ -72,6 +73,102 @@ Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& scre
     const Rect right{anchor.right(), anchor.y, w, h};
     if (right.right() <= area.right()) return Inside(right, area);
     return Inside(below, area);
+}
+
+Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken,
+                const std::vector<Rect>& screens) {
+    const int s = ScreenOf(anchor, screens);
+    if (s < 0) return {anchor.x, anchor.bottom(), w, h};
+    const Rect& area = screens[static_cast<size_t>(s)];
+    std::vector<Rect> all{anchor};
+    all.insert(all.end(), taken.begin(), taken.end());
+    auto free = [&all](const Rect& r) {
+        for (const Rect& t : all)
+            if (OverlapArea(r, t) > 0) return false;
+        return true;
+    };
+    const Rect beside = PlaceBeside(anchor, w, h, screens);
+    if (free(beside)) return beside;
+    // The least covered place when none is free; never over the anchor.
+    Rect best = beside;
+    long long bestCover = -1;
+    auto cover = [&all](const Rect& r) {
+        long long a = 0;
+        for (const Rect& t : all) a += OverlapArea(r, t);
+        return a;
+    };
+    for (const Rect& base : all) {
+        const Rect candidates[] = {{base.x, base.bottom(), w, h},
+                                   {base.right(), base.y, w, h},
+                                   {base.x - w, base.y, w, h},
+                                   {base.x, base.y - h, w, h}};
+        for (const Rect& c : candidates) {
+            if (Fits(c, area) && free(c)) return c;
+        }
+        // Moved along the edge as little as puts it on the screen.
+        for (const Rect& c : candidates) {
+            const Rect in = Inside(c, area);
+            if (free(in)) return in;
+            const long long covered = cover(in);
+            if (OverlapArea(in, anchor) == 0 && (bestCover < 0 || covered < bestCover)) {
+                bestCover = covered;
+                best = in;
+            }
+        }
+    }
+    return best;
+}
+
+bool Docked(const Rect& a, const Rect& b) {
+    const bool rows = a.y < b.bottom() && b.y < a.bottom();
+    const bool columns = a.x < b.right() && b.x < a.right();
+    auto near = [](int p, int q) { return std::abs(p - q) <= 1; };
+    return (rows && (near(a.right(), b.x) || near(a.x, b.right()))) ||
+           (columns && (near(a.bottom(), b.y) || near(a.y, b.bottom())));
+}
+
+Rect Snap(const Rect& r, const std::vector<Rect>& others, const std::vector<Rect>& screens) {
+    int bestX = kSnapDistance + 1, bestY = kSnapDistance + 1;
+    int x = r.x, y = r.y;
+    auto tryX = [&](int to) {
+        const int d = std::abs(to - r.x);
+        if (d < bestX) bestX = d, x = to;
+    };
+    auto tryY = [&](int to) {
+        const int d = std::abs(to - r.y);
+        if (d < bestY) bestY = d, y = to;
+    };
+    for (const Rect& o : others) {
+        const bool rows = r.y < o.bottom() + kSnapDistance && o.y < r.bottom() + kSnapDistance;
+        const bool columns = r.x < o.right() + kSnapDistance && o.x < r.right() + kSnapDistance;
+        if (rows) {
+            tryX(o.right());    // right of it
+            tryX(o.x - r.w);    // left of it
+        }
+        if (columns) {
+            tryY(o.bottom());   // below it
+            tryY(o.y - r.h);    // above it
+        }
+        // Aligned edges once side by side.
+        if (rows && (std::abs(r.x - o.right()) <= kSnapDistance || std::abs(r.right() - o.x) <= kSnapDistance))
+            tryY(o.y);
+        if (columns && (std::abs(r.y - o.bottom()) <= kSnapDistance || std::abs(r.bottom() - o.y) <= kSnapDistance))
+            tryX(o.x);
+    }
+    for (const Rect& s : screens) {
+        tryX(s.x);
+        tryX(s.right() - r.w);
+        tryY(s.y);
+        tryY(s.bottom() - r.h);
+    }
+    return {x, y, r.w, r.h};
+}
+
+bool TitleCovered(const Rect& frame, const std::vector<Rect>& over) {
+    const Rect strip{frame.x, frame.y, frame.w, std::min(frame.h, kGrabHeight)};
+    for (const Rect& o : over)
+        if (OverlapArea(strip, o) * 2 > static_cast<long long>(strip.w) * strip.h) return true;
+    return false;
 }
 
 Rect BringOntoScreens(const Rect& stored, const std::vector<Rect>& screens) {

@@ -31,6 +31,28 @@ int ScreenOf(const Rect& r, const std::vector<Rect>& screens);
 // below, moved up and left as little as keeps it on that screen.
 Rect PlaceBeside(const Rect& anchor, int w, int h, const std::vector<Rect>& screens);
 
+// Like PlaceBeside, but the window also overlaps none of the frames in
+// taken (our other windows): PlaceBeside's answer when it overlaps none,
+// else the first of below, right of, left of and above the anchor and then
+// each taken frame that fits on the anchor's screen and overlaps nothing;
+// when none does, the one of those (kept on the screen) that covers the
+// others least and not the anchor.
+Rect PlaceApart(const Rect& anchor, int w, int h, const std::vector<Rect>& taken,
+                const std::vector<Rect>& screens);
+
+// True when the title strip of frame (its top kGrabHeight rows) lies under
+// one of the frames in over.
+bool TitleCovered(const Rect& frame, const std::vector<Rect>& over);
+
+// Docking: a frame touches another when an edge of one lies on the
+// opposite edge of the other (within 1 px) and they share some of that side.
+bool Docked(const Rect& window, const Rect& to);
+// Within kSnapDistance of an edge of another frame (on its outer side,
+// sharing some of that side) or of a screen edge (inside), the frame moves
+// onto it, separately along x and y; unchanged otherwise.
+inline constexpr int kSnapDistance = 10;
+Rect Snap(const Rect& window, const std::vector<Rect>& others, const std::vector<Rect>& screens);
+
 // A remembered window: kept where it is when its title strip (the top
 // kGrabHeight rows, at least kGrabWidth columns of them) shows on some
 // screen; otherwise moved onto the screen nearest to it, as little as
@@ -45,5 +67,36 @@ std::vector<Rect> AvailableScreens();
 Rect FrameOf(const QWidget& window);
 // Moves the window so that BringOntoScreens holds for its frame.
 void KeepOnScreens(QWidget& window);
+
+// Room for a window manager's frame around a window not yet shown.
+inline constexpr int kFrameAllowanceW = 8;
+inline constexpr int kFrameAllowanceH = 32;
+// The frames of the program's other top-level windows that are shown or
+// have been placed (PlaceFirstTime, RestoreFrame); an unshown one with room
+// for its frame.
+std::vector<Rect> OtherWindowFrames(const QWidget& window);
+// The window the others open beside (the main window marks itself).
+void MarkAnchor(QWidget& window);
+// Counts the window among OtherWindowFrames before it is shown.
+void MarkPlaced(QWidget& window);
+const QWidget* Anchor();
+// A window's first opening: its frame next to anchor's and apart from the
+// program's other windows, on a screen.
+void PlaceFirstTime(QWidget& window, const QWidget& anchor);
+// A remembered frame position restored as the frame's: the window's size is
+// settled first (a later resize before the first showing would make Qt take
+// the point as the client area's). A place off every screen is brought on
+// one; one whose title strip another of our windows covers is moved apart
+// beside anchor (when given).
+void RestoreFrame(QWidget& window, int frameX, int frameY, const QWidget* anchor = nullptr);
+// Docks the program's windows to main: while main moves, the windows
+// touching its frame (and those touching them) move with it; a window the
+// window manager moves to within kSnapDistance of another of ours or of a
+// screen edge snaps onto it. Owned by main.
+void AttachDocking(QWidget& main);
+
+// The point to store: the frame's top-left corner.
+int FrameX(const QWidget& window);
+int FrameY(const QWidget& window);
 
 }  // namespace quorvex::platform

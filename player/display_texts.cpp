@@ -66,4 +66,16 @@ QString IdleLabelText(int index) {
     return index >= 0 && index <= 8 ? QString::fromLatin1(kIdle[index]) : QString();
 }
 
+QString AddMusicHint() {
+    return QString::fromUtf8("Ctrl+O かドロップで曲を追加");
+}
+
+QString MissingFileText(const QString& fileName) {
+    return QString::fromUtf8("見つかりません: ") + fileName;
+}
+
+QString UnplayableFileText(const QString& fileName) {
+    return QString::fromUtf8("再生できません: ") + fileName;
+}
+
 }  // namespace quorvex::player

@@ -23,5 +23,10 @@ QString PlayModeName(int mode);
 // The idle text of mainLabel(index) before a track is loaded (the empty
 // title lines, "00:00", "---", "STOP", "-----", "SINGLE").
 QString IdleLabelText(int index);
+// The second title line of a copy with no track: how to add music.
+QString AddMusicHint();
+// The second title line after a playback error: the file's name and why.
+QString MissingFileText(const QString& fileName);
+QString UnplayableFileText(const QString& fileName);
 
 }  // namespace quorvex::player

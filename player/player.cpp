@@ -114,6 +114,13 @@ QString Player::VersionText(bool afterError) {
 
 void Player::ShowVersionText(bool afterError) { view_->setMainLabel(0, VersionText(afterError)); }
 
+void Player::ShowAddMusicHint() {
+    if (!state_.CurrentFile.isEmpty()) return;
+    const int rows =
+        hooks_.player.ListRowCount ? hooks_.player.ListRowCount(state_.CurrentListNo) : 0;
+    if (rows == 0) view_->setMainLabel(1, AddMusicHint());
+}
+
 void Player::SetPlayMode(int16_t mode) {
     state_.PlayMode = mode;
     const QString name = PlayModeName(mode);
@@ -269,6 +276,12 @@ void Player::LoadTrack() {
     // The engine opens the file; its facts fill the length, the title
     // slots and the stream labels. A type no engine takes is left empty.
     const QString file = state_.CurrentFile;
+    // A file named as a sound file that no engine takes (damaged, or not
+    // what its name says) cannot be played; other files load as nothing.
+    if (engine() == nullptr && MatchesMediaFilter(QString::fromLatin1(kMediaFilter), file)) {
+        HandlePlaybackError();
+        return;
+    }
     if (TrackEngine* e = engine()) {
         if (!e->IsDecoder()) emit lyricsNotUsed();
         if (!e->Open(file)) {
@@ -320,6 +333,7 @@ void Player::startPlaybackTimers(bool decoderFile) {
 void Player::PlayTrack() {
     decoder_.stop();
     mci_.sendString(kStopMedia);
+    if (state_.CurrentFile.isEmpty() && state_.PlayState == kStopped) ShowAddMusicHint();
     if (state_.CurrentFile.isEmpty() || state_.PlayState == kError) return;
     ShowTime(0);
     TrackEngine* e = engine();
@@ -477,6 +491,11 @@ void Player::HandlePlaybackError() {
     emit trackChanged();
     ClearDisplay();
     ShowVersionText(true);
+    // The second line names the file and says why it stopped.
+    if (!failed.isEmpty()) {
+        const QString name = QFileInfo(failed).fileName();
+        view_->setMainLabel(1, fileExists(failed) ? UnplayableFileText(name) : MissingFileText(name));
+    }
     emit tagInfoCleared();
     shared_.ButtonBusy = false;
     emit playbackFailed(failed);

@@ -112,6 +112,9 @@ class Player : public Transport {
     // "Quorvex  Ver 0.01" (start) or "Quorvex  Ver0.01" (after an error)
     // into mainLabel(0).
     void ShowVersionText(bool afterError);
+    // With no track and an empty current list, mainLabel(1) says how to
+    // add music.
+    void ShowAddMusicHint();
     // The label handlers the settings reader runs once: mainLabel(0)'s
     // title/artist swap, mainLabel(2)'s time-mode flip.
     void SwapTitleLines();

@@ -20,9 +20,10 @@ FolderBrowser::FolderBrowser(QWidget* parent) : QWidget(parent) {
     dirModel_ = new QFileSystemModel(this);
     dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     // The tree lists a folder when it is opened, as a folder list box does.
-    // Watching would re-read every opened folder (up to "/" and busy ones
-    // such as /tmp) and look up its icons on every change there, also while
-    // the window is hidden.
+    // The model's own watching would re-read every opened folder (up to "/"
+    // and busy ones such as /tmp) and look up its icons on every change
+    // there, also while the window is hidden: watcher_ follows only the
+    // open folders of the tree while it is shown.
     dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
     dirModel_->setRootPath(QStringLiteral("/"));
     Dir1->setModel(dirModel_);
@@ -39,6 +40,10 @@ FolderBrowser::FolderBrowser(QWidget* parent) : QWidget(parent) {
     connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& idx) {
         SetFolder(dirModel_->filePath(idx));  // a folder that cannot be opened is ignored
     });
+    connect(Dir1, &QTreeView::expanded, this, [this] { WatchShownFolders(); });
+    connect(Dir1, &QTreeView::collapsed, this, [this] { WatchShownFolders(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            &FolderBrowser::FolderChangedOnDisk);
     connect(File1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit fileClicked(item->text()); });
     connect(File1, &QListWidget::itemDoubleClicked, this,
@@ -86,9 +91,60 @@ bool FolderBrowser::SetFolder(const QString& folder) {
         Dir1->scrollTo(idx);
         Dir1->expand(idx);
     }
+    WatchShownFolders();
     RefreshFiles();
     emit folderChanged(folder_);
     return true;
+}
+
+void FolderBrowser::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    WatchShownFolders();
+    // What changed while hidden shows now.
+    for (const QString& path : watcher_.directories()) FolderChangedOnDisk(path);
+}
+
+void FolderBrowser::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    WatchShownFolders();
+}
+
+void FolderBrowser::WatchShownFolders() {
+    QStringList wanted;
+    if (isVisible()) {
+        if (!folder_.isEmpty()) wanted << folder_;
+        // Every expanded folder below the ones the tree shows.
+        QList<QModelIndex> open{dirModel_->index(QStringLiteral("/"))};
+        while (!open.isEmpty()) {
+            const QModelIndex idx = open.takeFirst();
+            if (!idx.isValid() || !Dir1->isExpanded(idx)) continue;
+            wanted << dirModel_->filePath(idx);
+            for (int r = 0; r < dirModel_->rowCount(idx); ++r) open << dirModel_->index(r, 0, idx);
+        }
+    }
+    wanted.removeDuplicates();
+    const QStringList watched = watcher_.directories();
+    QStringList gone, added;
+    for (const QString& p : watched)
+        if (!wanted.contains(p)) gone << p;
+    for (const QString& p : wanted)
+        if (!watched.contains(p)) added << p;
+    if (!gone.isEmpty()) watcher_.removePaths(gone);
+    if (!added.isEmpty()) watcher_.addPaths(added);
+}
+
+void FolderBrowser::FolderChangedOnDisk(const QString& path) {
+    // Listing the folder again brings the model in step: new folders come
+    // in, renamed and removed ones go.
+    const QString root = dirModel_->rootPath();
+    dirModel_->setRootPath(path);
+    dirModel_->setRootPath(root);
+    if (path == folder_) {
+        if (QFileInfo(folder_).isDir())
+            RefreshFiles();
+        else
+            File1->clear();
+    }
 }
 
 void FolderBrowser::driveChanged(int index) {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QStringList>
 #include <QTreeView>
@@ -47,8 +48,17 @@ signals:
     void fileClicked(const QString& entry);
     void fileActivated(const QString& entry);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
 private:
     void driveChanged(int index);
+    // The folders the tree shows open and the folder shown, watched while
+    // the browser is visible.
+    void WatchShownFolders();
+    void FolderChangedOnDisk(const QString& path);
+    QFileSystemWatcher watcher_;
     static QString MountOf(const QString& folder, const QStringList& mounts);
     QFileSystemModel* dirModel_;
     QString folder_;

@@ -1,5 +1,7 @@
 #include "playlist/list_view.h"
 
+#include <QCoreApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -32,6 +34,7 @@ ListView::ListView(PlaylistModel& model, QWidget* parent) : QTreeView(parent), m
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    setDragEnabled(true);  // rows dragged to a new place (startDrag)
     setTextElideMode(Qt::ElideRight);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
@@ -118,15 +121,62 @@ void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     QTreeView::drawRow(painter, marked, index);
 }
 
+namespace {
+QByteArray RowsToken(const ListView* view) {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(view));
+}
+bool OwnRows(const QDropEvent* e, const ListView* view) {
+    return e->mimeData()->data(QString::fromLatin1(kRowsMime)) == RowsToken(view);
+}
+}  // namespace
+
+QMimeData* ListView::RowsDragData() const {
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kRowsMime), RowsToken(this));
+    return mime;
+}
+
+void ListView::startDrag(Qt::DropActions) {
+    if (model_.selectedRows().empty()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(RowsDragData());
+    drag->exec(Qt::MoveAction);
+}
+
 void ListView::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    if (OwnRows(e, this)) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else if (e->mimeData()->hasUrls()) {
+        e->acceptProposedAction();
+    }
 }
 
 void ListView::dragMoveEvent(QDragMoveEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    if (OwnRows(e, this)) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else if (e->mimeData()->hasUrls()) {
+        e->acceptProposedAction();
+    }
 }
 
 void ListView::dropEvent(QDropEvent* e) {
+    if (OwnRows(e, this)) {
+        // Before the row under the pointer, after it in its lower half.
+        const QPoint at = e->position().toPoint();
+        const QModelIndex idx = indexAt(at);
+        int target = model_.count();
+        if (idx.isValid()) {
+            const QRect r = visualRect(idx);
+            target = idx.row() + (at.y() >= r.center().y() ? 1 : 0);
+        }
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+        emit rowsDragged(target);
+        return;
+    }
     const QStringList paths = DroppedPaths(e->mimeData());
     if (paths.isEmpty()) return;
     e->acceptProposedAction();

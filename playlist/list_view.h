@@ -23,6 +23,9 @@ public:
     // The narrowest time column that shows "100:00" whole in the view's
     // font, bold included.
     int minimumTimeWidth() const;
+    // What a drag of this view's selected rows carries (kRowsMime naming
+    // this view of this process); a drop of it here moves them.
+    QMimeData* RowsDragData() const;
 
 signals:
     void filesDropped(const QStringList& paths);
@@ -31,12 +34,15 @@ signals:
     // Enter or Return on the current row; Delete.
     void rowEntered(int row);
     void deletePressed();
+    // The selected rows were dragged to stand before row target.
+    void rowsDragged(int target);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void startDrag(Qt::DropActions supported) override;
     void keyPressEvent(QKeyEvent* e) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -50,5 +56,7 @@ private:
 
 // Local paths of a drop that carries a file list; empty otherwise.
 QStringList DroppedPaths(const class QMimeData* mime);
+// The format of a drag of a view's own rows.
+inline constexpr char kRowsMime[] = "application/x-quorvex-rows";
 
 }  // namespace quorvex::playlist

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "player/text_functions.h"
+#include "playlist/row_builder.h"
+
 namespace quorvex::playlist {
 
 namespace {
@@ -25,7 +28,11 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const {
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count() || index.column() >= kColumnCount) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        const QString& text = rows_[static_cast<size_t>(index.row())].cells[index.column()];
+        const PlaylistRow& row = rows_[static_cast<size_t>(index.row())];
+        const QString& text = row.cells[index.column()];
+        // A file whose tag has no title shows by its file name.
+        if (index.column() == kColTitle && text == QLatin1String(kNoTitle))
+            return FileNameOf(row.cells[kColPath]);
         // Keep painting cheap for absurdly long cells (a junk line in a list file).
         return text.size() > 4096 ? QVariant(text.left(4096)) : QVariant(text);
     }
@@ -42,7 +49,7 @@ QVariant PlaylistModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsDragEnabled;
 }
 
 QString PlaylistModel::cell(int i, int column) const {
@@ -117,6 +124,34 @@ void PlaylistModel::exchangeCells(int i, int j) {
     std::swap(a.rawPath, b.rawPath);
     emitRowChanged(i);
     emitRowChanged(j);
+}
+
+bool PlaylistModel::moveSelectedTo(int target) {
+    target = std::clamp(target, 0, count());
+    std::vector<int> picked;
+    int before = 0;  // unselected rows above the target
+    for (int i = 0; i < count(); ++i) {
+        if (rows_[static_cast<size_t>(i)].selected)
+            picked.push_back(i);
+        else if (i < target)
+            ++before;
+    }
+    bool inPlace = true;
+    for (size_t k = 0; k < picked.size(); ++k)
+        inPlace = inPlace && picked[k] == before + static_cast<int>(k);
+    if (picked.empty() || inPlace) return false;
+    std::vector<PlaylistRow> moved, rest;
+    for (PlaylistRow& r : rows_) (r.selected ? moved : rest).push_back(std::move(r));
+    emit layoutAboutToBeChanged();
+    rows_.clear();
+    rows_.insert(rows_.end(), std::make_move_iterator(rest.begin()),
+                 std::make_move_iterator(rest.begin() + before));
+    rows_.insert(rows_.end(), std::make_move_iterator(moved.begin()),
+                 std::make_move_iterator(moved.end()));
+    rows_.insert(rows_.end(), std::make_move_iterator(rest.begin() + before),
+                 std::make_move_iterator(rest.end()));
+    emit layoutChanged();
+    return true;
 }
 
 void PlaylistModel::setPath(int i, const QString& path) {

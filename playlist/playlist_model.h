@@ -62,6 +62,9 @@ public:
     // Exchanges the five cells (and the stored path bytes) of two rows; the
     // selection flags stay where they are.
     void exchangeCells(int i, int j);
+    // Moves the selected rows, in their order, to stand before row target
+    // (count() for the end); they stay selected. False when nothing moved.
+    bool moveSelectedTo(int target);
     // Replaces the path cell of a row (a renamed file); other cells stay.
     void setPath(int i, const QString& path);
 

@@ -71,6 +71,8 @@ PlaylistWindow::PlaylistWindow(Playlists& lists, WindowPort port, CdPort cd, QWi
         connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { MarkNowPlaying(); });
         connect(m, &QAbstractItemModel::rowsInserted, this, [this] { MarkNowPlaying(); });
         connect(m, &QAbstractItemModel::dataChanged, this, [this] { MarkNowPlaying(); });
+        connect(v, &ListView::rowsDragged, this,
+                [this, i](int target) { lists_.MoveSelectedTo(i, target); });
         connect(v, &ListView::filesDropped, this,
                 [this, i](const QStringList& paths) { dropOnList(i, paths); });
         connect(v->header(), &QHeaderView::sectionClicked, this,
@@ -163,6 +165,9 @@ void PlaylistWindow::buildToolbar() {
     static const char* const kTips[5] = {"ListA", "ListB", "ListC", "CD", "Folder"};
     for (int b = 0; b < 5; ++b) {
         QAction* a = Toolbar1->addAction(ToolbarIcon(b), QString::fromLatin1(kTips[b]));
+        static const char* const kJapaneseTips[5] = {"リストA", "リストB", "リストC",
+                                                     "CDの曲", "フォルダから追加"};
+        a->setToolTip(QString::fromUtf8(kJapaneseTips[b]));
         a->setCheckable(true);
         group_->addAction(a);
         toolButton[static_cast<size_t>(b)] = a;

@@ -375,6 +375,14 @@ void Playlists::MoveDown() {
     setChanged();
 }
 
+void Playlists::MoveSelectedTo(int k, int target) {
+    if (k < 0 || k > 2) return;
+    PlaylistModel& l = list(k);
+    if (!l.moveSelectedTo(target)) return;
+    l.announceSelection();
+    setChanged();
+}
+
 void Playlists::SortMenu(int k) {
     if (k < 0 || k > 5) return;
     if (k == 5) {

@@ -90,6 +90,8 @@ public:
     void DeleteSelected();
     void MoveUp();
     void MoveDown();
+    // The selected rows of list k dragged to stand before row target.
+    void MoveSelectedTo(int k, int target);
     // menuSort index 0..5 (5 shuffles); sets ListChanged.
     void SortMenu(int k);
     // Heading click: sort by column, ListChanged untouched.

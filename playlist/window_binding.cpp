@@ -37,18 +37,24 @@ void PlaceListWindow(PlaylistWindow& window, const settings::WindowModel& g,
         r.w = window.width();
         r.h = window.height();
     }
-    if (g.left == 0 && g.top == 0 && beside != nullptr) {
-        // No remembered position: beside the main window, room left for
-        // the window manager's frame (not known before the first show).
-        const platform::Rect anchor = platform::FrameOf(*beside);
-        const platform::Rect placed =
-            platform::PlaceBeside(anchor, r.w + kFrameAllowance.w, r.h + kFrameAllowance.h, screens);
-        window.resize(r.w, r.h);
+    // The size first, then the frame's place (a resize after the move
+    // would make the point the client area's).
+    window.resize(r.w, r.h);
+    const std::vector<platform::Rect> others = platform::OtherWindowFrames(window);
+    const bool covered = beside != nullptr && platform::TitleCovered(r, {platform::FrameOf(*beside)});
+    if ((g.left == 0 && g.top == 0 && beside != nullptr) || covered) {
+        // No remembered position, or one under the main window: beside it
+        // and apart from the others, room left for the window manager's
+        // frame (not known before the first show).
+        const platform::Rect placed = platform::PlaceApart(
+            platform::FrameOf(*beside), r.w + kFrameAllowance.w, r.h + kFrameAllowance.h, others,
+            screens);
         window.move(placed.x, placed.y);
-        return;
+    } else {
+        r = platform::BringOntoScreens(r, screens);
+        window.move(r.x, r.y);
     }
-    r = platform::BringOntoScreens(r, screens);
-    window.setGeometry(r.x, r.y, r.w, r.h);
+    platform::MarkPlaced(window);
 }
 
 void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::Player& p,
@@ -71,7 +77,8 @@ void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::
         // The list window's state as the settings writer reads it.
         auto& list = p.options().FormList;
         const QRect g = window.geometry();
-        list.window = {g.x() * settings::kTwipsPerPixel, g.y() * settings::kTwipsPerPixel,
+        list.window = {platform::FrameX(window) * settings::kTwipsPerPixel,
+                       platform::FrameY(window) * settings::kTwipsPerPixel,
                        g.width() * settings::kTwipsPerPixel, g.height() * settings::kTwipsPerPixel,
                        window.isVisible()};
         const int current = p.state().CurrentListNo;

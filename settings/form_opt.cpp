@@ -457,8 +457,12 @@ void FormOpt::setVisible(bool visible) {
     // The first showing puts the window where the settings say.
     if (visible && !placed_) {
         placed_ = true;
-        move(c_.window.left / kTwipsPerPixel, c_.window.top / kTwipsPerPixel);
-        platform::KeepOnScreens(*this);  // its monitor may be gone
+        const int x = c_.window.left / kTwipsPerPixel, y = c_.window.top / kTwipsPerPixel;
+        const QWidget* anchor = platform::Anchor();
+        if (x == 0 && y == 0 && anchor != nullptr)
+            platform::PlaceFirstTime(*this, *anchor);  // no remembered place
+        else
+            platform::RestoreFrame(*this, x, y, anchor);
     }
     QWidget::setVisible(visible);
 }

@@ -1,5 +1,6 @@
 #include "settings/options_binding.h"
 
+#include "platform/window_placement.h"
 #include "player/player.h"
 #include "settings/options.h"
 
@@ -16,8 +17,8 @@ std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Playe
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &fo] {
         // A window never shown keeps the place it was read with.
         if (w.Placed()) {
-            fo.window.left = w.x() * kTwipsPerPixel;
-            fo.window.top = w.y() * kTwipsPerPixel;
+            fo.window.left = platform::FrameX(w) * kTwipsPerPixel;
+            fo.window.top = platform::FrameY(w) * kTwipsPerPixel;
         }
         w.hide();
     });

@@ -47,8 +47,12 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
     hooks.startup.SetUpMixer = [&s, &p, &mainWindow, bar] {
         // The settings reader has run: the window goes where it was.
         const settings::WindowModel& g = p.options().FormGra.window;
-        s.window.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
-        platform::KeepOnScreens(s.window);  // its monitor may be gone
+        const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
+        const QWidget* anchor = platform::Anchor();
+        if (x == 0 && y == 0 && anchor != nullptr)
+            platform::PlaceFirstTime(s.window, *anchor);
+        else
+            platform::RestoreFrame(s.window, x, y, anchor);
         if (s.volume.SetUp()) {
             mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         } else {
@@ -74,9 +78,8 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
 
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &p] {
         settings::WindowModel& g = p.options().FormGra.window;
-        const QPoint at = s.window.pos();
-        g.left = at.x() * settings::kTwipsPerPixel;
-        g.top = at.y() * settings::kTwipsPerPixel;
+        g.left = platform::FrameX(s.window) * settings::kTwipsPerPixel;
+        g.top = platform::FrameY(s.window) * settings::kTwipsPerPixel;
         g.visible = s.window.isVisible();
         s.window.hide();
     });

@@ -12,8 +12,12 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
         w.SetGenres(names);
         // The settings reader has run: the window takes its place.
         const settings::WindowModel& g = p.options().FormTag;
-        w.move(g.left / settings::kTwipsPerPixel, g.top / settings::kTwipsPerPixel);
-        platform::KeepOnScreens(w);  // its monitor may be gone
+        const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
+        const QWidget* anchor = platform::Anchor();
+        if (x == 0 && y == 0 && anchor != nullptr)
+            platform::PlaceFirstTime(w, *anchor);
+        else
+            platform::RestoreFrame(w, x, y, anchor);
     };
     // An open editor follows the current track.
     QObject::connect(&p, &player::Player::tagInfoChanged, &w, [&w] {
@@ -25,8 +29,8 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
     hooks.windows.RefreshStreamInfo = [&w] { w.Refresh(); };
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &p] {
         settings::WindowModel& g = p.options().FormTag;
-        g.left = w.x() * settings::kTwipsPerPixel;
-        g.top = w.y() * settings::kTwipsPerPixel;
+        g.left = platform::FrameX(w) * settings::kTwipsPerPixel;
+        g.top = platform::FrameY(w) * settings::kTwipsPerPixel;
         w.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });

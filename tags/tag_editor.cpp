@@ -10,6 +10,7 @@
 #include "player/text_functions.h"
 #include "playlist/name_template.h"
 #include "tags/log.h"
+#include "tags/lyrics_rename.h"
 #include "tags/rename.h"
 #include "tags/stream_info.h"
 
@@ -365,6 +366,7 @@ void TagEditor::Rename() {
             return;
         }
         if (port_.RenameRows) port_.RenameRows(oldPath, newPath);
+        RenameLyricsBeside(oldPath, newPath);  // its lyrics go with it
     }
     if (port_.RefreshFolderList) port_.RefreshFolderList();
     port_.state->CurrentFile = newPath;

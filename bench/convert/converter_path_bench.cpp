@@ -84,6 +84,7 @@ class SilentShell : public platform::Shell {
     void messageBox(const QString& text, const QString&, platform::MessageIcon) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
+    bool askYesNo(const QString&, const QString&) override { return true; }
     QString openFileDialog(const QString&, const QString&, const QString&) override {
         return answer;
     }

@@ -367,6 +367,64 @@ TEST_F(ConverterRules, DestinationEqualToTheSourceIsRefusedBeforeAnythingIsDelet
     EXPECT_TRUE(encoder.calls.isEmpty());
 }
 
+// An existing destination is replaced only after a Yes: No leaves the
+// file, the player and the window as they were; Yes converts, and the
+// converter's own progress rises frame by frame with a time left.
+TEST_F(ConverterRules, ExistingDestinationAsksAndProgressIsItsOwn) {
+    player->state().CurrentFile = Path("other.mp3");
+    player->state().PlayState = player::kPlaying;
+    const QString src = Path("in.wav"), dst = Path("in.mp3");
+    ASSERT_TRUE(WriteToneWave(src, 1));
+    ASSERT_TRUE(WriteBytes(dst, "tagged old mp3"));
+    ChooseGogo(src, dst);
+    shell.yesAnswer = false;
+    converter->ClickCommand4();
+    ASSERT_EQ(shell.questions.size(), 1);
+    EXPECT_TRUE(shell.questions[0].contains("in.mp3")) << shell.questions[0].toStdString();
+    EXPECT_EQ(Bytes(dst), QByteArray("tagged old mp3"));
+    EXPECT_TRUE(encoder.calls.isEmpty());
+    EXPECT_EQ(player->state().PlayState, player::kPlaying);
+    EXPECT_EQ(player->state().CurrentFile, Path("other.mp3"));
+    EXPECT_EQ(C().command4Caption, U("変換開始"));
+    EXPECT_EQ(C().destination, dst);
+    EXPECT_EQ(converter->Progress().percent, 0);
+
+    shell.yesAnswer = true;
+    encoder.frames = 4;
+    encoder.frameResults = {MPGE_OK, MPGE_OK, MPGE_OK};
+    encoder.onFrame = [&] {
+        if (!QFile::exists(dst)) WriteToneWave(dst, 1);
+    };
+    QList<int> percents;
+    bool timeKnown = true;
+    onEvents = [&] {
+        if (State() != player::kConvEncode) return;
+        const ConversionProgress p = converter->Progress();
+        percents << p.percent;
+        timeKnown = timeKnown && p.secondsLeft >= 0;
+    };
+    converter->ClickCommand4();
+    onEvents = nullptr;
+    EXPECT_EQ(shell.questions.size(), 2);
+    EXPECT_EQ(percents, QList<int>({25, 50, 75, 100}));
+    EXPECT_TRUE(timeKnown);
+    EXPECT_NE(Bytes(dst), QByteArray("tagged old mp3"));
+    EXPECT_EQ(player->state().CurrentFile, dst);
+    EXPECT_EQ(converter->Progress().percent, 0);  // idle again
+    EXPECT_EQ(C().outcome, DoneText("in.mp3"));   // it says it is done
+
+    // No question for a destination that does not exist yet.
+    QFile::remove(dst);
+    ChooseGogo(src, dst);
+    converter->ClickCommand4();
+    EXPECT_EQ(shell.questions.size(), 2);
+}
+
+TEST(ConverterTexts, ProgressText) {
+    EXPECT_EQ(ProgressText(0, -1), "0%");
+    EXPECT_EQ(ProgressText(42, 75), QString::fromUtf8("42%  残り 1:15"));
+}
+
 }  // namespace
 }  // namespace quorvex::testing
 

@@ -19,7 +19,15 @@ class FakeShell : public platform::Shell {
                     platform::MessageIcon icon) override {
         messages << title + '|' + text + '|' + QString::number(static_cast<int>(icon));
     }
-    QString openFileDialog(const QString&, const QString&, const QString&) override {
+    QStringList questions;    // "title|text"
+    bool yesAnswer = true;   // the answer to every question
+    bool askYesNo(const QString& text, const QString& title) override {
+        questions << title + '|' + text;
+        return yesAnswer;
+    }
+    QString openFilter;  // the last open dialog's filter
+    QString openFileDialog(const QString&, const QString&, const QString& filter) override {
+        openFilter = filter;
         return openAnswer;
     }
     QString saveFileDialog(const QString&, const QString&, const QString&) override {

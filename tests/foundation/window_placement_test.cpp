@@ -72,5 +72,64 @@ TEST(WindowPlacement, RememberedPositionOnOrOffTheScreens) {
     }
 }
 
+// First openings apart from the windows already open: beside the main
+// window where that is free, else beside the others, always on the screen.
+TEST(WindowPlacement, FirstOpeningApartFromTheOthers) {
+    const Rect main{0, 0, 320, 128};
+    struct Case {
+        const char* name;
+        std::vector<Rect> taken;
+        Rect expected;
+    } cases[] = {
+        {"nothing open", {}, {0, 128, 300, 200}},
+        {"below taken: right of the main window", {{0, 128, 320, 430}}, {320, 0, 300, 200}},
+        {"below and right taken", {{0, 128, 320, 430}, {320, 0, 660, 240}}, {0, 558, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect r = PlaceApart(main, 300, 200, c.taken, kOne);
+        EXPECT_EQ(r, c.expected);
+        for (const Rect& t : c.taken) EXPECT_EQ(OverlapArea(r, t), 0);
+        EXPECT_EQ(OverlapArea(r, main), 0);
+    }
+    // A crowded screen: no free place; the least covered one, never over
+    // the main window.
+    const std::vector<Rect> small = {{0, 0, 1600, 900}};
+    const std::vector<Rect> crowd = {{0, 212, 662, 235}, {662, 212, 562, 332}, {0, 458, 353, 433}};
+    const Rect m2{0, 0, 360, 212};
+    const Rect crowded = PlaceApart(m2, 520, 379, crowd, small);
+    EXPECT_EQ(OverlapArea(crowded, m2), 0);
+    long long covered = 0;
+    for (const Rect& t : crowd) covered += OverlapArea(crowded, t);
+    EXPECT_LT(covered, 520LL * 379 / 4) << crowded.x << "," << crowded.y;
+    EXPECT_TRUE(crowded.x >= 0 && crowded.y >= 0 && crowded.right() <= 1600 && crowded.bottom() <= 900);
+    EXPECT_TRUE(TitleCovered({100, 50, 300, 200}, {main}));
+    EXPECT_FALSE(TitleCovered({0, 128, 300, 200}, {main}));
+}
+
+// Docked frames touch along a shared side; a frame near another's edge or
+// a screen edge snaps onto it, one axis at a time.
+TEST(WindowPlacement, DockingAndSnapping) {
+    const Rect main{100, 100, 320, 128};
+    EXPECT_TRUE(Docked({100, 228, 300, 200}, main));   // below
+    EXPECT_TRUE(Docked({420, 150, 300, 200}, main));   // right
+    EXPECT_TRUE(Docked({421, 150, 300, 200}, main));   // within a pixel
+    EXPECT_FALSE(Docked({425, 150, 300, 200}, main));  // a gap
+    EXPECT_FALSE(Docked({420, 400, 300, 200}, main));  // corner to corner only
+    struct Case {
+        const char* name;
+        Rect window, expected;
+    } cases[] = {
+        {"8 px right of it: onto its right edge", {428, 160, 300, 200}, {420, 160, 300, 200}},
+        {"6 px below, 4 px in: below, edges aligned", {104, 234, 300, 200}, {100, 228, 300, 200}},
+        {"far away: stays", {700, 500, 300, 200}, {700, 500, 300, 200}},
+        {"near the screen's left and bottom", {7, 874, 300, 200}, {0, 880, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Snap(c.window, {main}, kOne), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace quorvex::platform

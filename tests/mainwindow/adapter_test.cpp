@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include "fakes.h"
 #include "mainwindow/program_adapters.h"
+#include "mainwindow/skin_palette.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
 #include "player/player.h"
@@ -151,6 +154,83 @@ TEST_F(AdapterTest, RadioMarksAndHelpThroughTheShell) {
     ASSERT_EQ(shell.messages.size(), 1);
     EXPECT_EQ(shell.messages[0], "Quorvex|" + HelpBrowserMissingText(home.Path("Quorvex.html")) +
                                      '|' + QString::number(int(platform::MessageIcon::Information)));
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// Ctrl+O and the menu item ask the shell for a playable file and load it as
+// a drop does; a cancelled dialog changes nothing.
+TEST_F(AdapterTest, OpenFileItemLoadsTheChosenFileAsADropDoes) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* open = window->OpenFileItem();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QString::fromUtf8("ファイルを開く(&F)..."));
+    EXPECT_EQ(window->MainMenu()->actions().first(), open);
+
+    shell.openAnswer.clear();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(shell.openFilter.startsWith(QString::fromUtf8("音楽ファイル (*.mp1 *.mp2 *.mp3 ")))
+        << shell.openFilter.toStdString();
+    EXPECT_TRUE(shell.openFilter.endsWith(QString::fromUtf8(";;すべてのファイル (*)")));
+    EXPECT_TRUE(player.state().CurrentFile.isEmpty());
+    EXPECT_EQ(decoder.count("open"), 0);
+
+    shell.openAnswer = track;
+    shell.openFilter.clear();
+    open->trigger();
+    EXPECT_FALSE(shell.openFilter.isEmpty());
+    EXPECT_EQ(player.state().CurrentFile, track);
+    EXPECT_EQ(window->Panel().Label(0), "Song");
+}
+
+TEST(MediaDialogFilterTest, PatternListBecomesOneEntryAndAllFiles) {
+    EXPECT_EQ(MediaDialogFilter("*.mp3;*.wav;"),
+              QString::fromUtf8("音楽ファイル (*.mp3 *.wav);;すべてのファイル (*)"));
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// Each bundled skin gives the other windows its colours: the ground is the
+// skin's background, and every text colour reads on its ground.
+TEST_F(AdapterTest, TheOtherWindowsTakeTheSkinsColoursReadably) {
+    const QPalette before = QApplication::palette();
+    QColor grounds[2];
+    int k = 0;
+    for (const char* skin : {"default", "slate"}) {
+        SCOPED_TRACE(skin);
+        window->LoadSkin(QString(QUORVEX_TEST_SOURCE_DIR "/skin/%1/%1.tsk").arg(skin));
+        const QPalette p = QApplication::palette();
+        EXPECT_EQ(p.color(QPalette::Window), window->SkinBackdrop());
+        grounds[k++] = p.color(QPalette::Window);
+        const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+            {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
+            {QPalette::ButtonText, QPalette::Button},
+            {QPalette::HighlightedText, QPalette::Highlight},
+            {QPalette::ToolTipText, QPalette::ToolTipBase}};
+        for (const auto& [fore, ground] : pairs)
+            EXPECT_GE(ContrastRatio(p.color(fore), p.color(ground)), 4.5) << fore;
+        // Greyed text still shows.
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Base)),
+                  1.5);
+    }
+    EXPECT_NE(grounds[0], grounds[1]);
+    QApplication::setPalette(before);
+}
+
+TEST(SkinPaletteTest, TextColourKeptWhenReadableElseBlackOrWhite) {
+    const QPalette dark = SkinPalette(QColor(20, 24, 60), QColor(120, 200, 255));
+    EXPECT_EQ(dark.color(QPalette::WindowText), QColor(120, 200, 255));
+    const QPalette clash = SkinPalette(QColor(200, 200, 200), QColor(190, 190, 190));
+    EXPECT_EQ(clash.color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(AverageColour(QImage()), QColor());
 }
 
 }  // namespace

@@ -608,3 +608,67 @@ TEST_F(MainWindowTest, MouseEventsCorrectAStalePosition) {
 
 }  // namespace
 }  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// The right button on a label, a transport or window button, the seek bar
+// or the volume bar opens the main menu; the control panel keeps its own
+// meaning (pause) and opens none; nothing opens while converting.
+TEST_F(MainWindowTest, RightButtonOnControlsWithoutOwnUseOpensTheMainMenu) {
+    QMenu* menu = window->MainMenu();
+    auto rightClick = [&](QWidget* w) {
+        menu->close();
+        QTest::mouseClick(w, Qt::RightButton, {}, QPoint(2, 2));
+        return menu->isVisible();
+    };
+    for (QWidget* w : {static_cast<QWidget*>(window->mainLabel(0)),
+                       static_cast<QWidget*>(window->mainLabel(6)), static_cast<QWidget*>(Cmd(0)),
+                       static_cast<QWidget*>(window->taskPicture(1)),
+                       static_cast<QWidget*>(window->Picture6())}) {
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_TRUE(rightClick(w)) << w->metaObject()->className();
+    }
+    EXPECT_TRUE(player.log.isEmpty()) << player.log.join(',').toStdString();
+    window->ApplyPanelMode(true);
+    player.playState = 1;
+    ASSERT_TRUE(window->Picture5()->isVisible());
+    EXPECT_FALSE(rightClick(window->Picture5()));
+    EXPECT_EQ(player.log, QStringList{"TogglePause"});
+    player.playState = 6;
+    EXPECT_FALSE(rightClick(window->mainLabel(0)));
+    menu->close();
+}
+
+TEST_F(MainWindowTest, SmallButtonsHaveJapaneseTips) {
+    EXPECT_EQ(Cmd(4)->toolTip(), QString::fromUtf8("ピッチを下げる (P↓)"));
+    EXPECT_EQ(Cmd(6)->toolTip(), QString::fromUtf8("倍速再生 (×2)"));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FALSE(Cmd(i)->toolTip().isEmpty()) << i;
+        EXPECT_FALSE(window->taskPicture(i)->toolTip().isEmpty()) << i;
+    }
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow
+
+namespace quorvex::mainwindow {
+namespace {
+
+// A title too long for its label ends in "…" within the label, never cut
+// through a glyph; one that fits is drawn whole.
+TEST_F(MainWindowTest, LongTitlesEndInAnEllipsis) {
+    SkinTextLabel* title = window->mainLabel(0);
+    window->Panel().SetLabel(0, "Short");
+    EXPECT_EQ(title->ShownText(), "Short");
+    const QString long_ = QString::fromUtf8("とても長い曲のタイトルがここに続いていきます Very Long Title");
+    window->Panel().SetLabel(0, long_);
+    const QString shown = title->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(long_.startsWith(shown.chopped(1)));
+    EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(shown), title->contentsRect().width());
+    EXPECT_EQ(title->text(), long_);
+}
+
+}  // namespace
+}  // namespace quorvex::mainwindow

@@ -334,11 +334,18 @@ TEST_F(TrayTest, WithoutANotificationAreaTheMainWindowGoesToTheTaskBar) {
     EXPECT_FALSE(icon->isVisible());
     EXPECT_FALSE(Mapped(list));
 
-    // Back from the task bar, the playlist window follows.
-    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(main->winId())});
-    EXPECT_TRUE(WaitUntil([&] {
+    // Back from the task bar, the playlist window follows. The window
+    // manager may still be busy with the minimising and drop an early
+    // activation, as a user's click would be: then it is asked again.
+    const auto back = [&] {
         return Mapped(main) && Mapped(list) && !NetState(main).contains("_NET_WM_STATE_HIDDEN");
-    }));
+    };
+    bool restored = false;
+    for (int attempt = 0; attempt < 5 && !restored; ++attempt) {
+        QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(main->winId())});
+        restored = WaitUntil(back, 2000);
+    }
+    EXPECT_TRUE(restored);
     // The state changes X reports late must not reach the next step.
     Settle();
     EXPECT_FALSE(main->isMinimized());

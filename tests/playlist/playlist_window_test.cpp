@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "fake_player.h"
+#include "playlist/folder_browser.h"
 #include "playlist/playlist_window.h"
 #include "playlist/track_advance.h"
 #include "../support/qt_printers.h"
@@ -370,6 +371,121 @@ TEST_F(WindowTest, CdBrowserOverADiscImage) {
     window->doEject();
     EXPECT_EQ(player.log.last(), "stop");
     EXPECT_EQ(cd->trackCount(), 0);
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+// The folder tree follows folders made, renamed and removed while it is
+// shown, in a folder it shows open; the file list follows its folder.
+TEST(FolderBrowserWatch, TreeFollowsFoldersMadeRenamedAndRemoved) {
+    static int argc = 1;
+    static char name[] = "playlist_window_test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("album"));
+    FolderBrowser fb;
+    fb.resize(300, 400);
+    fb.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fb));
+    ASSERT_TRUE(fb.SetFolder(dir.path()));
+    auto* model = static_cast<QFileSystemModel*>(fb.Dir1->model());
+    auto children = [&] {
+        QStringList names;
+        const QModelIndex at = model->index(dir.path());
+        for (int r = 0; r < model->rowCount(at); ++r)
+            names << model->index(r, 0, at).data().toString();
+        names.sort();
+        return names;
+    };
+    auto becomes = [&](const QStringList& want) {
+        for (int i = 0; i < 150 && children() != want; ++i) QTest::qWait(20);
+        return children();
+    };
+    ASSERT_EQ(becomes({"album"}), QStringList({"album"}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("new album"));
+    EXPECT_EQ(becomes({"album", "new album"}), QStringList({"album", "new album"}));
+    ASSERT_TRUE(QDir(dir.path()).rename("new album", "renamed"));
+    EXPECT_EQ(becomes({"album", "renamed"}), QStringList({"album", "renamed"}));
+    ASSERT_TRUE(QDir(dir.path()).rmdir("album"));
+    EXPECT_EQ(becomes({"renamed"}), QStringList({"renamed"}));
+    // A new track in the folder shown joins its file list.
+    QFile track(dir.path() + "/song.mp3");
+    ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+    track.close();
+    for (int i = 0; i < 150 && fb.entries().isEmpty(); ++i) QTest::qWait(20);
+    EXPECT_EQ(fb.entries(), QStringList{"song.mp3"});
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+// Selected rows dragged within a list stand where they are dropped and the
+// list counts as changed; a drag from another list's view moves nothing.
+// A row whose tag has no title shows its file name.
+TEST_F(WindowTest, RowsDraggedToANewPlaceAndUntitledRowsShowTheirName) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const char* n : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) lists.AddRow("/m/" + QString(n), 0);
+    player.ListChanged = false;
+    ListView* view = window->PlayView(0);
+    PlaylistModel& m = lists.list(0);
+    auto order = [&] {
+        QStringList names;
+        for (int i = 0; i < m.count(); ++i) names << QFileInfo(m.path(i)).fileName();
+        return names.join(',');
+    };
+    m.selectOnly({0, 1});
+    m.announceSelection();
+    std::unique_ptr<QMimeData> mime(view->RowsDragData());
+    const QRect row3 = view->visualRect(m.index(3, 0));
+    auto drop = [&](QMimeData* data, QPoint at) {
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent e(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    drop(mime.get(), QPoint(row3.x() + 5, row3.top() + 1));  // upper half of d: before it
+    EXPECT_EQ(order(), "c.mp3,a.mp3,b.mp3,d.mp3");
+    EXPECT_TRUE(player.ListChanged);
+    EXPECT_TRUE(m.isSelected(1) && m.isSelected(2) && !m.isSelected(0));
+
+    player.ListChanged = false;
+    std::unique_ptr<QMimeData> other(window->PlayView(1)->RowsDragData());
+    drop(other.get(), QPoint(row3.x() + 5, row3.top() + 1));
+    EXPECT_EQ(order(), "c.mp3,a.mp3,b.mp3,d.mp3");
+    drop(mime.get(), QPoint(row3.x() + 5, row3.bottom() + 40));  // below the rows: the end
+    EXPECT_EQ(order(), "c.mp3,d.mp3,a.mp3,b.mp3");
+    EXPECT_TRUE(player.ListChanged);
+
+    PlaylistRow untitled;
+    untitled.cells[kColPath] = "/m/untagged song.mp3";
+    untitled.cells[kColTitle] = QString::fromUtf8(kNoTitle);
+    m.appendRow(untitled);
+    EXPECT_EQ(m.index(m.count() - 1, kColTitle).data().toString(), "untagged song.mp3");
+    EXPECT_EQ(m.cell(m.count() - 1, kColTitle), QString::fromUtf8(kNoTitle));
+}
+
+}  // namespace
+}  // namespace quorvex::playlist
+
+namespace quorvex::playlist {
+namespace {
+
+TEST_F(WindowTest, ToolbarButtonsHaveJapaneseTips) {
+    for (int b = 0; b < 5; ++b) {
+        const QString tip = window->toolButton[static_cast<size_t>(b)]->toolTip();
+        EXPECT_FALSE(tip.isEmpty()) << b;
+        EXPECT_NE(tip, window->toolButton[static_cast<size_t>(b)]->text()) << b;
+    }
+    EXPECT_EQ(window->toolButton[4]->toolTip(), QString::fromUtf8("フォルダから追加"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "player/display_texts.h"
 #include "tests/spine/player_fixture.h"
 #include "tests/support/qt_printers.h"
 
@@ -613,6 +614,27 @@ TEST_F(PlayerFixture, DisplayPanelTexts) {
     player.state().PlayState = kPlaying;
     player.ShowTime(-2147483647);  // a position from outside, never negative time
     EXPECT_EQ(Label(2), "-35791394:07");
+}
+
+}  // namespace
+}  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// Play with no track says how to add music while the current list is
+// empty; with rows in it the line stays as it was.
+TEST_F(PlayerFixture, PlayWithNothingToPlaySaysHowToAddMusic) {
+    int rows = 0;
+    player.hooks().player.ListRowCount = [&rows](int) { return rows; };
+    player.PlayTrack();
+    EXPECT_EQ(State(), kStopped);
+    EXPECT_EQ(Label(1), player::AddMusicHint());
+    EXPECT_TRUE(Label(1).contains("Ctrl+O"));
+    view.labels[1].clear();
+    rows = 2;
+    player.PlayTrack();
+    EXPECT_EQ(Label(1), QString());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command-line grammar, the start-up and shut-down sequences in their
 // order over the fakes, and the entry procedure's refusal paths.
 #include "app/program.h"
+#include "player/display_texts.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -476,6 +477,29 @@ TEST_F(ProgramFixture, TrayStartSkipsTheAttachedWindowsStartStep) {
     EXPECT_TRUE(lyrics.log.isEmpty());
     program->Unload();
     EXPECT_EQ(lyrics.log, QStringList({"lyrics hides @ hide windows"}));
+}
+
+}  // namespace
+}  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// A first start with nothing to play says on the second title line how to
+// add music; one that reopens its remembered track does not.
+TEST_F(ProgramFixture, EmptyFirstStartSaysHowToAddMusic) {
+    program->Load({});
+    EXPECT_EQ(view.labels[1], player::AddMusicHint());
+    program->Unload();
+
+    const QString kept = File("kept.mp3");
+    Remember(kept);
+    view.labels[1].clear();
+    auto second = std::make_unique<app::Program>(decoder, mci, view);
+    second->Load({});
+    EXPECT_EQ(second->player().state().CurrentFile, kept);
+    EXPECT_NE(view.labels[1], player::AddMusicHint());
+    second->Unload();
 }
 
 }  // namespace

@@ -200,3 +200,49 @@ TEST_F(RealPlayback, WmaPausesSeeksAndStops) {
 
 }  // namespace
 }  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// What the display, the caption and the tray tip (trackTitleChanged) say
+// after a good track when the next file is missing or cannot be decoded.
+TEST_F(RealPlayback, FilesThatCannotPlayNameThemselvesAndClearTheTitle) {
+    const QString good = Path("good.mp3");
+    ASSERT_TRUE(MakeMp3(good, 2, "Good Title", "Good Artist"));
+    QFile junk(Path("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+    junk.write(noise);
+    junk.close();
+    struct Case {
+        QString file;
+        QString line;
+    } cases[] = {
+        {Path("gone.mp3"), QString::fromUtf8("見つかりません: gone.mp3")},
+        {Path("junk.mp3"), QString::fromUtf8("再生できません: junk.mp3")},
+    };
+    for (const Case& c : cases) {
+        player->state().CurrentFile = good;
+        player->LoadTrack();
+        player->PlayTrack();
+        ASSERT_EQ(player->state().PlayState, kPlaying);
+        QString title = "unset";
+        auto tip = QObject::connect(player.get(), &Player::trackTitleChanged,
+                                    [&](const QString& t, const QString&) { title = t; });
+        player->StopTrack();
+        player->state().CurrentFile = c.file;
+        player->LoadTrack();
+        player->PlayTrack();
+        QObject::disconnect(tip);
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(player->state().PlayState, kError);
+        EXPECT_EQ(view.labels[6], "ERROR");
+        EXPECT_EQ(view.labels[1], c.line);
+        EXPECT_NE(view.labels[0], "Good Title");
+        EXPECT_TRUE(title.isEmpty()) << title.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace quorvex::testing

@@ -31,14 +31,15 @@ class Session {
         for (auto it = children_.rbegin(); it != children_.rend(); ++it) End(*it);
     }
 
-    // Xvfb and openbox; false with the reason when either does not come up.
-    bool Start(std::string* why) {
+    // Xvfb (screen as "WxHxDepth") and openbox; false with the reason when
+    // either does not come up.
+    bool Start(std::string* why, const char* screen = "1024x768x24") {
         // Xvfb chooses a free display itself and writes its number to fd 3,
         // so sessions of tests running side by side never share one.
         int fds[2];
         if (pipe(fds) != 0) return Fail(why, "pipe failed");
         const pid_t x = Spawn(
-            {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, fds[1]);
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, fds[1]);
         close(fds[1]);
         std::string number;
         char c;

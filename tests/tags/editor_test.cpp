@@ -534,3 +534,20 @@ TEST_F(Rename, ALongNameIsCutBeforeItsExtension) {
 
 }  // namespace
 }  // namespace quorvex::tags
+
+namespace quorvex::tags {
+namespace {
+
+TEST_F(Rename, TheTracksLyricsFilesGoWithIt) {
+    for (const char* ext : {"lrc", "kra"}) {
+        QFile f(dir.filePath(QString("old.") + ext));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ext);
+    }
+    editor->Rename();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Files(), QStringList({"(A) T?.kra", "(A) T?.lrc", "(A) T?.mp3"}));
+}
+
+}  // namespace
+}  // namespace quorvex::tags

@@ -35,6 +35,7 @@ class AnsweringShell : public platform::Shell {
     void messageBox(const QString& text, const QString&, platform::MessageIcon) override {
         std::printf("message: %s\n", qPrintable(text));
     }
+    bool askYesNo(const QString&, const QString&) override { return true; }
     QString openFileDialog(const QString&, const QString&, const QString&) override {
         return answer;
     }

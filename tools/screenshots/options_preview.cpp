@@ -27,6 +27,7 @@ namespace {
 class QuietShell : public platform::Shell {
   public:
     void messageBox(const QString&, const QString&, platform::MessageIcon) override {}
+    bool askYesNo(const QString&, const QString&) override { return false; }
     QString openFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString folderDialog(const QString&, const QString&) override { return {}; }

@@ -1,0 +1,361 @@
+// Where the windows open on a real X display (Xvfb 1920x1080 with openbox
+// drawing real frames), over the whole program with its windows and the
+// fake engines: each first opening is on the screen and overlaps none of
+// the others, and three sessions in a row bring every window back to the
+// same frame position. Frames are read from X (xwininfo and the window
+// manager's _NET_FRAME_EXTENTS), not from Qt.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <map>
+
+#include "app/program.h"
+#include "app/program_windows.h"
+#include "mainwindow/skinned_main_window.h"
+#include "platform/profile.h"
+#include "platform/window_placement.h"
+#include "player/player.h"
+#include "tests/fakes/fake_decoder.h"
+#include "tests/fakes/fake_main_view.h"
+#include "tests/fakes/fake_media_control.h"
+#include "tests/fakes/fake_shell.h"
+#include "tests/spine/test_app.h"
+#include "tests/support/x_session.h"
+
+namespace quorvex::testing {
+namespace {
+
+using mainwindow::SkinnedMainWindow;
+using player::SecondaryWindow;
+
+template <typename F>
+bool WaitUntil(F done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString Hex(const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    return "0x" + QString::number(handle != nullptr ? handle->winId() : w->winId(), 16);
+}
+
+// The window's frame as X shows it: the client's place on the root window
+// widened by the frame extents the window manager set (none on a frameless
+// window); empty while the window is not viewable or its frame is not set.
+QRect XFrame(const QWidget* w) {
+    if (!w->testAttribute(Qt::WA_WState_Created)) return {};
+    const QString info = Output("xwininfo", {"-id", Hex(w)});
+    if (!info.contains("IsViewable")) return {};
+    auto field = [&info](const QString& name) {
+        const int at = info.indexOf(name);
+        return at < 0 ? 0 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    QRect r(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+            field("Height:"));
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return r;
+    const QString extents = Output("xprop", {"-id", Hex(w), "_NET_FRAME_EXTENTS"});
+    const QRegularExpressionMatch m =
+        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(extents);
+    if (!m.hasMatch()) return {};
+    const int left = m.captured(1).toInt(), right = m.captured(2).toInt();
+    const int top = m.captured(3).toInt(), bottom = m.captured(4).toInt();
+    return r.adjusted(-left, -top, right, bottom);
+}
+
+class PlacementTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        if (!session().Start(&why, "1920x1080x24")) FAIL() << why;
+        TestApp();
+    }
+    static x_session::Session& session() {
+        static x_session::Session s;
+        return s;
+    }
+    PlacementTest() {
+        qputenv("QUORVEX_HOME", home.path().toUtf8());
+        QFile::link(QStringLiteral(QUORVEX_TEST_BIN_DIR "/skin"), home.path() + "/skin");
+        ini = home.path() + "/Quorvex.ini";
+    }
+    ~PlacementTest() override {
+        End();
+        qunsetenv("QUORVEX_HOME");
+    }
+    void Start() {
+        program = std::make_unique<app::Program>(decoder, mci, startView);
+        windows = std::make_unique<app::ProgramWindows>(*program, shell);
+        main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<SkinnedMainWindow*>(w)) main = m;
+        ASSERT_NE(main, nullptr);
+        program->Load({});
+    }
+    void End() {
+        if (program) program->Unload();
+        windows.reset();
+        program.reset();
+    }
+    QWidget* Window(SecondaryWindow w) { return program->hooks().windows.Window(w); }
+    // Opens the secondary windows one after another as a user would, and
+    // reads every frame once the window manager has framed them all.
+    std::map<QString, QRect> OpenAll() {
+        std::map<QString, QRect> frames;
+        const std::pair<QString, SecondaryWindow> kinds[] = {
+            {"playlist", SecondaryWindow::List},   {"lyrics", SecondaryWindow::Lyrics},
+            {"equaliser", SecondaryWindow::Equalizer}, {"tags", SecondaryWindow::Tag},
+            {"options", SecondaryWindow::Options},
+        };
+        EXPECT_TRUE(WaitUntil([&] { return !XFrame(main).isEmpty(); })) << "main not mapped";
+        frames["main"] = XFrame(main);
+        for (const auto& [name, kind] : kinds) {
+            QWidget* w = Window(kind);
+            if (w == nullptr) {
+                ADD_FAILURE() << name.toStdString() << " missing";
+                continue;
+            }
+            if (kind == SecondaryWindow::Options)
+                main->MenuMainClick(13);
+            else if (kind == SecondaryWindow::Equalizer)
+                main->MenuMainClick(11);
+            else
+                w->show();
+            EXPECT_TRUE(WaitUntil([&] { return !XFrame(w).isEmpty(); }))
+                << name.toStdString() << " not framed: visible " << w->isVisible() << " "
+                << Output("xwininfo", {"-id", Hex(w)}).toStdString()
+                << Output("xprop", {"-id", Hex(w), "_NET_FRAME_EXTENTS"}).toStdString();
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+            frames[name] = XFrame(w);
+        }
+        return frames;
+    }
+
+    QTemporaryDir home;
+    QString ini;
+    fakes::FakeDecoder decoder;
+    fakes::FakeMediaControl mci;
+    fakes::FakeMainView startView;
+    fakes::FakeShell shell;
+    std::unique_ptr<app::Program> program;
+    std::unique_ptr<app::ProgramWindows> windows;
+    SkinnedMainWindow* main = nullptr;
+};
+
+std::string Describe(const std::map<QString, QRect>& frames) {
+    std::string out;
+    for (const auto& [name, r] : frames)
+        out += QString("%1 %2,%3 %4x%5; ")
+                   .arg(name)
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height())
+                   .toStdString();
+    return out;
+}
+
+TEST_F(PlacementTest, FirstOpeningsApartOnScreenAndThreeSessionsKeepEveryFrame) {
+    for (const char* skin : {"default/default.tsk", "slate/slate.tsk"}) {
+        SCOPED_TRACE(skin);
+        QFile::remove(ini);  // a fresh settings file
+        platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/" + skin);
+        const QRect screen(0, 0, 1920, 1080);
+        std::map<QString, QRect> first;
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(run);
+            Start();
+            const std::map<QString, QRect> frames = OpenAll();
+            ASSERT_EQ(frames.size(), 6u);
+            if (run == 1) {
+                first = frames;
+                for (const auto& [name, r] : frames) {
+                    EXPECT_TRUE(screen.contains(r)) << name.toStdString() << ": " << Describe(frames);
+                    for (const auto& [other, o] : frames) {
+                        if (other <= name) continue;
+                        EXPECT_FALSE(r.intersects(o)) << name.toStdString() << " over "
+                                                      << other.toStdString() << ": "
+                                                      << Describe(frames);
+                    }
+                }
+            } else {
+                for (const auto& [name, r] : frames) {
+                    const QRect& was = first[name];
+                    EXPECT_LE(std::abs(r.x() - was.x()), 1) << name.toStdString() << ": "
+                                                            << Describe(frames);
+                    EXPECT_LE(std::abs(r.y() - was.y()), 1) << name.toStdString() << ": "
+                                                            << Describe(frames);
+                }
+            }
+            End();
+        }
+    }
+}
+
+// Remembered places (in twips, 15 to the pixel) come back as the frame's,
+// session after session; one whose title strip lies under the main window
+// is moved out from under it, and one off every screen onto the screen.
+TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/slate/slate.tsk");
+    const struct {
+        const char* section;
+        const char* name;
+        QPoint at;
+    } stored[] = {
+        {"Main", "main", {600, 40}},        {"Option", "options", {199, 180}},
+        {"Equalizer", "equaliser", {1200, 40}}, {"Tag", "tags", {1200, 600}},
+        {"Lyrics", "lyrics", {40, 700}},
+    };
+    for (const auto& s : stored) {
+        platform::IniWriteString(ini, s.section, "X", QString::number(s.at.x() * 15));
+        platform::IniWriteString(ini, s.section, "Y", QString::number(s.at.y() * 15));
+    }
+    // The playlist's title strip under the main window; nothing on screen
+    // at the lyrics' stored height.
+    platform::IniWriteString(ini, "List", "X", QString::number(640 * 15));
+    platform::IniWriteString(ini, "List", "Y", QString::number(60 * 15));
+    platform::IniWriteString(ini, "Lyrics", "Y", QString::number(5000 * 15));
+    std::map<QString, QRect> first;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        Start();
+        const std::map<QString, QRect> frames = OpenAll();
+        ASSERT_EQ(frames.size(), 6u);
+        if (run == 1) {
+            first = frames;
+            for (const auto& s : stored) {
+                if (QString(s.name) == "lyrics") continue;
+                EXPECT_EQ(frames.at(s.name).topLeft(), s.at) << s.name << ": " << Describe(frames);
+            }
+            const QRect main = frames.at("main");
+            const QRect list = frames.at("playlist");
+            EXPECT_FALSE(main.intersects(QRect(list.x(), list.y(), list.width(), 24)))
+                << Describe(frames);
+            EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(frames.at("lyrics"))) << Describe(frames);
+        }
+        for (const auto& [name, r] : frames) {
+            EXPECT_LE((r.topLeft() - first[name].topLeft()).manhattanLength(), 1)
+                << name.toStdString() << ": " << Describe(frames);
+        }
+        End();
+    }
+}
+
+// A real drag of the main window (xdotool, moved by openbox) takes the
+// playlist and equaliser docked to it along, and the next session brings
+// them back docked.
+TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(100 * 15));
+    Start();
+    QWidget* list = Window(SecondaryWindow::List);
+    QWidget* eq = Window(SecondaryWindow::Equalizer);
+    ASSERT_TRUE(list && eq);
+    list->show();
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(list).isEmpty() && !XFrame(main).isEmpty(); }));
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(eq).isEmpty(); }));
+    const QRect main0 = XFrame(main);
+    // The playlist on the main window's right and the equaliser below the
+    // playlist (docked to the main window through it).
+    const QPoint spot(main0.x() + main0.width(), main0.y());
+    // Qt learns the frames' sizes a little after the windows map; a move
+    // before that would place the client area.
+    ASSERT_TRUE(WaitUntil([&] {
+        return list->frameGeometry() != list->geometry() && eq->frameGeometry() != eq->geometry();
+    }));
+    const QPoint aside(1200, 800);  // out of the way first
+    eq->move(aside);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(eq).topLeft() == aside; }))
+        << "equaliser at " << XFrame(eq).x() << "," << XFrame(eq).y() << " qt " << eq->x() << ","
+        << eq->y() << " main " << main0.x() << "," << main0.y();
+    list->move(spot);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == spot; }))
+        << "playlist at " << XFrame(list).x() << "," << XFrame(list).y();
+    const QPoint under(spot.x(), spot.y() + XFrame(list).height());
+    eq->move(under);
+    ASSERT_TRUE(WaitUntil([&] { return XFrame(eq).topLeft() == under; }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    const QRect m0 = XFrame(main), l0 = XFrame(list), e0 = XFrame(eq);
+    auto touching = [](const QRect& a, const QRect& b) {
+        return platform::Docked({a.x(), a.y(), a.width(), a.height()},
+                                {b.x(), b.y(), b.width(), b.height()});
+    };
+    ASSERT_TRUE(touching(l0, m0)) << "playlist " << l0.x() << "," << l0.y();
+    ASSERT_TRUE(touching(e0, m0) || touching(e0, l0)) << "equaliser " << e0.x() << "," << e0.y();
+
+    // A point of the bare background.
+    QPoint grab(-1, -1);
+    for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
+        for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
+            if (main->childAt(x, y) == nullptr &&
+                (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
+                grab = QPoint(x, y);
+    ASSERT_GE(grab.x(), 0);
+    const QPoint from = m0.topLeft() + grab;
+    auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        xdo({"mousemove", QString::number(from.x() + 20 * step), QString::number(from.y() + 15 * step)});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    xdo({"mouseup", "1"});
+    // Where the window manager left it (the first few pixels only start the move).
+    QPoint at = XFrame(main).topLeft();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        const QPoint now = XFrame(main).topLeft();
+        if (now == at && now != m0.topLeft()) break;
+        at = now;
+    }
+    const QPoint delta = XFrame(main).topLeft() - m0.topLeft();
+    ASSERT_GT(delta.x(), 100) << "main at " << XFrame(main).x() << "," << XFrame(main).y();
+    ASSERT_GT(delta.y(), 75);
+    EXPECT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == l0.topLeft() + delta &&
+               XFrame(eq).topLeft() == e0.topLeft() + delta;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+    End();
+
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(XFrame(main).topLeft(), m0.topLeft() + delta);
+    EXPECT_EQ(XFrame(list).topLeft(), l0.topLeft() + delta);
+    EXPECT_EQ(XFrame(eq).topLeft(), e0.topLeft() + delta);
+}
+
+}  // namespace
+}  // namespace quorvex::testing
