@@ -197,7 +197,9 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
     // The server's default start: once the target is queued (drain() and
     // the end of a short track start it by hand).
     attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
+    // Requests of a quarter of the target: the server's default (20 ms)
+    // would wake the writer and libpulse's thread 50 times a second.
+    attr.minreq = attr.tlength / 4;
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
@@ -217,6 +219,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
     frameBytes_ = Pa().pa_frame_size(&format);
     const pa_buffer_attr* got = Pa().pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? static_cast<long>(got->tlength / frameBytes_) : static_cast<long>(rate) * bufferMs / 1000;
+    periodFrames_ = got ? static_cast<long>(got->minreq / frameBytes_) : bufferFrames_ / 4;
     rate_ = rate;
     channels_ = channels;
     format_ = sampleFormat;
@@ -261,6 +264,7 @@ void PulseOutput::teardown() {
 void PulseOutput::close() {
     teardown();
     bufferFrames_ = 0;
+    periodFrames_ = 0;
     paused_ = false;
 }
 
@@ -303,6 +307,21 @@ long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     }
     Pa().pa_threaded_mainloop_unlock(loop_);
     return n;
+}
+
+int PulseOutput::msUntilRoom(long frames) {
+    if (!stream_ || paused_ || frames <= 0) return 0;
+    Pa().pa_threaded_mainloop_lock(loop_);
+    const size_t room = streamGood() ? Pa().pa_stream_writable_size(stream_) : static_cast<size_t>(-1);
+    Pa().pa_threaded_mainloop_unlock(loop_);
+    if (room == static_cast<size_t>(-1)) return 0;  // failed: the write says so
+    const long want = std::min(frames, bufferFrames_);
+    const long missing = want - static_cast<long>(room / frameBytes_);
+    if (missing <= 0) return 0;
+    // The server plays the queue at the stream's rate and asks for more once
+    // the request size is free; a wake-up a little early waits in the write
+    // for that request.
+    return static_cast<int>(static_cast<int64_t>(missing) * 1000 / std::max(rate_, 1)) + 1;
 }
 
 long PulseOutput::latencyFramesLocked() {

@@ -40,6 +40,7 @@ public:
     bool drain(int timeoutMs) override;
     void setPaused(bool paused) override;
     bool canPause() const override { return true; }
+    int msUntilRoom(long frames) override;
     const char* backend() const override { return "pulse"; }
 
     // True after a failed open() when no sound server answered.

@@ -142,7 +142,6 @@ int run(const Command& cmd, std::string& reply) {
 extern "C" int32_t mciSendString(const char* command, char* reply, int32_t replySize) {
     using namespace quorvex::mci;
     if (reply && replySize > 0) reply[0] = '\0';
-    PrepareBackends();
     Command cmd;
     if (const int r = parseCommand(command, cmd)) return reportResult(command, r);
     std::string text;

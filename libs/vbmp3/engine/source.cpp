@@ -27,7 +27,11 @@ struct Fd {
     int fd = -1;
     // Non-blocking open: a FIFO or device node must not hang us; only
     // regular files pass size().
-    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    // Reads are placed and sized here (probes, 64 KB blocks): the kernel's
+    // read-ahead would pull in whole files for a look at their start.
+    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    }
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
