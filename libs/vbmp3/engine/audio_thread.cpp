@@ -125,9 +125,9 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
     };
     long period = periodOf();
     // Without a device nothing waits on small steps: decode in big ones. With
-    // one, a step fills at least a period, so that each wake-up of the device
-    // takes one write.
-    const long step = out ? (std::max(period, kBlock) + kBlock - 1) / kBlock * kBlock : kFastBlock;
+    // one, a step is a period (at least a block), so that each time the device
+    // asks for a period it takes one write.
+    const long step = out ? std::max(period, kBlock) : kFastBlock;
     Timeline timeline;
     int64_t outWritten = 0;
     timeline.reset(0, 0, shaper.speed());
