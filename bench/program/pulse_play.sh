@@ -62,5 +62,4 @@ for i in $(echo "${!pids[@]}" | tr ' ' '\n' | sort -n); do
     printf '%-34s %6.2f ms CPU/s  peak %6.1f MiB  rss %6.1f MiB\n' "${names[$i]}" \
         "$(echo "(${c1} - ${c0[$i]}) * 1000 / $hz / $window" | bc -l)" "$(echo "${hwm:-0}/1024" | bc -l)" "$(echo "${rss:-0}/1024" | bc -l)"
     join -j1 <(echo "${s0[$i]}" | sort) <(echo "$s1" | sort) | awk -v w="$window" '{r = ($5 - $3) / w; if (r >= 1) printf "    %-20s %6.1f wake-ups/s\n", $2, r}'
-    grep -l "" /dev/null >/dev/null
 done
