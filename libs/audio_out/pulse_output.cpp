@@ -193,12 +193,15 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
 
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(Pa().pa_usec_to_bytes(static_cast<pa_usec_t>(bufferMs) * 1000, &format));
+    // The target latency is twice the queue asked for: the server keeps part
+    // of it in the sink (half of what is left after two requests), and the
+    // writer is asked for a quarter of it at a time, about every bufferMs / 2.
+    attr.tlength = static_cast<uint32_t>(Pa().pa_usec_to_bytes(static_cast<pa_usec_t>(2 * bufferMs) * 1000, &format));
     // The server's default start: once the target is queued (drain() and
     // the end of a short track start it by hand).
     attr.prebuf = static_cast<uint32_t>(-1);
-    // Requests of a quarter of the target: the server's default (20 ms)
-    // would wake the writer and libpulse's thread 50 times a second.
+    // The server's default request (20 ms) would wake the writer and
+    // libpulse's thread 50 times a second.
     attr.minreq = attr.tlength / 4;
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |

@@ -2,6 +2,11 @@
 // stream through libpulse's threaded main loop; it also serves PipeWire
 // through pipewire-pulse. Never starts a server of its own.
 //
+// Wake-ups: the stream's target latency is twice the bufferMs asked for
+// (the server holds part of it in the sink), and the server asks for a
+// quarter of it at a time; msUntilRoom() tells the writer when that request
+// will come, so it sleeps until then.
+//
 // Positions: delayFrames() is the stream's latency as the server reports it
 // (its queue and the sink's), interpolated between the server's updates.
 // rewind() moves the write position back over frames the server has queued
