@@ -1,7 +1,8 @@
 // program_bench: the real quorvex binary against other players, every one
 // a whole process measured the same way in the same run. See README.md.
 //   start-up: spawn to the first painted top-level window under Xvfb.
-//   playback: a 60 s MP3 into the paced test PCM, CPU over seconds 5-55
+//   playback: a 60 s MP3 through a private PulseAudio server per player
+//             (--alsa: into the paced test PCM), CPU over seconds 5-55
 //             (start-up left out on every side) and peak memory.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,6 +33,9 @@ namespace {
 std::string g_dir;      // everything of this run
 std::string g_bin;      // the folder of quorvex
 int g_paced = 0;        // next free paced device
+bool g_alsa = false;    // playback into the paced test PCM rather than a sound server
+std::vector<pid_t> g_servers;  // the private PulseAudio servers of this run
+int g_serial = 0;
 
 bool Have(const std::string& program) {
     return RunToEnd({"sh", "-c", "command -v " + program + " >/dev/null"}).ok;
@@ -67,6 +71,32 @@ XServer StartXvfb() {
     }
     std::fprintf(stderr, "no Xvfb\n");
     std::exit(1);
+}
+
+// A private PulseAudio server (a null sink, anonymous access on a socket of
+// its own, no other client); returns the PULSE_SERVER value for its player.
+std::string StartPulse() {
+    const std::string dir = g_dir + "/pulse" + std::to_string(g_serial++);
+    fs::create_directories(dir + "/run");
+    fs::create_directories(dir + "/home");
+    const std::string socket = dir + "/native";
+    g_servers.push_back(Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "-n",
+                               "--use-pid-file=no", "-L",
+                               "module-null-sink sink_name=nullsink rate=44100 channels=2 format=s16le", "-L",
+                               "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                              {"HOME=" + dir + "/home", "XDG_RUNTIME_DIR=" + dir + "/run"}));
+    auto t0 = Clock::now();
+    while (!fs::exists(socket) && Since(t0) < 10) usleep(10000);
+    return "unix:" + socket;
+}
+
+// The player's output: its own sound server, or (g_alsa) the next paced
+// ALSA device, whose name is returned.
+std::string Route(std::vector<std::string>& env) {
+    if (g_alsa) return "bench_paced_" + std::to_string(g_paced++);
+    for (std::string& e : env)
+        if (e.rfind("PULSE_SERVER=", 0) == 0) e = "PULSE_SERVER=" + StartPulse();
+    return {};
 }
 
 // A player: how to start it, on which display (empty: offscreen/none).
@@ -124,7 +154,7 @@ Player Quorvex(const std::string& mp3, const std::string& skin, bool display, bo
     p.argv = {folder + "/quorvex", mp3, "/p"};
     p.env = CommonEnv(home);
     p.env.push_back("QUORVEX_HOME=" + home);
-    p.env.push_back("QUORVEX_ALSA_DEVICE=bench_paced_" + std::to_string(g_paced++));
+    if (const std::string dev = Route(p.env); !dev.empty()) p.env.push_back("QUORVEX_ALSA_DEVICE=" + dev);
     p.env.push_back(offscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
     p.needsX = !offscreen;
     return p;
@@ -132,36 +162,44 @@ Player Quorvex(const std::string& mp3, const std::string& skin, bool display, bo
 
 Player Mpg123(const std::string& mp3) {
     Player p;
-    p.name = "mpg123 -o alsa (no UI)";
-    p.argv = {"mpg123", "-q", "-o", "alsa", "-a", "bench_paced_" + std::to_string(g_paced++), mp3};
     p.env = CommonEnv(g_dir + "/mpg123");
+    const std::string dev = Route(p.env);
+    p.name = dev.empty() ? "mpg123 -o pulse (no UI)" : "mpg123 -o alsa (no UI)";
+    p.argv = dev.empty() ? std::vector<std::string>{"mpg123", "-q", "-o", "pulse", mp3}
+                         : std::vector<std::string>{"mpg123", "-q", "-o", "alsa", "-a", dev, mp3};
     p.needsX = false;
     return p;
 }
 
-Player Audacious(const std::string& mp3) {
-    std::string home = g_dir + "/audacious";
-    std::string dev = "bench_paced_" + std::to_string(g_paced++);
-    WriteFile(home + "/config/audacious/config",
-              "[audacious]\noutput_plugin=alsa\nshow_interface=TRUE\n\n[alsa]\npcm=" + dev + "\n");
+// Audacious: its default (GTK) interface, or (qt) its Qt one.
+Player Audacious(const std::string& mp3, bool qt = false) {
+    std::string home = g_dir + (qt ? "/audacious_qt" : "/audacious");
     Player p;
-    p.name = "audacious (Qt UI)";
-    p.argv = {"audacious", "-Q", "-p", mp3};
     p.env = CommonEnv(home);
-    p.env.push_back("QT_QPA_PLATFORM=xcb");
+    const std::string dev = Route(p.env);
+    WriteFile(home + "/config/audacious/config", "[audacious]\nshow_interface=TRUE\noutput_plugin=" +
+                                                     std::string(dev.empty() ? "pulse_audio" : "alsa") +
+                                                     "\n\n[alsa]\npcm=" + dev + "\n");
+    p.name = qt ? "audacious (Qt UI)" : "audacious (default UI)";
+    p.argv = {"audacious"};
+    if (qt) p.argv.push_back("-Q");
+    p.argv.push_back("-p");
+    p.argv.push_back(mp3);
+    p.env.push_back(qt ? "QT_QPA_PLATFORM=xcb" : "GDK_BACKEND=x11");
     return p;
 }
 
 Player Qmmp(const std::string& mp3) {
     std::string home = g_dir + "/qmmp";
-    std::string dev = "bench_paced_" + std::to_string(g_paced++);
-    std::string rc = "[Output]\ncurrent_plugin=alsa\n\n[ALSA]\ndevice=" + dev + "\n";
+    Player p;
+    p.env = CommonEnv(home);
+    const std::string dev = Route(p.env);
+    std::string rc = dev.empty() ? "[Output]\ncurrent_plugin=pulseaudio\n"
+                                 : "[Output]\ncurrent_plugin=alsa\n\n[ALSA]\ndevice=" + dev + "\n";
     WriteFile(home + "/config/qmmp/qmmprc", rc);
     WriteFile(home + "/.qmmp/qmmprc", rc);
-    Player p;
     p.name = "qmmp";
     p.argv = {"qmmp", mp3};
-    p.env = CommonEnv(home);
     p.env.push_back("QT_QPA_PLATFORM=xcb");
     return p;
 }
@@ -203,8 +241,19 @@ bool PaintedWindow(Display* d, pid_t pid) {
 
 int DummyXError(Display*, XErrorEvent*) { return 0; }
 
+// VmRSS of pid in MiB (0 when gone).
+double ProcRssMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long kib = 0;
+    while (in >> key)
+        if (key == "VmRSS:" && in >> kib) break;
+    return static_cast<double>(kib) / 1024.0;
+}
+
 // Spawn to the first painted window, in seconds; negative on a time-out.
-double StartupOnce(const Player& p) {
+// With idleMiB, also the resident memory 3 s after the window painted.
+double StartupOnce(const Player& p, double* idleMiB = nullptr) {
     XServer x = StartXvfb();
     Display* d = XOpenDisplay(x.name().c_str());
     if (!d) {
@@ -224,6 +273,10 @@ double StartupOnce(const Player& p) {
         }
         usleep(1000);
     }
+    if (idleMiB && t >= 0) {
+        usleep(3 * 1000 * 1000);
+        *idleMiB = ProcRssMiB(pid);
+    }
     StopAndReap(pid);
     XCloseDisplay(d);
     StopAndReap(x.pid);
@@ -239,6 +292,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--full") full = true;
+        else if (a == "--alsa") g_alsa = true;
         else if (a == "--startup") doPlayback = false;
         else if (a == "--playback") doStartup = false;
         else if (a == "--baseline" && i + 1 < argc) baseline = argv[++i];
@@ -271,33 +325,42 @@ int main(int argc, char** argv) {
             ps.back().name = "quorvex baseline";
         }
         if (audacious) ps.push_back(Audacious(mp3));
+        if (audacious) ps.push_back(Audacious(mp3, true));
         if (qmmp) ps.push_back(Qmmp(mp3));
-        for (Player& p : ps) p.argv.resize(p.name.rfind("audacious", 0) == 0 ? 2 : 1);  // no file, no play
+        for (Player& p : ps) p.argv.resize(p.name == "audacious (Qt UI)" ? 2 : 1);  // no file, no play
         for (int r = 0; r < 2 * rounds + 1; ++r)
             for (Player& p : ps) {
                 double t = StartupOnce(p);
                 if (t >= 0) p.startup.push_back(t * 1000);
             }
+        std::vector<double> idle(ps.size(), 0);
+        for (size_t i = 0; i < ps.size(); ++i) StartupOnce(ps[i], &idle[i]);
         std::printf("start-up to the first painted window (Xvfb, no window manager, no file), whole processes,\n"
-                    "interleaved, median of %d (min-max)\n",
+                    "interleaved, median of %d (min-max); resident memory 3 s after the window painted\n",
                     2 * rounds + 1);
-        for (Player& p : ps) {
+        for (size_t i = 0; i < ps.size(); ++i) {
+            const Player& p = ps[i];
             if (p.startup.empty()) {
                 std::printf("  %-40s no window within 20 s\n", p.name.c_str());
                 continue;
             }
-            std::printf("  %-40s %6.1f ms (%.1f-%.1f)\n", p.name.substr(0, p.name.find(',')).c_str(),
+            std::printf("  %-40s %6.1f ms (%.1f-%.1f)  idle %5.1f MiB\n", p.name.substr(0, p.name.find(',')).c_str(),
                         Median(p.startup), *std::min_element(p.startup.begin(), p.startup.end()),
-                        *std::max_element(p.startup.begin(), p.startup.end()));
+                        *std::max_element(p.startup.begin(), p.startup.end()), idle[i]);
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    if (!doPlayback) return 0;
+    if (!doPlayback) {
+        for (pid_t s : g_servers) StopAndReap(s);
+        fs::remove_all(g_dir);
+        return 0;
+    }
 
     std::vector<Player> ps;
     ps.push_back(Mpg123(mp3));
     if (audacious) ps.push_back(Audacious(mp3));
+    if (audacious) ps.push_back(Audacious(mp3, true));
     if (qmmp) ps.push_back(Qmmp(mp3));
     for (bool display : {true, false})
         for (bool eq : {false, true}) ps.push_back(Quorvex(mp3, "default", display, eq, false));
@@ -350,10 +413,11 @@ int main(int argc, char** argv) {
             StopAndReap(xs[i].pid);
         }
     }
-    std::printf("playback of a 60 s MP3 (44.1 kHz stereo, 192 kbit/s) into the paced test PCM, whole processes\n"
-                "started together (each on its own paced device and X server), CPU over seconds 5-55 (start-up\n"
+    std::printf("playback of a 60 s MP3 (44.1 kHz stereo, 192 kbit/s) %s, whole processes\n"
+                "started together (each with its own %s and X server), CPU over seconds 5-55 (start-up\n"
                 "out on every side), median of %d rounds; display on: spectrum bars every 40 ms\n",
-                rounds);
+                g_alsa ? "into the paced test PCM" : "through a private PulseAudio server per player",
+                g_alsa ? "paced device" : "sound server (a null sink, no other client)", rounds);
     std::printf("  %-48s %8s %8s %8s %9s\n", "player", "ms CPU/s", "x mpg123", "+X srv", "peak MiB");
     double peer = Median(ps[0].cpu);
     for (Player& p : ps) {
@@ -361,6 +425,7 @@ int main(int argc, char** argv) {
         std::printf("  %-48s %8.2f %8.2f %8s %9.1f\n", p.name.c_str(), c, peer > 0 ? c / peer : 0.0,
                     p.xcpu.empty() ? "-" : std::to_string(Median(p.xcpu)).substr(0, 5).c_str(), Median(p.mem));
     }
+    for (pid_t s : g_servers) StopAndReap(s);
     fs::remove_all(g_dir);
     return 0;
 }

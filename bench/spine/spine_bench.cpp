@@ -83,9 +83,7 @@ int main(int argc, char** argv) {
 
     std::printf("%-6s %-10s %10s %10s %10s\n", "file", "call", "median ms", "worst ms", "first ms");
     for (const QString& file : {mp3, mid, wma}) {
-        // A second and a half apart, as tracks of a session are: libmci
-        // loads its MIDI and FFmpeg modules and the soundfont in the
-        // background half a second after its first command.
+        // A second and a half apart, as tracks of a session are.
         QElapsedTimer pause;
         pause.start();
         while (pause.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

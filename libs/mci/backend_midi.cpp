@@ -14,7 +14,3 @@ extern "C" __attribute__((visibility("default"))) int quorvex_mci_midi_create(co
         return MCI_ERR_OUT_OF_MEMORY;
     }
 }
-
-extern "C" __attribute__((visibility("default"))) void quorvex_mci_midi_prepare(void) {
-    quorvex::mci::MidiSource::prepare();
-}

@@ -2,11 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "log.h"
 #include "mci.h"
@@ -63,26 +60,6 @@ int CreateMidiSource(const std::string& path, std::unique_ptr<Source>& out) {
 
 int CreateFfmpegSource(const std::string& path, std::unique_ptr<Source>& out) {
     return Create(g_ffmpeg, "quorvex_mci_ffmpeg_create", path, out);
-}
-
-void PrepareBackends() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        try {
-            std::thread([] {
-                // Not while the program is still starting: loading holds the
-                // dynamic loader's lock, which the first play needs as well.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                if (void* h = Load(g_midi)) {
-                    if (auto prepare = reinterpret_cast<QuorvexMciPrepare>(dlsym(h, "quorvex_mci_midi_prepare")))
-                        prepare();
-                }
-                Load(g_ffmpeg);
-            }).detach();
-        } catch (const std::system_error&) {
-            // No thread: each module loads on its first use.
-        }
-    });
 }
 
 }  // namespace quorvex::mci

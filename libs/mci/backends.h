@@ -14,14 +14,10 @@ namespace quorvex::mci {
 // result number (266 when the module cannot be loaded).
 int CreateMidiSource(const std::string& path, std::unique_ptr<Source>& out);
 int CreateFfmpegSource(const std::string& path, std::unique_ptr<Source>& out);
-// Once per process: loads both modules and the soundfont in the background,
-// half a second on (after the program's start-up).
-void PrepareBackends();
 
 }  // namespace quorvex::mci
 
 // What each module exports.
 extern "C" {
 typedef int (*QuorvexMciCreate)(const char* path, quorvex::mci::Source** out);
-typedef void (*QuorvexMciPrepare)(void);
 }

@@ -1,5 +1,11 @@
 #include "ffmpeg_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "log.h"
 #include "mci.h"
 
@@ -25,6 +31,9 @@ FfmpegSource::~FfmpegSource() {
     av_channel_layout_uninit(&inLayout_);
     avcodec_free_context(&dec_);
     avformat_close_input(&fmt_);
+    if (io_) av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 namespace {
@@ -47,6 +56,26 @@ void SayFfmpeg(void* avcl, int level, const char* format, va_list args) {
     if (n > 0) log::Write(ours, "mci", "ffmpeg: %s", line);
 }
 
+constexpr int kIoBuffer = 32 * 1024;
+
+int ReadFile(void* opaque, uint8_t* buf, int size) {
+    const int fd = *static_cast<int*>(opaque);
+    ssize_t n;
+    do n = ::read(fd, buf, static_cast<size_t>(size));
+    while (n < 0 && errno == EINTR);
+    return n > 0 ? static_cast<int>(n) : n == 0 ? AVERROR_EOF : AVERROR(errno);
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+    const int fd = *static_cast<int*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
 // Says why FFmpeg does not play path; the result for an unplayable file.
 int Refuse(const std::string& path, const char* what, int error = 0) {
     char why[AV_ERROR_MAX_STRING_SIZE] = "";
@@ -63,10 +92,26 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
         av_max_alloc(kMaxFfmpegBlock);
     });
     std::unique_ptr<FfmpegSource> s(new FfmpegSource);
-    // A local file only: the "file:" prefix keeps a name such as
-    // "concat:a|b" from choosing a protocol, and the whitelist keeps
-    // playlist formats (HLS, concat lists) from reaching out to other
-    // protocols.
+    // A local file only, read through our descriptor; the name (with the
+    // "file:" prefix, so that "concat:a|b" names no protocol) only hints the
+    // format, and the whitelist keeps playlist formats (HLS, concat lists)
+    // from reaching out to other protocols.
+    // A regular file only, opened without waiting (a FIFO must not hang us).
+    s->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat file {};
+    if (s->fd_ < 0 || fstat(s->fd_, &file) != 0 || !S_ISREG(file.st_mode))
+        return Refuse(path, "cannot open", AVERROR(s->fd_ < 0 ? errno : EINVAL));
+    posix_fadvise(s->fd_, 0, 0, POSIX_FADV_RANDOM);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+    if (buffer) s->io_ = avio_alloc_context(buffer, kIoBuffer, 0, &s->fd_, ReadFile, nullptr, SeekFile);
+    if (!s->io_) av_free(buffer);
+    if (s->io_) s->fmt_ = avformat_alloc_context();
+    if (!s->fmt_) return MCI_ERR_OUT_OF_MEMORY;
+    s->fmt_->pb = s->io_;
+    s->fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Audio streams name their parameters in their first packets: half a
+    // second of analysis, not FFmpeg's default 5 s (some 400 KB of a FLAC).
+    s->fmt_->max_analyze_duration = AV_TIME_BASE / 2;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&s->fmt_, ("file:" + path).c_str(), nullptr, &opts);

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct SwrContext;
 struct AVPacket;
@@ -49,6 +50,10 @@ class FfmpegSource : public Source {
     bool setUpConverter(const AVChannelLayout& layout, int rate, int format);
 
     AVFormatContext* fmt_ = nullptr;
+    // The file, read through our own descriptor: FFmpeg's reads are placed
+    // (probing, seeking), so the kernel does no read-ahead for it.
+    int fd_ = -1;
+    AVIOContext* io_ = nullptr;
     AVCodecContext* dec_ = nullptr;
     SwrContext* swr_ = nullptr;
     AVChannelLayout inLayout_{};  // what swr_ converts from

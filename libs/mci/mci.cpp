@@ -162,7 +162,6 @@ bool isAliasWord(const char* alias) {
 extern "C" int32_t mciSendString(const char* command, char* reply, int32_t replySize) {
     using namespace quorvex::mci;
     if (reply && replySize > 0) reply[0] = '\0';
-    PrepareBackends();
     Command cmd;
     if (const int r = parseCommand(command, cmd)) return reportResult(command, r);
     std::string text;
@@ -177,7 +176,6 @@ extern "C" int32_t mciSendString(const char* command, char* reply, int32_t reply
 
 extern "C" int32_t mciOpenFile(const char* path, int32_t sequencer, const char* alias) {
     using namespace quorvex::mci;
-    PrepareBackends();
     if (!path || !*path) return MCI_ERR_FILENAME_REQUIRED;
     if (!isAliasWord(alias)) return MCI_ERR_MISSING_DEVICE_NAME;
     Command cmd;
@@ -186,5 +184,6 @@ extern "C" int32_t mciOpenFile(const char* path, int32_t sequencer, const char* 
     cmd.sequencer = sequencer != 0;
     cmd.alias = alias;
     std::string text;
-    return runLocked(cmd, text);
+    const int r = runLocked(cmd, text);
+    return r == MCI_OK ? r : reportResult(("open " + std::string(path)).c_str(), r);
 }

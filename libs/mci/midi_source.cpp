@@ -32,7 +32,7 @@ int64_t usToFrame(int64_t us) {
 // for the thread that opens a file. The loaded soundfont is kept in a synth
 // that never plays; each open makes a fresh synth (under a millisecond) and
 // lends it that soundfont, so every file sounds as from a fresh load. The
-// first command of the process loads it in the background. One file at a
+// first MIDI file opened loads it in the background and its first read waits. One file at a
 // time borrows it; a second file open at once loads its own.
 
 namespace {
@@ -168,14 +168,17 @@ class FontCache {
         std::lock_guard<std::mutex> lock(mutex_);
         f->lent = false;
     }
-    // Once per process: load the soundfont in the background.
-    void prepare() {
+    // Once per process: loads this soundfont in the background unless it is kept or loading
+    // already; true when borrow() will not wait for a load of its own.
+    bool prepare(const FontId& id) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (prepared_) return;
+        if (loaderPid_ != getpid()) loading_ = false;
+        if (font_ && font_->id == id) return !font_->lent;
+        if (loading_) return loadingId_ == id;
+        if (prepared_) return false;
         prepared_ = true;
-        FontId id;
-        if (font_ || !IdOf(findSoundfont(), &id)) return;
         loading_ = true;
+        loadingId_ = id;
         loaderPid_ = getpid();
         try {
             loader_ = std::thread([this, id] {
@@ -188,7 +191,15 @@ class FontCache {
             });
         } catch (const std::system_error&) {
             loading_ = false;  // no thread: the first open loads it
+            return false;
         }
+        return true;
+    }
+    // True when borrow() would lend the kept soundfont at once.
+    bool ready(const FontId& id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (loaderPid_ != getpid()) loading_ = false;
+        return !loading_ && font_ && font_->id == id && !font_->lent;
     }
 
   private:
@@ -196,6 +207,7 @@ class FontCache {
     std::condition_variable cv_;
     std::thread loader_;
     bool prepared_ = false, loading_ = false;
+    FontId loadingId_;
     pid_t loaderPid_ = 0;
     Font font_;
 };
@@ -206,8 +218,6 @@ FontCache& Cache() {
 }
 
 }  // namespace
-
-void MidiSource::prepare() { Cache().prepare(); }
 
 namespace {
 
@@ -230,7 +240,42 @@ MidiSource::~MidiSource() {
 }
 
 int MidiSource::create(const std::string& path, std::unique_ptr<Source>& out) {
-    return create(path, findSoundfont(), out);
+    // The soundfont's first load (tens of ms) runs in the background while
+    // the caller goes on; the first read waits for it. Opened again, the
+    // kept one is lent at once.
+    const std::string font = findSoundfont();
+    FontId id;
+    if (font.empty() || !IdOf(font, &id) || Cache().ready(id) || !Cache().prepare(id))
+        return create(path, font, out);
+    std::unique_ptr<MidiSource> s(new MidiSource);
+    if (!s->seq_.load(path)) {
+        QLOG_ERROR("mci", "%s: not a MIDI file we read", path.c_str());
+        return MCI_ERR_INVALID_FILE;
+    }
+    s->fontPath_ = font;
+    s->timeEvents();
+    out = std::move(s);
+    return MCI_OK;
+}
+
+int MidiSource::ensureSynth() {
+    if (synth_) return MCI_OK;
+    FontId id;
+    if (!IdOf(fontPath_, &id)) {
+        QLOG_ERROR("mci", "soundfont %s: %s", fontPath_.c_str(), std::strerror(errno));
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
+    int r = MCI_OK;
+    font_ = Cache().borrow(id, &r);
+    if (!font_) return r;
+    if ((r = NewSynth(&settings_, &synth_))) return r;
+    if (fluid_synth_add_sfont(synth_, font_->sfont) == FLUID_FAILED) {
+        QLOG_ERROR("mci", "soundfont %s: FluidSynth refused it", fontPath_.c_str());
+        return MCI_ERR_CANNOT_LOAD_DRIVER;
+    }
+    fluid_synth_program_reset(synth_);
+    seekFrame(frame_);
+    return MCI_OK;
 }
 
 int MidiSource::create(const std::string& path, const std::string& soundfont,
@@ -260,13 +305,15 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
         return MCI_ERR_CANNOT_LOAD_DRIVER;
     }
     fluid_synth_program_reset(s->synth_);
-
-    s->eventFrame_.reserve(s->seq_.events().size());
-    for (const MidiEvent& e : s->seq_.events())
-        s->eventFrame_.push_back(usToFrame(s->seq_.tickToUs(e.tick)));
-    s->endFrame_ = usToFrame(s->seq_.lengthUs());
+    s->timeEvents();
     out = std::move(s);
     return MCI_OK;
+}
+
+void MidiSource::timeEvents() {
+    eventFrame_.reserve(seq_.events().size());
+    for (const MidiEvent& e : seq_.events()) eventFrame_.push_back(usToFrame(seq_.tickToUs(e.tick)));
+    endFrame_ = usToFrame(seq_.lengthUs());
 }
 
 void MidiSource::send(const MidiEvent& e) {
@@ -310,6 +357,12 @@ void MidiSource::send(const MidiEvent& e) {
 
 int64_t MidiSource::seekFrame(int64_t frame) {
     frame = std::clamp<int64_t>(frame, 0, endFrame_);
+    if (!synth_) {
+        // Replayed from here once the synth is made.
+        frame_ = frame;
+        limiterGain_ = 1.0f;
+        return frame;
+    }
     // Start from a reset synth and replay what sets the channels up (programs,
     // controllers, bends, sysex) without the notes.
     fluid_synth_system_reset(synth_);
@@ -343,6 +396,7 @@ void MidiSource::limit(const float* in, int frames, int16_t* out) {
 }
 
 long MidiSource::read(int16_t* out, long maxFrames) {
+    if (!synth_ && ensureSynth() != MCI_OK) return -1;
     const auto& events = seq_.events();
     long done = 0;
     while (done < maxFrames && frame_ < endFrame_) {

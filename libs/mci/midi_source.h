@@ -25,16 +25,15 @@ class MidiSource : public Source {
     static constexpr double kGain = 2.0;
 
     ~MidiSource() override;
-    // Opens path with the soundfont findSoundfont() names. Returns an mci
-    // result number (0, 296 not MIDI, 266 no soundfont, 264).
+    // Opens path with the soundfont findSoundfont() names; the first open of
+    // the process leaves that soundfont loading in the background (a font
+    // that then fails fails the first read). Returns an mci result number
+    // (0, 296 not MIDI, 266 no soundfont, 264).
     static int create(const std::string& path, std::unique_ptr<Source>& out);
     // The same with a given soundfont (tests, bench).
     static int create(const std::string& path, const std::string& soundfont,
                       std::unique_ptr<Source>& out);
 
-    // Loads the soundfont in the background once per process, so that the
-    // first open finds it ready.
-    static void prepare();
     struct LoadedFont;
 
     int rate() const override { return kRate; }
@@ -45,6 +44,10 @@ class MidiSource : public Source {
 
   private:
     MidiSource() = default;
+    // The synth, made on first use where create() left the soundfont loading
+    // in the background: waits for it. An mci result number.
+    int ensureSynth();
+    void timeEvents();  // eventFrame_, endFrame_ from seq_
     void send(const MidiEvent& e);
     void limit(const float* in, int frames, int16_t* out);
 
@@ -58,6 +61,7 @@ class MidiSource : public Source {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::shared_ptr<LoadedFont> font_;  // lent to synth_
+    std::string fontPath_;              // to borrow while synth_ is not made yet
 };
 
 }  // namespace quorvex::mci

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "bounded_child.h"
@@ -138,6 +139,41 @@ TEST(MidiSource, ASynthKeptFromAClosedFileRendersAsAFreshOne) {
     const std::vector<int16_t> again = render(30000);
     EXPECT_EQ(first, again);
     EXPECT_GT(*std::max_element(first.begin(), first.end()), 1000);
+}
+
+// The program's open (the soundfont found in the program folder) leaves
+// the soundfont loading while it returns; positioned before the first read,
+// the file starts with its programs and controllers set and without the
+// notes before that point, exactly as an open that had the soundfont.
+TEST(MidiSource, AnOpenWhoseSoundfontLoadsMeanwhileSoundsTheSame) {
+    TempDir dir;
+    TempDir home;
+    std::filesystem::create_symlink(kFont, home.file("Quorvex.sf2"));
+    setenv("QUORVEX_HOME", home.path.c_str(), 1);
+    TrackBuilder t;
+    t.tempo(0, 500000).event(0, {0xC0, 48}).event(0, {0xB0, 7, 90}).event(0, {0xE0, 0, 80});
+    t.event(0, {0x90, 36, 120});  // held on: skipped by a seek past it
+    for (int n = 0; n < 4; ++n) t.event(n ? 0 : 960, {0x90, uint8_t(48 + 5 * n), 110});
+    writeFile(dir.file("late.mid"), smf(0, 480, {t.end(2 * 480)}));
+    auto render = [&](bool found, int64_t from) {
+        std::unique_ptr<Source> s;
+        const int r = found ? MidiSource::create(dir.file("late.mid"), s)
+                            : MidiSource::create(dir.file("late.mid"), home.file("Quorvex.sf2"), s);
+        EXPECT_EQ(r, MCI_OK);
+        std::vector<int16_t> buf(2 * 40000);
+        if (s) {
+            EXPECT_EQ(s->seekFrame(from), from);
+            EXPECT_EQ(s->read(buf.data(), 40000), 40000);
+        }
+        return buf;
+    };
+    const std::vector<int16_t> first = render(true, 22050);  // half a second in, before the notes
+    const std::vector<int16_t> loaded = render(false, 22050);
+    unsetenv("QUORVEX_HOME");
+    EXPECT_EQ(first, loaded);
+    // Quiet up to the notes at 1 s, then loud.
+    EXPECT_LE(*std::max_element(first.begin(), first.begin() + 2 * 20000), 2);
+    EXPECT_GT(*std::max_element(first.begin() + 2 * 22050, first.end()), 1000);
 }
 
 }  // namespace

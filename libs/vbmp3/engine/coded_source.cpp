@@ -52,6 +52,7 @@ CodedFormat SniffCoded(const std::string& path) {
     // Non-blocking, regular files only: a FIFO must not hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return CodedFormat::None;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);  // two small reads: no read-ahead
     struct stat st;
     unsigned char h[40] = {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, h, sizeof h, 0) == sizeof h;

@@ -27,7 +27,11 @@ struct Fd {
     int fd = -1;
     // Non-blocking open: a FIFO or device node must not hang us; only
     // regular files pass size().
-    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    // Reads are placed and sized here (probes, 64 KB blocks): the kernel's
+    // read-ahead would pull in whole files for a look at their start.
+    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    }
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
@@ -100,6 +104,7 @@ private:
 
 struct RegionReader {
     static constexpr size_t kAhead = 64 * 1024;  // read-ahead: a frame is a few hundred bytes
+    static constexpr size_t kFirst = 8 * 1024;
     std::unique_ptr<Fd> fd;
     int64_t offset = 0;
     int64_t size = 0;
@@ -121,8 +126,12 @@ mpg123_ssize_t RegionRead(void* h, void* buf, size_t n) {
             r->pos += static_cast<int64_t>(k);
             continue;
         }
-        size_t want = static_cast<size_t>(std::min<int64_t>(r->size - r->pos, RegionReader::kAhead));
-        r->ahead.resize(RegionReader::kAhead);
+        // Small at first (a look at the tag and the first frames reads little
+        // of a cold file), then doubling up to kAhead for playback.
+        const size_t block = r->ahead.empty() ? RegionReader::kFirst
+                                              : std::min(2 * r->ahead.size(), RegionReader::kAhead);
+        size_t want = static_cast<size_t>(std::min<int64_t>(r->size - r->pos, static_cast<int64_t>(block)));
+        r->ahead.resize(block);
         ssize_t got = ::pread(r->fd->fd, r->ahead.data(), want, r->offset + r->pos);
         if (got <= 0) {
             r->ahead.clear();
