@@ -4,6 +4,8 @@
 // the track number and position follow the listener; what the caller does
 // while a file is queued wins.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -52,18 +54,24 @@ long Differences(const std::vector<int16_t>& rec, long at, const std::vector<int
 // The loud runs of one tone in a recording, in order: {hz, seconds}.
 std::vector<std::pair<double, double>> ToneRuns(const std::vector<int16_t>& lr) {
     constexpr long kWin = kRate / 50;
-    std::vector<std::pair<double, double>> runs;
+    // Each run's windows; its pitch is their median, so that a window half
+    // in silence at its start does not set it.
+    std::vector<std::vector<double>> runs;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     for (long w = 0; (w + 1) * kWin <= static_cast<long>(lr.size() / 2); ++w) {
         const bool loud = fixtures::Rms(lr, static_cast<size_t>(w * kWin), kWin, 0) > 2000;
         if (!loud) continue;
         const double hz = fixtures::ZeroCrossHz(lr, static_cast<size_t>(w * kWin), kWin, kRate);
-        if (!runs.empty() && std::abs(runs.back().first - hz) < 0.2 * hz) runs.back().second += 0.02;
-        else runs.push_back({hz, 0.02});
+        if (!runs.empty() && std::abs(median(runs.back()) - hz) < 0.2 * hz) runs.back().push_back(hz);
+        else runs.push_back({hz});
     }
     // Windows straddling two tones make runs of one window: leave them out.
     std::vector<std::pair<double, double>> out;
     for (const auto& r : runs)
-        if (r.second > 0.03) out.push_back(r);
+        if (r.size() > 1) out.push_back({median(r), 0.02 * static_cast<double>(r.size())});
     return out;
 }
 
