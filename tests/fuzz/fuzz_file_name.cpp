@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "fuzz_support.h"
+#include "player/text_functions.h"
 #include "playlist/name_template.h"
 #include "tags/rename.h"
 
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (parts.size() < 5) parts << QString();
     const QString& format = parts[0];
     const QString built = playlist::BuildFileName(format, parts[1], parts[2], parts[3], parts[4]);
-    if (!format.trimmed().contains('*') && built != format.trimmed()) {
+    // Only blanks go from the ends of a template (not tabs, line breaks, U+3000).
+    const QString bare = TrimBlanks(format);
+    if (!bare.contains('*') && built != bare) {
         fuzz::Fail("a template without codes is not copied");
     }
     // Reading the built name back always matches a template that is not blank
