@@ -5,11 +5,25 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "vbmp3.h"
 
 namespace quorvex::platform {
+
+// getLyricsText's texts from a filled record: the eight lines, each with
+// its NUL, while they fit in size bytes (the rest zero).
+inline void RecordLinesAsTexts(const LyricsLines* lines, char* texts, int32_t size) {
+    if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
+    for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
+        const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
+        const int take = std::min(n, size - at - 1);
+        std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
+        at += take + 1;
+    }
+}
 
 class Decoder {
   public:

@@ -24,8 +24,8 @@ bool IsFolderWord(const QByteArray& word) {
 
 void SetUpLogging() {
     QString rules;
-    const QByteArray spec = qgetenv("QUORVEX_LOG");
-    for (const QByteArray& word : spec.split(',')) {
+    const QByteArray words = qgetenv("QUORVEX_LOG");
+    for (const QByteArray& word : words.split(',')) {
         if (word == "debug") {
             rules += QStringLiteral("quorvex.*.debug=true\nquorvex.*.info=true\n");
         } else if (word == "info") {

@@ -199,13 +199,7 @@ int32_t Vbmp3Decoder::getLyricsText(LyricsLines* lines, char* texts, int32_t siz
     if (!sym_->vbmp3_getLyricsText) {
         // An older library: the record's lines.
         const int32_t result = getLyrics2(lines);
-        if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
-        for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
-            const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
-            const int take = std::min(n, size - at - 1);
-            std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
-            at += take + 1;
-        }
+        RecordLinesAsTexts(lines, texts, size);
         return result;
     }
     return CALL(vbmp3_getLyricsText, 0, lines, texts, size);

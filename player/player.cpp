@@ -535,12 +535,12 @@ void Player::SettleNextTrack() {
             next = hooks_.player.SettleNextTrack();
         }
     }
+    if (!next.isEmpty() && next == queuedPath_) return;  // already queued: no new probe
     // A track of the media control follows the way a load does.
     if (next.isEmpty() || !fileExists(next) || !IsDecoderPath(next)) {
         DropQueued();
         return;
     }
-    if (next == queuedPath_) return;
     queuedPath_ = decoderEngine_.Queue(next) ? next : QString();
 }
 
@@ -596,6 +596,12 @@ void Player::WatchTheEndWhenNear() {
     }
 }
 
+bool Player::JoinIfHeard() {
+    if (queuedPath_.isEmpty() || decoderEngine_.JoinsHeard() == joinsHeard_) return false;
+    JoinHeard();
+    return true;
+}
+
 void Player::EndWatchTick() {
     WatchTheEndWhenNear();
     if (!endWatch_.isActive()) return;
@@ -603,25 +609,14 @@ void Player::EndWatchTick() {
     TrackEngine* e = engine();
     if (e == nullptr) return;
     int32_t sec = 0;
-    if (e->IsDecoder()) {
-        if (!queuedPath_.isEmpty() && decoderEngine_.JoinsHeard() != joinsHeard_) {
-            JoinHeard();
-        } else if (e->Poll(&sec) != TrackEngine::Progress::Playing) {
-            PlaybackMonitorTick();
-        }
-    } else if (e->Poll(&sec) != TrackEngine::Progress::Playing) {
-        PlaybackMonitorTick();
-    }
+    if (e->IsDecoder() && JoinIfHeard()) return;
+    if (e->Poll(&sec) != TrackEngine::Progress::Playing) PlaybackMonitorTick();
 }
 
 void Player::PlaybackMonitorTick() {
     const int16_t code = state_.FileTypeEngine();
     TrackEngine* e = engine();
-    if (e != nullptr && e->IsDecoder() && !queuedPath_.isEmpty() &&
-        decoderEngine_.JoinsHeard() != joinsHeard_) {
-        JoinHeard();
-        return;
-    }
+    if (e != nullptr && e->IsDecoder() && JoinIfHeard()) return;
     if (e == nullptr && code < 10) e = &decoderEngine_;  // the decoder answers for the rest
     int32_t engine = 0;
     if (e != nullptr) {

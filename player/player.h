@@ -176,6 +176,8 @@ class Player : public Transport {
     // Whether the decoder plays the file (by DetectFileType's rules).
     bool IsDecoderPath(const QString& path);
     void DropQueued();
+    // Takes the queued track when the decoder reports its join heard.
+    bool JoinIfHeard();
     // Runs the end watch while the track is near its end, stops it otherwise.
     void WatchTheEndWhenNear();
 

@@ -27,8 +27,8 @@ quorvex_home() {  # bin dir display eq
     printf '[Main]\r\nViewType=30\r\nSkinName=%s/q/skin/default/default.tsk\r\n[Option]\r\nSpeanaMode=%s\r\nSpeanaTime=3\r\n[Equalizer]\r\n5Eq=ROCK,20,50,0,-20,30,10,-20,50,30,10\r\nEqMode=%s\r\n' \
         "$2" "$sp" "$em" > "$2/q/Quorvex.ini"
 }
-for spec in "$@"; do
-    name=${spec%%=*}; cmd=${spec#*=}
+for player_arg in "$@"; do
+    name=${player_arg%%=*}; cmd=${player_arg#*=}
     d=$root/p$n; mkdir -p "$d/home" "$d/cfg" "$d/run"; chmod 700 "$d/run"
     start_server "$d/pulse"
     disp=:$((200 + n)); Xvfb $disp -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &

@@ -11,9 +11,9 @@ namespace {
 
 // QUORVEX_LOG: comma-separated words; "debug" or "info" raise the level for
 // all components, any other word is a component whose messages all print.
-bool Listed(const char* spec, const char* word) {
+bool Listed(const char* words, const char* word) {
     const size_t n = std::strlen(word);
-    for (const char* p = spec; *p;) {
+    for (const char* p = words; *p;) {
         const char* end = std::strchr(p, ',');
         const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
         if (len == n && std::strncmp(p, word, n) == 0) return true;
@@ -41,11 +41,11 @@ const char* LevelWord(Level level) {
 
 bool Enabled(Level level, const char* component) {
     if (level == Level::Error || level == Level::Warning) return true;
-    const char* spec = std::getenv("QUORVEX_LOG");
-    if (!spec || !*spec) return false;
-    if (component && Listed(spec, component)) return true;
-    if (Listed(spec, "debug")) return true;
-    return level == Level::Info && Listed(spec, "info");
+    const char* words = std::getenv("QUORVEX_LOG");
+    if (!words || !*words) return false;
+    if (component && Listed(words, component)) return true;
+    if (Listed(words, "debug")) return true;
+    return level == Level::Info && Listed(words, "info");
 }
 
 void Write(Level level, const char* component, const char* format, ...) {

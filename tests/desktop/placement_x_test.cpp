@@ -28,36 +28,13 @@
 #include "tests/fakes/fake_shell.h"
 #include "tests/spine/test_app.h"
 #include "tests/support/x_session.h"
+#include "tests/support/x_window_checks.h"
 
 namespace quorvex::testing {
 namespace {
 
 using mainwindow::SkinnedMainWindow;
 using player::SecondaryWindow;
-
-template <typename F>
-bool WaitUntil(F done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString Hex(const QWidget* w) {
-    const QWindow* handle = w->windowHandle();
-    return "0x" + QString::number(handle != nullptr ? handle->winId() : w->winId(), 16);
-}
 
 // The window's frame as X shows it: the client's place on the root window
 // widened by the frame extents the window manager set (none on a frameless

@@ -62,13 +62,7 @@ int32_t FakeDecoder::setTagText(const QString& path, const TagInfo* tag, const c
 
 int32_t FakeDecoder::getLyricsText(LyricsLines* lines, char* texts, int32_t size) {
     const int32_t result = getLyrics2(lines);
-    if (texts && size > 0) std::memset(texts, 0, static_cast<size_t>(size));
-    for (int k = 0, at = 0; lines && texts && k < 8 && at < size; ++k) {
-        const int n = static_cast<int>(strnlen(lines->line[k], sizeof lines->line[k]));
-        const int take = std::min(n, size - at - 1);
-        std::memcpy(texts + at, lines->line[k], static_cast<size_t>(std::max(take, 0)));
-        at += take + 1;
-    }
+    platform::RecordLinesAsTexts(lines, texts, size);
     return result;
 }
 

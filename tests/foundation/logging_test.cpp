@@ -30,9 +30,9 @@ Levels Of(const QLoggingCategory& c) {
 }
 
 // QUORVEX_LOG as set for one SetUpLogging call.
-void SetUpWith(const char* spec) {
-    if (spec) {
-        setenv("QUORVEX_LOG", spec, 1);
+void SetUpWith(const char* words) {
+    if (words) {
+        setenv("QUORVEX_LOG", words, 1);
     } else {
         unsetenv("QUORVEX_LOG");
     }
@@ -42,7 +42,7 @@ void SetUpWith(const char* spec) {
 TEST(Logging, QuorvexLogOpensLevelsAndFolders) {
     const Levels off{false, false, true}, all{true, true, true}, info{false, true, true};
     struct Case {
-        const char* spec;
+        const char* words;
         Levels settings, platform, probe;
     };
     const Case cases[] = {
@@ -60,11 +60,11 @@ TEST(Logging, QuorvexLogOpensLevelsAndFolders) {
         {"Settings", off, off, off},
     };
     for (const Case& c : cases) {
-        SetUpWith(c.spec);
-        const char* spec = c.spec ? c.spec : "(unset)";
-        EXPECT_EQ(Of(settings::lcSettings()), c.settings) << spec;
-        EXPECT_EQ(Of(platform::lcPlatform()), c.platform) << spec;
-        EXPECT_EQ(Of(lcProbe()), c.probe) << spec;
+        SetUpWith(c.words);
+        const char* words = c.words ? c.words : "(unset)";
+        EXPECT_EQ(Of(settings::lcSettings()), c.settings) << words;
+        EXPECT_EQ(Of(platform::lcPlatform()), c.platform) << words;
+        EXPECT_EQ(Of(lcProbe()), c.probe) << words;
     }
     SetUpWith(nullptr);
     EXPECT_TRUE(QLoggingCategory("qt.core").isWarningEnabled());  // other categories untouched

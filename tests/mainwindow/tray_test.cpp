@@ -29,6 +29,7 @@
 #include "tests/fakes/fake_shell.h"
 #include "tests/spine/test_app.h"
 #include "tests/support/x_session.h"
+#include "tests/support/x_window_checks.h"
 
 namespace quorvex::testing {
 namespace {
@@ -36,36 +37,11 @@ namespace {
 using mainwindow::SkinnedMainWindow;
 using player::SecondaryWindow;
 
-template <typename F>
-bool WaitUntil(F done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // Every event X has sent so far handled, and what those events queued run:
 // a step then starts from a settled state whatever the load.
 void Settle() {
     QGuiApplication::sync();
     QCoreApplication::processEvents();
-}
-
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The native window as it stands (changing a window's flags gives it a new one).
-QString Hex(const QWidget* w) {
-    const QWindow* handle = w->windowHandle();
-    return "0x" + QString::number(handle != nullptr ? handle->winId() : w->winId(), 16);
 }
 
 // X's view of a window: mapped (IsViewable) and its _NET_WM_STATE atoms.

@@ -170,6 +170,13 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         ++joins;
     };
     // Track frame of the file heard now (heardGen).
+    // Forgets the rendered frames not yet written (a seek, a take-back, a new file).
+    auto dropPending = [&] {
+        pending.clear();
+        wide.clear();
+        heldWide.clear();
+        pendingPos = 0;
+    };
     auto audible = [&](int64_t* outAudible) {
         long d = out ? out->delayFrames() : 0;
         int64_t a = std::max<int64_t>(outWritten - d, 0);
@@ -317,10 +324,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         if (out) out->drop();
         src->seek(f);
         shaper.reset(f);
-        pending.clear();
-        wide.clear();
-        heldWide.clear();
-        pendingPos = 0;
+        dropPending();
         timeline.reset(outWritten, static_cast<double>(f), shaper.speed());
         eof = flushed = draining = false;
         decodedTrack = static_cast<double>(f);
@@ -350,10 +354,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         timeline.reset(outWritten, 0, shaper.speed());
         heardGen = srcGen;
         ++joins;
-        pending.clear();
-        wide.clear();
-        heldWide.clear();
-        pendingPos = 0;
+        dropPending();
         eof = flushed = draining = false;
         decodedTrack = 0;
         blendLen = blendPos = 0;
@@ -406,10 +407,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         int64_t f = std::clamp<int64_t>(static_cast<int64_t>(at), 0, static_cast<int64_t>(total));
         src->seek(f);
         shaper.reset(f);
-        pending.clear();
-        wide.clear();
-        heldWide.clear();
-        pendingPos = 0;
+        dropPending();
         timeline.truncate(keepEnd);
         timeline.add(keepEnd, static_cast<double>(f), shaper.speed());
         eof = flushed = draining = false;
