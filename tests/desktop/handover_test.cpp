@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -227,11 +229,19 @@ TEST(HandoverSocketTest, RunningOutOfDescriptorsDoesNotSpin) {
     app::HandoverServer server;
     ASSERT_TRUE(server.Listen(path));
     server.Open();
-    // The clients live in another process, with descriptors of its own.
+    // Served once with descriptors to spare. This also fills the sanitizer's
+    // type cache, whose first look at an object needs a pipe of its own.
+    ASSERT_TRUE(HandOverWhileServing(path));
+    // The clients live in another process, with descriptors of its own. It
+    // dies with the test and holds none of the test's output.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
         for (int i = 0; i < 6; ++i) (void)IdleConnection(path);
         (void)!::write(ready[1], "x", 1);
         ::pause();
