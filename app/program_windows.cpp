@@ -11,6 +11,7 @@
 #include "platform/random_source.h"
 #include "platform/shell.h"
 #include "playlist/player_binding.h"
+#include "playlist/jump_window.h"
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
@@ -30,6 +31,7 @@ struct ProgramWindows::Parts {
           view(window),
           tray(player, window),
           listWindow(lists, playlist::MakeWindowPort(player)),
+          jumpWindow(lists),
           tagWindow(tags::MakeTagEditorPort(player, lists, shell), player.shared().AppClosing),
           visualData(player.decoder()),
           images(visual::LoadVisualImages()),
@@ -43,6 +45,7 @@ struct ProgramWindows::Parts {
     mainwindow::WindowTray tray;
     playlist::Playlists lists;
     playlist::PlaylistWindow listWindow;
+    playlist::JumpWindow jumpWindow;
     tags::FormTag tagWindow;
     visual::DecoderVisualData visualData;
     visual::VisualImages images;
@@ -65,6 +68,8 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     playlist::BindSaveDialog(s.lists, shell);
     playlist::AttachPlaylistWindow(hooks, s.listWindow, p, &s.window);
     s.window.ForwardKeysFrom(&s.listWindow);
+    playlist::AttachJumpWindow(hooks, s.jumpWindow, s.listWindow);
+    s.window.ForwardKeysFrom(&s.jumpWindow);
     tags::AttachTagEditor(hooks, s.tagWindow, p, [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);

@@ -44,6 +44,11 @@ void SkinnedMainWindow::CreateMenus() {
     openFile_->setShortcutContext(Qt::WindowShortcut);
     addAction(openFile_);  // Ctrl+O while the menu is closed
     connect(openFile_, &QAction::triggered, this, &SkinnedMainWindow::OpenFileClicked);
+    jump_ = menu0_->addAction(QString::fromUtf8("曲へジャンプ(&J)..."));
+    jump_->setShortcut(QKeySequence(Qt::Key_J));
+    jump_->setShortcutContext(Qt::WindowShortcut);
+    addAction(jump_);  // J while the menu is closed
+    connect(jump_, &QAction::triggered, this, &SkinnedMainWindow::JumpClicked);
     menu0_->addSeparator();
     // The quality items and the skins are one of several: radio marks.
     auto* quality = new QActionGroup(menu0_);
@@ -94,6 +99,15 @@ void SkinnedMainWindow::OpenFileClicked() {
     if (player_.PlayState() >= 6) return;
     const QString path = host_.ChooseFileToOpen();
     if (!path.isEmpty()) player_.DropFile(path, false);
+}
+
+void SkinnedMainWindow::JumpClicked() {
+    if (player_.PlayState() >= 6) return;
+    QWidget* jump = host_.Window(SecondaryWindow::Jump);
+    if (jump == nullptr) return;
+    ShowWithWindowOrder(jump);
+    jump->raise();
+    jump->activateWindow();
 }
 
 void SkinnedMainWindow::PopupMainMenu(QPoint global) {

@@ -89,6 +89,9 @@ class SkinnedMainWindow : public QWidget {
     // goes where a drop on the window background goes.
     QAction* OpenFileItem() const { return openFile_; }
     void OpenFileClicked();
+    // "曲へジャンプ(&J)..." (J), below it: the jump window over the current list.
+    QAction* JumpItem() const { return jump_; }
+    void JumpClicked();
     // The main menu at a screen point, unless playback is being converted.
     void PopupMainMenu(QPoint global);
     bool AlwaysOnTop() const;
@@ -189,6 +192,7 @@ class SkinnedMainWindow : public QWidget {
 
     QMenu* menu0_ = nullptr;
     QAction* openFile_ = nullptr;
+    QAction* jump_ = nullptr;
     QMenu* menu1_ = nullptr;
     QMenu* skinMenu_ = nullptr;
     QActionGroup* skinGroup_ = nullptr;

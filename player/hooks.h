@@ -21,12 +21,12 @@ class QWidget;
 namespace quorvex::player {
 
 // Windows besides the main window.
-enum class SecondaryWindow { List, Lyrics, Options, Equalizer, Tag, Converter, About };
+enum class SecondaryWindow { List, Lyrics, Options, Equalizer, Tag, Converter, About, Jump };
 // Every kind, for the services that go over all the windows.
 inline constexpr SecondaryWindow kSecondaryWindows[] = {
     SecondaryWindow::List,      SecondaryWindow::Lyrics, SecondaryWindow::Options,
     SecondaryWindow::Equalizer, SecondaryWindow::Tag,    SecondaryWindow::Converter,
-    SecondaryWindow::About};
+    SecondaryWindow::About,     SecondaryWindow::Jump};
 
 // Start-up, in sequence order.
 struct StartupSteps {

@@ -205,6 +205,10 @@ void PlaylistWindow::buildMenus() {
             add2->addAction(QString::fromLatin1(kLists[k]), this, [this, k] { doAdd(false, k); });
     }
     menuLoad2 = bar->addAction(U("読込"), this, [this] { doLoadFromFolder(); });
+    menuJump = bar->addAction(U("ジャンプ"), this, [this] { emit jumpRequested(); });
+    menuJump->setToolTip(U("曲へジャンプ (J)"));
+    menuJump->setShortcut(QKeySequence(Qt::Key_J));
+    menuJump->setShortcutContext(Qt::WindowShortcut);
 
     // The list views' pop-up menu shares the actions, so their rules hold.
     listMenu_ = new QMenu(this);

@@ -92,6 +92,11 @@ public:
     QAction* menuNone2;
     std::array<QAction*, 3> menuAdd2{};
     QAction* menuLoad2;
+    // "ジャンプ" (J): asks for the jump window over the current list.
+    QAction* menuJump;
+
+signals:
+    void jumpRequested();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

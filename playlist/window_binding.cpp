@@ -91,4 +91,21 @@ void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&window] { window.close(); });
 }
 
+void AttachJumpWindow(player::Hooks& hooks, JumpWindow& jump, PlaylistWindow& window) {
+    player::AddWindow(hooks.windows, player::SecondaryWindow::Jump, &jump);
+    QObject::connect(&window, &PlaylistWindow::jumpRequested, &jump, [&jump] { jump.Open(); });
+    QObject::connect(&jump, &JumpWindow::rowChosen, &window, [&window](int list, int row) {
+        if (window.currentView() != list + 1) window.SwitchView(list + 1);
+        ListView* v = window.PlayView(list);
+        const QModelIndex at = v->model()->index(row, 0);
+        if (at.isValid()) {
+            v->setCurrentIndex(at);
+            v->scrollTo(at);
+        }
+        window.lists().PlayRow(row);
+    });
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [&jump] { jump.hide(); });
+    player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&jump] { jump.close(); });
+}
+
 }  // namespace quorvex::playlist

@@ -7,6 +7,7 @@
 
 #include "platform/window_placement.h"
 #include "player/player.h"
+#include "playlist/jump_window.h"
 #include "playlist/playlist_window.h"
 
 namespace quorvex::playlist {
@@ -29,5 +30,10 @@ void PlaceListWindow(PlaylistWindow& window, const settings::WindowModel& g,
 // hiding, closing. The now-playing mark follows the player's tray tip.
 void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::Player& player,
                           const QWidget* beside = nullptr);
+// Registers the jump window (SecondaryWindow::Jump), opens it from the
+// playlist window's "ジャンプ" (J), and plays a chosen row as a double click
+// in its list does, the playlist window showing that list with the row
+// chosen. It hides with the other windows at the end.
+void AttachJumpWindow(player::Hooks& hooks, JumpWindow& jump, PlaylistWindow& window);
 
 }  // namespace quorvex::playlist
