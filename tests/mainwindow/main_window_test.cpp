@@ -443,6 +443,38 @@ TEST_F(MainWindowTest, SecondaryWindowsPassTheirKeys) {
     EXPECT_EQ(player.log, (QStringList{"TrackFromList=2", "PreviousTrack"}));
 }
 
+// J on the window and "曲へジャンプ(&J)..." bring up the jump window; a j
+// typed in another window's text box stays a letter; nothing while the
+// converter works.
+TEST_F(MainWindowTest, JumpKeyAndItemOpenTheJumpWindow) {
+    QWidget* jump = host.AddWindow(SecondaryWindow::Jump, "jump");
+    QWidget* tag = host.AddWindow(SecondaryWindow::Tag, "tag");
+    auto* edit = new QLineEdit(tag);
+    window->ForwardKeysFrom(tag);
+    tag->show();
+    tag->activateWindow();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_J);
+    EXPECT_EQ(edit->text(), "j");
+    EXPECT_FALSE(jump->isVisible());
+    tag->hide();
+
+    EXPECT_EQ(window->JumpItem()->text(), QString::fromUtf8("曲へジャンプ(&J)..."));
+    EXPECT_EQ(window->MainMenu()->actions().indexOf(window->JumpItem()), 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    player.playState = 7;
+    QTest::keyClick(window.get(), Qt::Key_J);
+    EXPECT_FALSE(jump->isVisible());
+    player.playState = 1;
+    QTest::keyClick(window.get(), Qt::Key_J);
+    EXPECT_TRUE(jump->isVisible());
+    EXPECT_TRUE(player.log.isEmpty());  // the transport is not touched
+    jump->hide();
+    window->JumpItem()->trigger();
+    EXPECT_TRUE(jump->isVisible());
+}
+
 TEST_F(MainWindowTest, MenuCaptions) {
     const char* main[] = {"常に手前に表示(&T)",
                           "操作パネルモード(&P)",
