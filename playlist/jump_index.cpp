@@ -1,7 +1,5 @@
 #include "playlist/jump_index.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
 #include <numeric>
 
@@ -14,6 +12,9 @@ namespace quorvex::playlist {
 namespace {
 
 bool IsKanaToShift(char16_t c) { return (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E; }
+
+// Answers kept for typing back and on.
+constexpr size_t kRecentAnswers = 16;
 
 // Blanks and control characters part words (and fields).
 bool Parts(QChar c) { return c.isSpace() || c.unicode() < 0x20 || c.category() == QChar::Other_Control; }
@@ -80,13 +81,13 @@ JumpIndex::JumpIndex(const PlaylistModel& model, QObject* parent) : QObject(pare
 
 void JumpIndex::MarkStale() {
     stale_ = true;
-    haveLast_ = false;
+    recent_.clear();
 }
 
 void JumpIndex::Refresh() {
     if (!stale_) return;
     stale_ = false;
-    haveLast_ = false;
+    recent_.clear();
     text_.clear();
     starts_.clear();
     const int n = model_.count();
@@ -124,14 +125,21 @@ std::vector<int> JumpIndex::Find(QStringView query) {
     const QStringList words = SplitWords(folded);
     const int n = static_cast<int>(starts_.size()) - 1;
     std::vector<int> rows;
-    // Typing on: every match of the longer query matched the shorter one.
-    const bool narrow = haveLast_ && folded.startsWith(lastQuery_) &&
-                        static_cast<int>(lastRows_.size()) < n;
     if (words.isEmpty()) {
         rows.resize(static_cast<size_t>(n));
         std::iota(rows.begin(), rows.end(), 0);
-    } else if (narrow) {
-        for (int r : lastRows_) {
+        return rows;
+    }
+    // Typing on: every match of the longer query matched the shorter one,
+    // so the fewest rows of an answer to a start of it are enough to look at.
+    const Answer* base = nullptr;
+    for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
+        if (it->query == folded) return it->rows;
+        if (folded.startsWith(it->query) && (base == nullptr || it->rows.size() < base->rows.size()))
+            base = &*it;
+    }
+    if (base != nullptr && static_cast<int>(base->rows.size()) < n) {
+        for (int r : base->rows) {
             bool all = true;
             for (const QString& w : words) {
                 if (!(all = RowHolds(r, w))) break;
@@ -141,9 +149,10 @@ std::vector<int> JumpIndex::Find(QStringView query) {
     } else {
         // The first word over the whole text; each hit names its row and
         // the scan goes on at the next row.
-        const QStringMatcher first(words.first());
+        const QStringView all(text_);
+        const QString& first = words.first();
         qsizetype at = 0;
-        while ((at = first.indexIn(QStringView(text_), at)) >= 0) {
+        while ((at = all.indexOf(first, at)) >= 0) {
             const auto it = std::upper_bound(starts_.begin(), starts_.end(), at);
             const int r = static_cast<int>(it - starts_.begin()) - 1;
             bool all = true;
@@ -152,9 +161,8 @@ std::vector<int> JumpIndex::Find(QStringView query) {
             at = *it;
         }
     }
-    lastQuery_ = folded;
-    lastRows_ = rows;
-    haveLast_ = true;
+    if (recent_.size() >= kRecentAnswers) recent_.erase(recent_.begin());
+    recent_.push_back({folded, rows});
     return rows;
 }
 

@@ -46,11 +46,14 @@ private:
     QString text_;
     std::vector<qsizetype> starts_;
     bool stale_ = true;
-    // The last query and its rows: a query that only adds to it (typing on)
-    // looks among those rows alone.
-    QString lastQuery_;
-    std::vector<int> lastRows_;
-    bool haveLast_ = false;
+    // The last queries (folded) and their rows, newest last: the same
+    // query again (typing back) is answered from here, and a query that
+    // only adds to one (typing on) looks among its rows alone.
+    struct Answer {
+        QString query;
+        std::vector<int> rows;
+    };
+    std::vector<Answer> recent_;
 };
 
 }  // namespace quorvex::playlist

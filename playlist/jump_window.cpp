@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/window_placement.h"
+#include "player/text_functions.h"
 #include "playlist/row_builder.h"
 
 namespace quorvex::playlist {
@@ -39,11 +40,19 @@ public:
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         const int r = rows_[static_cast<size_t>(index.row())];
         if (r >= model_->count()) return {};
-        QString text = QStringLiteral("%1. ").arg(r + 1) +
-                       model_->data(model_->index(r, kColTitle), Qt::DisplayRole).toString();
-        const QString& artist = model_->row(r).cells[kColArtist];
-        if (!artist.isEmpty() && artist != QLatin1String(kNoName)) text += QStringLiteral(" - ") + artist;
-        if (role == Qt::ToolTipRole) return model_->path(r);
+        const PlaylistRow& row = model_->row(r);
+        if (role == Qt::ToolTipRole) return row.path();
+        QString text = QStringLiteral("%1. ").arg(r + 1);
+        const QString& artist = row.cells[kColArtist];
+        const QString name = FileNameOf(row.path());
+        if (artist == name && row.cells[kColTitle] == FolderOf(row.path())) {
+            text += name;  // the file-name layout: folder and name
+        } else {
+            text += model_->data(model_->index(r, kColTitle), Qt::DisplayRole).toString();
+            if (!artist.isEmpty() && artist != QLatin1String(kNoName) &&
+                artist != QLatin1String(kNotMpeg))
+                text += QStringLiteral(" - ") + artist;
+        }
         return text.size() > 512 ? text.left(512) : text;
     }
 
