@@ -6,7 +6,8 @@
 # window in each view (with its pop-up menu, the playing row and its first
 # opening beside the main window), of the tag editor in its views, of the
 # equaliser window on ROCK, of the converter idle, ready and mid-encoding,
-# of the options window's four pages and its format list, and of the program
+# of the options window's four pages and its format list, of the jump window
+# with each skin, and of the program
 # in the tray with its tip and tray menu; the main window again at twice
 # the pixel ratio (scaled_shots.sh).
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
@@ -84,6 +85,9 @@ real_program_shots
 # The program in the tray: its tip and its tray menu.
 . "$(dirname "$0")/tray_shots.sh"
 tray_shots
+# The jump window over a list, opened with J, with each skin.
+. "$(dirname "$0")/jump_shots.sh"
+jump_shots
 # The lyrics window and the slate skin's lyrics panel, playing the sample.
 . "$(dirname "$0")/lyrics_shots.sh"
 lyrics_shots
