@@ -19,6 +19,7 @@
 #include "alsa_test_config.h"
 #include "platform/profile.h"
 #include "pulse_server.h"
+#include "x_session.h"
 #include "tests/spine/real_media.h"
 
 namespace quorvex::testing {
@@ -288,6 +289,78 @@ TEST_F(DesktopEndToEnd, SecondLaunchHandsItsFileToTheRunningCopy) {
     EndAndWait(player);
     EXPECT_EQ(platform::IniReadString(Ini(), "Main", "FileName", ""), second);
     EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 3);
+}
+
+// On an X display with a window manager: J on the main window opens the
+// jump window, a query typed on the keyboard narrows the current list to
+// the row whose file name holds it in another form (hiragana for
+// half-width katakana), and Return plays that row, not the list's first.
+TEST_F(DesktopEndToEnd, JumpWindowPlaysTheRowTyped) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
+    x_session::Session x;
+    std::string why;
+    const bool up = x.Start(&why);
+    // The test's own environment as it was (the session sets both).
+    auto restore = [](const char* name, const QByteArray& value) {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    };
+    restore("DISPLAY", display);
+    restore("QT_QPA_PLATFORM", platform);
+    ASSERT_TRUE(up) << why;
+    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+
+    QStringList songs;
+    const char* const names[] = {"夜明け", "Hello", "ﾃｽﾄの朝"};
+    for (int i = 0; i < 3; ++i) {
+        songs << home.path() + QStringLiteral("/%1.mp3").arg(QString::fromUtf8(names[i]));
+        ASSERT_TRUE(MakeMp3(songs.last(), 20, QStringLiteral("Title %1").arg(i + 1), "Artist"));
+    }
+    QFile list(home.path() + "/Quorvex.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#ListB\r\n" + songs.join("\r\n") + "\r\n").toUtf8());
+    list.close();
+    platform::IniWriteString(Ini(), "Option", "ListNo", "1");
+
+    QProcess* player = Start({});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    auto run = [this](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    auto until = [](const std::function<bool()>& ok) {
+        QDeadlineTimer deadline(15000);
+        while (!ok() && !deadline.hasExpired()) QThread::msleep(100);
+        return ok();
+    };
+    // The main window, by its caption while stopped (the lyrics window
+    // shows too).
+    QString main;
+    ASSERT_TRUE(until([&] {
+        main = run({"search", "--all", "--onlyvisible", "--pid",
+                    QString::number(player->processId()), "--name", "^Quorvex$"})
+                   .section('\n', 0, 0);
+        return !main.isEmpty();
+    })) << "no window of the program";
+    ASSERT_EQ(CtlUntilEquals({"status"}, "Stopped"), "Stopped");
+    run({"windowactivate", "--sync", main});
+    run({"key", "j"});
+    auto jumpShown = [&] {
+        return !run({"search", "--onlyvisible", "--name", QString::fromUtf8("曲へジャンプ")}).isEmpty();
+    };
+    ASSERT_TRUE(until(jumpShown)) << "J did not open the jump window";
+    run({"type", "--delay", "50", QString::fromUtf8("てすと")});
+    QThread::msleep(300);
+    run({"key", "Return"});
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 3"), "Title 3");
+    EXPECT_EQ(CtlUntilEquals({"status"}, "Playing"), "Playing");
+    EXPECT_TRUE(until([&] { return !jumpShown(); })) << "the jump window stayed after Return";
+    EndAndWait(player);
 }
 
 // The program's window on a real X server with a window manager carries
