@@ -118,6 +118,7 @@ JumpWindow::~JumpWindow() = default;
 const std::vector<int>& JumpWindow::resultRows() const { return results_->rows(); }
 
 void JumpWindow::Open() {
+    if (isVisible()) Update();
     show();
     raise();
     activateWindow();
@@ -134,6 +135,14 @@ void JumpWindow::showEvent(QShowEvent* e) {
     box_->setFocus();
     box_->selectAll();
     QWidget::showEvent(e);
+}
+
+bool JumpWindow::event(QEvent* e) {
+    // Brought forward while open (J again): the list shown may have changed.
+    if (e->type() == QEvent::WindowActivate &&
+        list_ != std::clamp(static_cast<int>(lists_.port().state.CurrentListNo), 0, 2))
+        Update();
+    return QWidget::event(e);
 }
 
 void JumpWindow::Update() {

@@ -45,6 +45,7 @@ signals:
     void rowChosen(int list, int row);
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

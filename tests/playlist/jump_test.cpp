@@ -254,8 +254,9 @@ TEST_F(JumpWindowTest, DoubleClickEscAndTheCdView) {
     EXPECT_EQ(plays(), 1);
 }
 
-// Rows that change while the window is open are found once they settle,
-// and a choice over changed rows looks again instead of playing a stale row.
+// Rows that change while the window is open are found once they settle, a
+// choice over changed rows looks again instead of playing a stale row, and
+// a list switched to meanwhile is followed.
 TEST_F(JumpWindowTest, RowsChangingWhileOpen) {
     jump->Open();
     Type(jump->queryBox(), U("テスト"));
@@ -267,6 +268,12 @@ TEST_F(JumpWindowTest, RowsChangingWhileOpen) {
     EXPECT_EQ(jump->resultRows(), (std::vector<int>{1, 3}));
     lists.list(1).appendRow(Row("てすと四", "", "", "/none.mp3"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return jump->resultRows().size() == 3; }, 2000));
+
+    // Another list shown meanwhile: brought forward, it shows that list's rows.
+    window->SwitchView(1);
+    jump->Open();
+    EXPECT_EQ(jump->resultList(), 0);
+    EXPECT_EQ(jump->resultRows(), (std::vector<int>{0}));
 }
 
 }  // namespace
