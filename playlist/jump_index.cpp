@@ -71,7 +71,8 @@ QStringList SplitWords(const QString& folded) {
 QStringList SearchWords(QStringView query) { return SplitWords(FoldForSearch(query)); }
 
 JumpIndex::JumpIndex(const PlaylistModel& model, QObject* parent) : QObject(parent), model_(model) {
-    connect(&model, &QAbstractItemModel::rowsInserted, this, &JumpIndex::MarkStale);
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { RowsAppended(first, last); });
     connect(&model, &QAbstractItemModel::rowsRemoved, this, &JumpIndex::MarkStale);
     connect(&model, &QAbstractItemModel::rowsMoved, this, &JumpIndex::MarkStale);
     connect(&model, &QAbstractItemModel::modelReset, this, &JumpIndex::MarkStale);
@@ -84,14 +85,19 @@ void JumpIndex::MarkStale() {
     recent_.clear();
 }
 
-void JumpIndex::Refresh() {
-    if (!stale_) return;
-    stale_ = false;
+void JumpIndex::RowsAppended(int first, int last) {
+    // Rows added at the end (the usual add) are folded on their own.
+    if (stale_ || first != static_cast<int>(starts_.size()) - 1) {
+        MarkStale();
+        return;
+    }
     recent_.clear();
-    text_.clear();
-    starts_.clear();
-    const int n = model_.count();
-    starts_.reserve(static_cast<size_t>(n) + 1);
+    starts_.pop_back();
+    for (int r = first; r <= last; ++r) FoldRow(r);
+    starts_.push_back(text_.size());
+}
+
+void JumpIndex::FoldRow(int r) {
     auto add = [this](QStringView field) {
         const qsizetype at = text_.size();
         text_ += FoldForSearch(field);
@@ -100,17 +106,25 @@ void JumpIndex::Refresh() {
         }
         text_ += QLatin1Char('\n');
     };
-    for (int r = 0; r < n; ++r) {
-        starts_.push_back(text_.size());
-        const PlaylistRow& row = model_.row(r);
-        // A row without a title is shown by its file name, matched below.
-        for (int c : {kColTitle, kColArtist, kColAlbum}) {
-            if (!Placeholder(row.cells[static_cast<size_t>(c)])) add(row.cells[static_cast<size_t>(c)]);
-        }
-        add(FileNameOf(row.path()));
-    }
     starts_.push_back(text_.size());
-    text_.squeeze();
+    const PlaylistRow& row = model_.row(r);
+    // A row without a title is shown by its file name, matched below.
+    for (int c : {kColTitle, kColArtist, kColAlbum}) {
+        if (!Placeholder(row.cells[static_cast<size_t>(c)])) add(row.cells[static_cast<size_t>(c)]);
+    }
+    add(FileNameOf(row.path()));
+}
+
+void JumpIndex::Refresh() {
+    if (!stale_) return;
+    stale_ = false;
+    recent_.clear();
+    text_.clear();
+    starts_.clear();
+    const int n = model_.count();
+    starts_.reserve(static_cast<size_t>(n) + 1);
+    for (int r = 0; r < n; ++r) FoldRow(r);
+    starts_.push_back(text_.size());
 }
 
 bool JumpIndex::RowHolds(int r, QStringView word) const {

@@ -1,7 +1,8 @@
 // Finding rows of one list by what a reader takes for the same words: the
 // texts are folded (NFKC, so full and half width agree; case folding;
-// hiragana as katakana) once per row and kept until the list's rows change,
-// so a keystroke folds only the query and scans the kept text.
+// hiragana as katakana) once per row and kept until the list's rows change
+// (rows appended at the end are folded on their own), so a keystroke folds
+// only the query and scans the kept text.
 #pragma once
 
 #include <QObject>
@@ -37,6 +38,9 @@ public:
 
 private:
     void MarkStale();
+    void RowsAppended(int first, int last);
+    // Appends row r's folded fields and its start.
+    void FoldRow(int r);
     // True when row r's folded text holds word.
     bool RowHolds(int r, QStringView word) const;
 

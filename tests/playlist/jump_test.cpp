@@ -120,11 +120,22 @@ TEST(JumpIndexTest, TypingOnAndRowChanges) {
     EXPECT_EQ(index.Find(U("てすとの")), (std::vector<int>{2}));
     EXPECT_FALSE(index.stale());
 
-    // A row added between two keystrokes is found by the longer query.
+    // A row added between two keystrokes is found by the longer query, and
+    // by a query answered before (appended rows are folded on their own).
     m.appendRow(Row("テストの朝", "", "", "/m/09.mp3"));
-    EXPECT_TRUE(index.stale());
     EXPECT_EQ(index.Find(U("てすとの日")), (std::vector<int>{2}));
     EXPECT_EQ(index.Find(U("てすとの")), (std::vector<int>{2, 8}));
+    std::vector<PlaylistRow> more;
+    more.push_back(Row("Ｔｅｓｔ", "", "", "/m/10.mp3"));
+    more.push_back(Row("てすと", "", "", "/m/11.mp3"));
+    m.appendRows(std::move(more));
+    EXPECT_FALSE(index.stale());
+    EXPECT_EQ(index.Find(U("テスト")), (std::vector<int>{0, 1, 2, 8, 10}));
+    EXPECT_EQ(index.Find(U("test")), (std::vector<int>{9}));
+    EXPECT_EQ(index.Find(U("11")), (std::vector<int>{10}));
+    m.removeRowAt(10);
+    m.removeRowAt(9);
+    EXPECT_TRUE(index.stale());
     m.setPath(8, U("/m/ひみつ2.mp3"));
     EXPECT_EQ(index.Find(U("ひみつ")), (std::vector<int>{5, 8}));
     m.exchangeCells(5, 8);
