@@ -197,7 +197,12 @@ protected:
 
 TEST_F(JumpWindowTest, TypingNarrowsAndEnterPlaysTheRow) {
     EXPECT_EQ(player.hooks().windows.Window(player::SecondaryWindow::Jump), jump.get());
-    window->menuJump->trigger();
+    // J in the playlist window (its "ジャンプ" item's key).
+    EXPECT_EQ(window->menuJump->text(), U("ジャンプ"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->PlayView(1)->setFocus();
+    QTest::keyClick(window->PlayView(1), Qt::Key_J);
     ASSERT_TRUE(jump->isVisible());
     EXPECT_EQ(jump->windowTitle(), U("曲へジャンプ"));
     EXPECT_EQ(jump->resultList(), 1);
