@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -149,7 +150,8 @@ void JumpWindow::Update() {
     settle_.stop();
     list_ = std::clamp(static_cast<int>(lists_.port().state.CurrentListNo), 0, 2);
     const PlaylistModel& model = lists_.list(list_);
-    results_->set(&model, index_[static_cast<size_t>(list_)]->Find(box_->text()));
+    const QString query = composing_.isEmpty() ? box_->text() : composing_;
+    results_->set(&model, index_[static_cast<size_t>(list_)]->Find(query));
     const int n = results_->rowCount();
     if (n > 0) view_->setCurrentIndex(results_->index(0));
     count_->setText(QString::fromUtf8("%1 / %2 曲").arg(n).arg(model.count()));
@@ -175,6 +177,21 @@ void JumpWindow::choose(int result) {
 }
 
 bool JumpWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == box_ && e->type() == QEvent::InputMethod) {
+        // Kana being composed narrow the results before they are committed:
+        // the composition stands where the selection or the cursor is.
+        const auto* im = static_cast<const QInputMethodEvent*>(e);
+        QString text = box_->text();
+        const bool selected = box_->hasSelectedText();
+        const int at = selected ? box_->selectionStart() : box_->cursorPosition();
+        if (selected) text.remove(at, box_->selectedText().size());
+        const QString was = composing_;
+        composing_ = im->commitString().isEmpty() && !im->preeditString().isEmpty()
+                         ? text.insert(at, im->preeditString())
+                         : QString();
+        if (composing_ != was && (!composing_.isEmpty() || im->commitString().isEmpty())) Update();
+        return QWidget::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;

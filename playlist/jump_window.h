@@ -29,7 +29,8 @@ public:
     // Shows the window (or brings it forward) with its text selected and
     // the results of the current list.
     void Open();
-    // Runs the query of the text box over the current list.
+    // Runs the query of the text box over the current list (with the input
+    // method's text still being composed, where there is some).
     void Update();
     // Chooses the result at the cursor (the first one when none is).
     void ChooseCurrent();
@@ -62,6 +63,9 @@ private:
     // have settled (an add of many rows changes them many times).
     QTimer settle_;
     int list_ = 0;
+    // The box's text with the input method's composition in it ("" when
+    // nothing is being composed).
+    QString composing_;
     bool placed_ = false;
 };
 

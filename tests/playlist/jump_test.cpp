@@ -270,6 +270,30 @@ TEST_F(JumpWindowTest, DoubleClickEscAndTheCdView) {
     EXPECT_EQ(plays(), 1);
 }
 
+// Kana still being composed in the input method narrow the results; the
+// commit keeps them, a cancelled composition gives the box's text back.
+TEST_F(JumpWindowTest, CompositionNarrowsBeforeTheCommit) {
+    jump->Open();
+    QLineEdit* box = jump->queryBox();
+    auto compose = [box](const char* preedit) {
+        QInputMethodEvent e(U(preedit), {});
+        QApplication::sendEvent(box, &e);
+    };
+    compose("て");
+    EXPECT_EQ(jump->resultRows(), (std::vector<int>{0, 2, 4}));
+    compose("てすと二");
+    EXPECT_EQ(jump->resultRows(), (std::vector<int>{2}));
+    EXPECT_TRUE(box->text().isEmpty());
+    Type(box, U("てすと二"));  // committed
+    EXPECT_EQ(box->text(), U("てすと二"));
+    EXPECT_EQ(jump->resultRows(), (std::vector<int>{2}));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    compose("zz");
+    EXPECT_TRUE(jump->resultRows().empty());
+    compose("");  // cancelled
+    EXPECT_EQ(jump->resultRows(), (std::vector<int>{0, 2, 4}));
+}
+
 // Rows that change while the window is open are found once they settle, a
 // choice over changed rows looks again instead of playing a stale row, and
 // a list switched to meanwhile is followed.
