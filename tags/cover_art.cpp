@@ -41,19 +41,21 @@ QImage DecodePicture(const QByteArray& bytes) {
     return DecodeFrom(&buffer);
 }
 
-QString FolderImageOf(const QString& trackPath) {
+QStringList FolderImagesOf(const QString& trackPath) {
     const QDir folder = QFileInfo(trackPath).dir();
     const QStringList entries = folder.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    QStringList found;
     for (const char* name : {"cover", "folder", "front"}) {
         for (const char* ext : {".jpg", ".jpeg", ".png"}) {
             const QString wanted = QString::fromLatin1(name) + QString::fromLatin1(ext);
-            if (entries.contains(wanted)) return folder.filePath(wanted);
+            if (entries.contains(wanted)) found << folder.filePath(wanted);
             for (const QString& e : entries) {
-                if (e.compare(wanted, Qt::CaseInsensitive) == 0) return folder.filePath(e);
+                if (e != wanted && e.compare(wanted, Qt::CaseInsensitive) == 0)
+                    found << folder.filePath(e);
             }
         }
     }
-    return {};
+    return found;
 }
 
 CoverArt FindCoverArt(platform::Decoder& decoder, const QString& trackPath) {
@@ -68,10 +70,13 @@ CoverArt FindCoverArt(platform::Decoder& decoder, const QString& trackPath) {
         }
         qCWarning(lcTags, "the picture in %s does not decode", qPrintable(trackPath));
     }
-    const QString file = FolderImageOf(trackPath);
-    if (file.isEmpty()) return art;
-    art.image = DecodePicture(ReadBounded(file));
-    if (!art.isNull()) art.file = file;
+    for (const QString& file : FolderImagesOf(trackPath)) {
+        art.image = DecodePicture(ReadBounded(file));
+        if (!art.isNull()) {
+            art.file = file;
+            return art;
+        }
+    }
     return art;
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "platform/decoder.h"
 
@@ -26,12 +27,12 @@ struct CoverArt {
 // large.
 QImage DecodePicture(const QByteArray& bytes);
 
-// "cover", "folder" or "front" with ".jpg", ".jpeg" or ".png" in the
-// track's folder, in that order of names and extensions; the exact
-// spelling is preferred over another letter case. Empty when there is none.
-QString FolderImageOf(const QString& trackPath);
+// "cover", "folder" and "front" with ".jpg", ".jpeg" or ".png" in the
+// track's folder, in that order of names and extensions; of one name the
+// exact spelling comes before other letter cases.
+QStringList FolderImagesOf(const QString& trackPath);
 
-// The embedded picture when it decodes, else the folder image when it
+// The embedded picture when it decodes, else the first folder image that
 // decodes, else null art.
 CoverArt FindCoverArt(platform::Decoder& decoder, const QString& trackPath);
 
