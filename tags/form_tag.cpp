@@ -163,6 +163,9 @@ void FormTag::paintBox(QWidget* w, bool enabled) {
     const QColor colour = enabled ? QColor(0xFF, 0xFF, 0xFF) : palette().color(QPalette::Window);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, colour);
+        // On white, black text: a skin's palette may make its text light.
+        pal.setColor(group, QPalette::Text,
+                     enabled ? QColor(Qt::black) : palette().color(group, QPalette::Text));
     }
     w->setPalette(pal);
 }
@@ -221,6 +224,12 @@ bool FormTag::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void FormTag::changeEvent(QEvent* e) {
+    // A new palette (another skin): the boxes take its colours.
+    if (e->type() == QEvent::PaletteChange) sync();
+    QWidget::changeEvent(e);
 }
 
 void FormTag::closeEvent(QCloseEvent* e) {
