@@ -283,6 +283,12 @@ TEST_F(Pictures, RefusesWhatItCannotWrite) {
     WriteBytes(text, "not audio at all, just words");
     EXPECT_EQ(vbmp3_setPicture(text.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size())), 0);
     EXPECT_EQ(ReadBytes(text), "not audio at all, just words");
+    // A tag whose size runs past the end of the file is not rewritten.
+    const std::string past = dir.Path("past.mp3");
+    const std::string pastBytes = "ID3\x03" + std::string(2, '\0') + SyncSafe(1 << 26) + before;
+    WriteBytes(past, pastBytes);
+    EXPECT_EQ(vbmp3_setPicture(past.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size())), 0);
+    EXPECT_EQ(ReadBytes(past), pastBytes);
     chmod(mp3.c_str(), 0444);
     EXPECT_EQ(vbmp3_setPicture(mp3.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size())), 0);
     chmod(mp3.c_str(), 0644);

@@ -39,13 +39,6 @@ TagLib::ByteVector Bytes(std::string_view s) {
     return TagLib::ByteVector(s.data(), static_cast<unsigned>(s.size()));
 }
 
-// The ID3v2 tag at the start of bytes (empty when there is none).
-std::string_view FrontId3v2(std::string_view bytes) {
-    const int64_t total = Id3v2TotalSize(bytes.substr(0, 10));
-    if (total == 0 || total > static_cast<int64_t>(bytes.size())) return {};
-    return bytes.substr(0, static_cast<size_t>(total));
-}
-
 // The tag at `offset` of the file, read whole when it is not too large.
 std::string ReadId3v2At(const InputFile& file, int64_t offset, int64_t limit) {
     const std::string head = file.Read(offset, 10);
@@ -127,6 +120,16 @@ bool RenderApic(std::string_view tag, std::string_view data, std::string* out) {
     if (t->frameList().isEmpty()) return true;
     const TagLib::ByteVector v = t->render(TagLib::ID3v2::v4);
     out->assign(v.data(), v.size());
+    return true;
+}
+
+// The ID3v2 tag at the start of bytes for a rewrite: false when a tag's
+// header announces more than there is (it is not rewritten, as by the tag
+// writer), else the tag (empty when there is none).
+bool RewritableId3v2(std::string_view bytes, std::string_view* tag) {
+    const int64_t total = Id3v2TotalSize(bytes.substr(0, 10));
+    if (total > static_cast<int64_t>(bytes.size())) return false;
+    *tag = bytes.substr(0, static_cast<size_t>(total));
     return true;
 }
 
@@ -367,9 +370,9 @@ bool WritePicture(const std::string& path, std::string_view data) {
     std::string tag;
     switch (p.container) {
         case Container::kMpeg: {
-            if (!p.stream.found) return false;
-            const std::string_view old = FrontId3v2(all);
-            if (!NewId3v2(old, data, &tag)) return false;
+            std::string_view old;
+            if (!p.stream.found || !RewritableId3v2(all, &old) || !NewId3v2(old, data, &tag))
+                return false;
             return AtomicReplace(path, {tag, std::string_view(all).substr(old.size())});
         }
         case Container::kRmp: {
@@ -378,17 +381,18 @@ bool WritePicture(const std::string& path, std::string_view data) {
             const std::string_view stream =
                 std::string_view(all).substr(static_cast<size_t>(c->dataOffset),
                                              static_cast<size_t>(c->size));
-            const std::string_view old = FrontId3v2(stream);
-            if (!NewId3v2(old, data, &tag)) return false;
+            std::string_view old;
+            if (!RewritableId3v2(stream, &old) || !NewId3v2(old, data, &tag)) return false;
             return ReplaceChunk(path, all, p.riff, "data", "data",
                                 tag + std::string(stream.substr(old.size())));
         }
         case Container::kWave: {
             const RiffChunk* c = Id3Chunk(p.riff);
-            const std::string_view old =
-                c ? FrontId3v2(std::string_view(all).substr(static_cast<size_t>(c->dataOffset),
-                                                             static_cast<size_t>(c->size)))
-                  : std::string_view();
+            std::string_view old;
+            if (c && !RewritableId3v2(std::string_view(all).substr(static_cast<size_t>(c->dataOffset),
+                                                                   static_cast<size_t>(c->size)),
+                                      &old))
+                return false;
             if (!NewId3v2(old, data, &tag)) return false;
             return ReplaceChunk(path, all, p.riff, "id3 ", "ID3 ", tag);
         }
