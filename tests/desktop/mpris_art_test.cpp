@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QUrl>
 
 #include "app/mpris_art.h"
+#include "app/mpris_service.h"
+#include "tests/spine/player_fixture.h"
 #include "tests/spine/test_app.h"
 
 namespace quorvex::app {
@@ -96,6 +99,52 @@ TEST(MprisArt, AFolderImageIsItsOwnUrlAndAnUnwritableFolderGivesNone) {
     blocker.close();
     ArtCache blocked(dir.filePath("file/art"));
     EXPECT_EQ(blocked.UrlFor(Embedded(Qt::red)), "");
+}
+
+// The service's art follows the track: set at play, gone as soon as the
+// display is cleared for another file, read again when the tag is (a reload
+// after the user added a folder image or edited the picture).
+class MprisArtService : public testing::PlayerFixture {
+  protected:
+    MprisArtService() {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
+        service = std::make_unique<MprisService>(player, std::function<void()>{},
+                                                 std::function<void()>{});
+        AttachMpris(player, *service);
+    }
+    ~MprisArtService() override { qunsetenv("XDG_CACHE_HOME"); }
+    QString ArtUrl() {
+        QCoreApplication::processEvents();
+        return service->status().track.artUrl;
+    }
+    std::unique_ptr<MprisService> service;
+};
+
+TEST_F(MprisArtService, FollowsTheTrackAndTheDisplay) {
+    const QString a = DecoderFile("a.mp3", {3, true, "A", "X", 128, 44100, 60});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("b"));
+    const QString b = DecoderFile("b/b.mp3", {3, true, "B", "Y", 128, 44100, 60});
+    decoder.pictures[a] = Embedded(Qt::red).bytes;
+    LoadAndPlay(a);
+    const QString url = ArtUrl();
+    ASSERT_TRUE(QUrl(url).isLocalFile()) << url.toStdString();
+    EXPECT_TRUE(QUrl(url).toLocalFile().startsWith(dir.filePath("cache/quorvex/art/")));
+    EXPECT_EQ(service->status().track.title, "A");
+
+    Load(b);  // the display is cleared for b: a's art goes at once
+    EXPECT_EQ(ArtUrl(), "");
+    player.PlayTrack();
+    EXPECT_EQ(ArtUrl(), "");  // b has none
+
+    QImage folder(2, 2, QImage::Format_RGB32);
+    folder.fill(Qt::green);
+    ASSERT_TRUE(folder.save(dir.filePath("b/folder.jpg")));
+    Load(b);  // read again: its folder's image
+    EXPECT_EQ(ArtUrl(), QUrl::fromLocalFile(dir.filePath("b/folder.jpg")).toString(QUrl::FullyEncoded));
+
+    player.state().CurrentFile.clear();  // no track
+    emit player.trackChanged();
+    EXPECT_EQ(ArtUrl(), "");
 }
 
 }  // namespace
