@@ -143,7 +143,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     top->addLayout(flags);
     top->addWidget(infoLabel_[6]);
     top->addWidget(infoLabel_[7]);
-    resize(720, sizeHint().height());
+    resize(660, sizeHint().height());
 
     editor_.changed = [this] { sync(); };
     editor_.Clear();
