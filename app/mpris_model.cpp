@@ -19,7 +19,8 @@ bool MprisStatus::operator==(const MprisStatus& o) const {
            loopStatus == o.loopStatus && shuffle == o.shuffle && volume == o.volume &&
            track.trackId == o.track.trackId && track.path == o.track.path &&
            track.title == o.track.title && track.artist == o.track.artist &&
-           track.album == o.track.album && track.lengthUs == o.track.lengthUs;
+           track.album == o.track.album && track.lengthUs == o.track.lengthUs &&
+           track.artUrl == o.track.artUrl;
 }
 
 QString PlaybackStatusOf(int16_t playState) {
@@ -95,6 +96,7 @@ QVariantMap MetadataOf(const MprisTrack& track) {
     if (!track.artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{track.artist});
     if (!track.album.isEmpty()) m.insert(QStringLiteral("xesam:album"), track.album);
     m.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(track.path).toString(QUrl::FullyEncoded));
+    if (!track.artUrl.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), track.artUrl);
     return m;
 }
 

@@ -28,6 +28,7 @@ struct MprisTrack {
     QString artist;
     QString album;
     int64_t lengthUs = 0;
+    QString artUrl;   // file:// URL of the cover art; empty when there is none
 };
 
 // The properties of org.mpris.MediaPlayer2.Player that follow the player.
@@ -70,7 +71,8 @@ int VolumePercentOf(double volume);
 MprisStatus StatusOf(const player::PlayerState& state, const MprisTrack& track, int listRows);
 
 // The Metadata map: mpris:trackid (as its text), mpris:length (µs),
-// xesam:title, xesam:artist (a list), xesam:album, xesam:url (file://).
+// xesam:title, xesam:artist (a list), xesam:album, xesam:url (file://),
+// mpris:artUrl.
 // Empty texts are left out; with no track only the track id.
 QVariantMap MetadataOf(const MprisTrack& track);
 

@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
+#include "tags/cover_art.h"
 
 namespace quorvex::app {
 
@@ -188,7 +189,7 @@ bool MprisService::Register() {
 // player learns it while loading).
 MprisTrack MprisService::CurrentTrack() const {
     const auto& st = p_.state();
-    if (st.CurrentFile.isEmpty()) return MprisTrack{QString::fromLatin1(kMprisNoTrack), {}, {}, {}, {}, 0};
+    if (st.CurrentFile.isEmpty()) return MprisTrack{QString::fromLatin1(kMprisNoTrack), {}, {}, {}, {}, 0, {}};
     MprisTrack t = track_;
     if (st.CurrentFile == t.path) t.lengthUs = int64_t{st.TrackLenSec} * 1000000;
     return t;
@@ -221,7 +222,27 @@ void MprisService::TrackChanged() {
             }
         }
     }
+    t.artUrl = artUrlOf(t.path);
     track_ = t;
+    Changed();
+}
+
+QString MprisService::artUrlOf(const QString& path) {
+    if (path.isEmpty()) return {};
+    return art_.UrlFor(tags::FindCoverArt(p_.decoder(), path));
+}
+
+void MprisService::DisplayReset() {
+    if (track_.artUrl.isEmpty() || p_.state().CurrentFile == track_.path) return;
+    track_.artUrl.clear();
+    Changed();
+}
+
+void MprisService::TagRead() {
+    if (track_.path.isEmpty() || p_.state().CurrentFile != track_.path) return;
+    const QString url = artUrlOf(track_.path);
+    if (url == track_.artUrl) return;
+    track_.artUrl = url;
     Changed();
 }
 
@@ -279,6 +300,8 @@ void AttachMpris(player::Player& player, MprisService& service) {
     QObject::connect(&player, &Player::seeked, &service, &MprisService::EmitSeeked);
     QObject::connect(&player, &Player::playModeChanged, &service, &MprisService::Changed);
     QObject::connect(&player, &Player::volumeChanged, &service, &MprisService::Changed);
+    QObject::connect(&player, &Player::displayReset, &service, &MprisService::DisplayReset);
+    QObject::connect(&player, &Player::tagInfoChanged, &service, &MprisService::TagRead);
 }
 
 }  // namespace quorvex::app

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/mpris_art.h"
 #include "app/mpris_model.h"
 
 namespace quorvex::player {
@@ -42,6 +43,10 @@ class MprisService : public QObject {
     void TrackChanged();
     // The player moved the track (any seek): the Seeked signal.
     void EmitSeeked();
+    // The display was cleared: the art goes unless the track stays.
+    void DisplayReset();
+    // The track's tag was read again (a reload after an edit): its art too.
+    void TagRead();
 
     // Calls of the adaptors.
     MprisControl& control() { return control_; }
@@ -60,6 +65,7 @@ class MprisService : public QObject {
   private:
     void Update();
     MprisTrack CurrentTrack() const;
+    QString artUrlOf(const QString& path);
 
     player::Player& p_;
     MprisControl control_;
@@ -68,6 +74,7 @@ class MprisService : public QObject {
     MprisStatus status_;
     MprisTrack track_;
     quint64 trackCount_ = 0;
+    ArtCache art_;
     bool registered_ = false;
     bool attempted_ = false;
     bool updatePending_ = false;
@@ -75,7 +82,7 @@ class MprisService : public QObject {
 };
 
 // Keeps the service current: every shown status, track change, play mode
-// change and volume change.
+// change and volume change, the display cleared and the tag read again.
 void AttachMpris(player::Player& player, MprisService& service);
 
 }  // namespace quorvex::app

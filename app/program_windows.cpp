@@ -16,6 +16,7 @@
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
 #include "settings/options_binding.h"
+#include "tags/cover_art.h"
 #include "tags/tag_binding.h"
 #include "tags/tag_port.h"
 #include "sound/sound_binding.h"
@@ -81,6 +82,18 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     // Last: the window shows what the handlers set above leave in the options.
     s.options = settings::AttachOptionsWindow(hooks, p, shell,
                                               [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
+
+    // The cover art in the skin's art rectangle (Disp DispE): looked up
+    // while the skin has one, at each load, track change and skin change.
+    auto showArt = [&s, &p] {
+        const QString& file = p.state().CurrentFile;
+        s.window.ShowArt(s.window.Layout().art.used() && !file.isEmpty()
+                             ? tags::FindCoverArt(p.decoder(), file).image
+                             : QImage());
+    };
+    QObject::connect(&p, &player::Player::tagInfoChanged, &s.window, showArt);
+    QObject::connect(&p, &player::Player::tagInfoCleared, &s.window, showArt);
+    QObject::connect(&s.window, &mainwindow::SkinnedMainWindow::skinLoaded, &s.window, showArt);
 
     QObject::connect(&s.window, &mainwindow::SkinnedMainWindow::closed, &program,
                      [&program] { program.RequestClose(); });

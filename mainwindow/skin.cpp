@@ -159,6 +159,8 @@ SkinLayout ReadSkinFile(const QString& path) {
     s.seekBar = {ListRect(1), ListColour(5)};
     ReadList("Disp", "DispD", "-1,0,0,0,0,0,0");
     s.volumeBar = {ListRect(1), ListColour(5)};
+    ReadList("Disp", "DispE", "-1,0,0,0");
+    s.art.rect = ListRect(1);
     return s;
 }
 

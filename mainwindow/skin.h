@@ -81,6 +81,13 @@ struct SkinBar {
     bool used() const { return rect.left() >= 0; }
 };
 
+// The cover art's rectangle (an addition of ours: a skin without the key
+// shows no art).
+struct SkinArt {
+    QRect rect{-1, 0, 0, 0};
+    bool used() const { return rect.left() >= 0 && rect.width() > 0 && rect.height() > 0; }
+};
+
 struct SkinLayout {
     int32_t version = 0;
     int32_t width = 60, height = 30;
@@ -94,6 +101,7 @@ struct SkinLayout {
     SkinPlace display;                  // Picture1, always 85 x 30
     SkinBar seekBar;                    // Picture6
     SkinBar volumeBar;                  // Picture10
+    SkinArt art;                        // Disp DispE: left, top, width, height
 };
 
 // Reads every key of the skin file in the loader's order through the

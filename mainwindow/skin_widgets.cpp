@@ -16,6 +16,28 @@ PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+ArtPanel::ArtPanel(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ArtPanel::SetArt(const QImage& image) {
+    art_ = image;
+    update();
+}
+
+QRect ArtPanel::ArtRect() const {
+    if (art_.isNull()) return {};
+    const QSize fitted = art_.size().scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void ArtPanel::paintEvent(QPaintEvent*) {
+    if (art_.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(ArtRect(), art_);
+}
+
 void PicturePanel::SetPicture(const QImage& image) {
     picture_ = image;
     update();

@@ -11,6 +11,24 @@
 
 namespace quorvex::mainwindow {
 
+// The cover art in the skin's art rectangle: fitted with its aspect kept
+// and centred, drawn smoothly at the device's resolution; nothing (the
+// window's background) without art. Mouse events go to the window below.
+class ArtPanel : public QWidget {
+  public:
+    explicit ArtPanel(QWidget* parent = nullptr);
+    void SetArt(const QImage& image);
+    const QImage& Art() const { return art_; }
+    // Where the art is drawn inside the panel (empty without art).
+    QRect ArtRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QImage art_;
+};
+
 // A painter that scales skin bitmaps nearest-neighbour: on a screen with
 // a pixel ratio of 2 or 3 every skin pixel becomes a crisp square.
 class PixelPainter : public QPainter {

@@ -91,6 +91,8 @@ void SkinnedMainWindow::CreateControls() {
     picture1_ = new platform::CanvasWidget(picture1Canvas_, this);
     picture1_->hide();
     lyricsPicture_ = new PicturePanel(this);
+    art_ = new ArtPanel(this);
+    art_->hide();
     PicturePanel* panels[] = {picture5_, picture6_, picture10_, lyricsPicture_};
     for (PicturePanel* p : panels) p->hide();
 
@@ -276,6 +278,15 @@ void SkinnedMainWindow::ApplyLayout(const SkinLayout& s) {
     picture10_->setGeometry(Bounded(s.volumeBar.rect));
     picture10_->SetBackground(s.volumeBar.background);
     panel_.SetSeekBarWidth(picture6_->width());
+
+    // The cover art.
+    art_->setGeometry(Bounded(s.art.rect));
+    art_->setVisible(s.art.used() && !art_->Art().isNull());
+}
+
+void SkinnedMainWindow::ShowArt(const QImage& image) {
+    art_->SetArt(image);
+    art_->setVisible(layout_.art.used() && !image.isNull());
 }
 
 void SkinnedMainWindow::LoadPictures(const QString& folder) {

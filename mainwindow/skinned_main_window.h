@@ -110,6 +110,9 @@ class SkinnedMainWindow : public QWidget {
     SeekBar* Picture6() const { return picture6_; }      // seek bar
     VolumeBar* Picture10() const { return picture10_; }  // volume bar
     PicturePanel* LyricsPicture() const { return lyricsPicture_; }
+    // The cover art, shown where the skin has an art rectangle.
+    ArtPanel* ArtPicture() const { return art_; }
+    void ShowArt(const QImage& image);
     const QImage& Picture8() const { return picture8_; }
     const QImage& Picture11() const { return picture11_; }
 
@@ -185,6 +188,7 @@ class SkinnedMainWindow : public QWidget {
     SeekBar* picture6_ = nullptr;
     VolumeBar* picture10_ = nullptr;
     PicturePanel* lyricsPicture_ = nullptr;
+    ArtPanel* art_ = nullptr;
     QImage background_;
     QImage picture8_;
     QImage picture11_;

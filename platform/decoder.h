@@ -4,6 +4,7 @@
 // file system's encoding. UI thread only; no call waits on audio.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +25,12 @@ inline void RecordLinesAsTexts(const LyricsLines* lines, char* texts, int32_t si
         at += take + 1;
     }
 }
+
+class Decoder;
+
+// The bytes of the file's cover picture (empty when it has none), its type
+// into *mime when given.
+QByteArray ReadPicture(Decoder& decoder, const QString& path, QString* mime = nullptr);
 
 class Decoder {
   public:
@@ -88,6 +95,11 @@ class Decoder {
     virtual int32_t setListText(const QString& path, const SiInfo* si,
                                 const char* const* texts) = 0;
     virtual int32_t getAudioFormat(const QString& path, AudioFormat* format) = 0;
+    // The cover picture of the file's tag, and setting or (data nullptr)
+    // removing it.
+    virtual int32_t getPicture(const QString& path, char* data, int32_t size, char* mime,
+                               int32_t mimeSize) = 0;
+    virtual int32_t setPicture(const QString& path, const char* data, int32_t size) = 0;
 
     // Lyrics.
     virtual int32_t clearLyrics() = 0;

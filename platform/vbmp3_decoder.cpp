@@ -37,7 +37,9 @@ namespace quorvex::platform {
                                                     X(vbmp3_getTagText, -1) X(vbmp3_setTagText, 0) \
                                                         X(vbmp3_setListText, 0)                    \
                                                             X(vbmp3_getAudioFormat, 0)             \
-                                                                X(vbmp3_getLyricsText, 0)
+                                                                X(vbmp3_getLyricsText, 0)  \
+                                                                    X(vbmp3_getPicture, 0) \
+                                                                        X(vbmp3_setPicture, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -174,6 +176,15 @@ int32_t Vbmp3Decoder::setListText(const QString& path, const SiInfo* si, const c
 }
 int32_t Vbmp3Decoder::getAudioFormat(const QString& path, AudioFormat* format) {
     return CALL(vbmp3_getAudioFormat, 0, Path(path).constData(), format);
+}
+int32_t Vbmp3Decoder::getPicture(const QString& path, char* data, int32_t size, char* mime,
+                                 int32_t mimeSize) {
+    if (!sym_->vbmp3_getPicture && mime && mimeSize > 0) mime[0] = '\0';
+    return CALL(vbmp3_getPicture, 0, Path(path).constData(), data, size, mime, mimeSize);
+}
+int32_t Vbmp3Decoder::setPicture(const QString& path, const char* data, int32_t size) {
+    return Logged(CALL(vbmp3_setPicture, 0, Path(path).constData(), data, size), "setPicture",
+                  path);
 }
 int32_t Vbmp3Decoder::changeRmp(const QString& path) {
     return CALL(vbmp3_changeRmp, 0, Path(path).constData());

@@ -63,6 +63,9 @@ class Vbmp3Decoder final : public Decoder {
                        int32_t b) override;
     int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
     int32_t getAudioFormat(const QString& path, AudioFormat* format) override;
+    int32_t getPicture(const QString& path, char* data, int32_t size, char* mime,
+                       int32_t mimeSize) override;
+    int32_t setPicture(const QString& path, const char* data, int32_t size) override;
     int32_t clearLyrics() override;
     int32_t setLyricsFile(const QString& path) override;
     int32_t checkTimeTag() override;

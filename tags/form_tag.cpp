@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "tags/cover_art.h"
 #include "tags/stream_info.h"
 
 namespace quorvex::tags {
@@ -23,6 +24,8 @@ const char* const kLabelCaptions[12] = {"ﾀｲﾄﾙ",   "ｱｰﾃｨｽﾄ", 
                                         "ｿﾌﾄｳｪｱ", "ｼﾞｬﾝﾙ", "ｷｰﾜｰﾄﾞ", "MpegInfo:"};
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kPictureSide = 128;  // the square the picture is fitted into
 
 }  // namespace
 
@@ -69,6 +72,14 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     connect(cmd20_, &QPushButton::clicked, this, [this] { editor_.Reload(); });
     connect(cmd22_, &QPushButton::clicked, this, [this] { editor_.Convert(); });
     connect(cmd21_, &QPushButton::clicked, this, [this] { editor_.Rename(); });
+    picture_ = new QLabel(this);
+    picture_->setFixedSize(kPictureSide + 2, kPictureSide + 2);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::Box);
+    setPicture_ = new QPushButton(U(kSetPictureCaption), this);
+    removePicture_ = new QPushButton(U(kRemovePictureCaption), this);
+    connect(setPicture_, &QPushButton::clicked, this, [this] { editor_.ChoosePicture(); });
+    connect(removePicture_, &QPushButton::clicked, this, [this] { editor_.RemovePicture(); });
     for (int i = 0; i < 8; ++i) {
         infoLabel_[i] = new QLabel(i < 6 ? QString::fromLatin1(kFlagCaptions[i]) : QString(), this);
     }
@@ -105,7 +116,17 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     }
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
-    top->addLayout(grid);
+    // The picture to the right of the fields, its two buttons below it.
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(grid, 1);
+    auto* art = new QVBoxLayout;
+    art->setSpacing(3);
+    art->addWidget(picture_, 0, Qt::AlignHCenter);
+    art->addWidget(setPicture_);
+    art->addWidget(removePicture_);
+    art->addStretch();
+    fields->addLayout(art);
+    top->addLayout(fields);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmd19_);
@@ -122,7 +143,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     top->addLayout(flags);
     top->addWidget(infoLabel_[6]);
     top->addWidget(infoLabel_[7]);
-    resize(560, sizeHint().height());
+    resize(660, sizeHint().height());
 
     editor_.changed = [this] { sync(); };
     editor_.Clear();
@@ -142,6 +163,9 @@ void FormTag::paintBox(QWidget* w, bool enabled) {
     const QColor colour = enabled ? QColor(0xFF, 0xFF, 0xFF) : palette().color(QPalette::Window);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, colour);
+        // On white, black text: a skin's palette may make its text light.
+        pal.setColor(group, QPalette::Text,
+                     enabled ? QColor(Qt::black) : palette().color(group, QPalette::Text));
     }
     w->setPalette(pal);
 }
@@ -175,6 +199,17 @@ void FormTag::sync() {
         paintBox(text1_, f.proposal.enabled);
     }
     cmd21_->setEnabled(f.renameEnabled);
+    if (f.picture != shownPicture_ || picture_->pixmap().isNull() != f.picture.isEmpty()) {
+        shownPicture_ = f.picture;
+        const QImage image = DecodePicture(f.picture);
+        picture_->setPixmap(image.isNull()
+                                ? QPixmap()
+                                : QPixmap::fromImage(image.scaled(kPictureSide, kPictureSide,
+                                                                  Qt::KeepAspectRatio,
+                                                                  Qt::SmoothTransformation)));
+    }
+    setPicture_->setEnabled(f.setPictureEnabled);
+    removePicture_->setEnabled(f.removePictureEnabled);
     for (int i = 0; i < 6; ++i) infoLabel_[i]->setEnabled(f.flags[static_cast<size_t>(i)]);
     infoLabel_[6]->setText(f.info1);
     infoLabel_[7]->setText(f.info2);
@@ -189,6 +224,12 @@ bool FormTag::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void FormTag::changeEvent(QEvent* e) {
+    // A new palette (another skin): the boxes take its colours.
+    if (e->type() == QEvent::PaletteChange) sync();
+    QWidget::changeEvent(e);
 }
 
 void FormTag::closeEvent(QCloseEvent* e) {

@@ -43,9 +43,13 @@ class FormTag : public QWidget {
     QPushButton* renameButton() const { return cmd21_; }
     QPushButton* convertButton() const { return cmd22_; }
     QLineEdit* proposal() const { return text1_; }
+    QLabel* picture() const { return picture_; }
+    QPushButton* setPictureButton() const { return setPicture_; }
+    QPushButton* removePictureButton() const { return removePicture_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -66,6 +70,10 @@ class FormTag : public QWidget {
     QPushButton* cmd21_ = nullptr;
     QPushButton* cmd22_ = nullptr;
     QLineEdit* text1_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QPushButton* setPicture_ = nullptr;
+    QPushButton* removePicture_ = nullptr;
+    QByteArray shownPicture_;
 };
 
 }  // namespace quorvex::tags

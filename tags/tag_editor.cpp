@@ -9,6 +9,7 @@
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 #include "playlist/name_template.h"
+#include "tags/cover_art.h"
 #include "tags/log.h"
 #include "tags/lyrics_rename.h"
 #include "tags/rename.h"
@@ -89,6 +90,8 @@ void TagEditor::Clear() {
     form_.flags = {};
     form_.info1.clear();
     form_.info2.clear();
+    form_.picture.clear();
+    form_.setPictureEnabled = form_.removePictureEnabled = form_.pictureChanged = false;
     notify();
 }
 
@@ -152,6 +155,7 @@ void TagEditor::showId3View() {
     for (int i = 0; i < 5; ++i) form_.tagText[i].text = texts[i];
     SelectGenre(tag.genre);
     propose(ext());
+    showFilePicture();
 }
 
 void TagEditor::showSiView() {
@@ -170,6 +174,45 @@ void TagEditor::showSiView() {
     for (int i = 0; i < 10; ++i) form_.tagText[i].text = field(kSiFieldOfBox[i]);
     EditGenreText(field(kSiGenreField));
     propose(ext());
+    showFilePicture();
+}
+
+void TagEditor::showFilePicture() {
+    // A picture that does not decode is shown as none (and kept until set
+    // or removed).
+    const QByteArray bytes = platform::ReadPicture(*port_.decoder, port_.state->CurrentFile);
+    form_.picture = DecodePicture(bytes).isNull() ? QByteArray() : bytes;
+    form_.pictureChanged = false;
+    form_.setPictureEnabled = true;
+    form_.removePictureEnabled = !bytes.isEmpty();
+}
+
+void TagEditor::ChoosePicture() {
+    if (!form_.setPictureEnabled || !port_.ChoosePictureFile) return;
+    const QString file = port_.ChoosePictureFile();
+    if (!file.isEmpty()) SetPictureFrom(file);
+}
+
+void TagEditor::SetPictureFrom(const QString& file) {
+    if (!form_.setPictureEnabled) return;
+    const QByteArray bytes = PictureFileForTag(file);
+    if (bytes.isEmpty()) {
+        qCWarning(lcTags, "%s is no JPEG or PNG picture that can be read", qPrintable(file));
+        if (port_.CriticalMessage) port_.CriticalMessage(QString::fromUtf8(kPictureError));
+        return;
+    }
+    form_.picture = bytes;
+    form_.pictureChanged = true;
+    form_.removePictureEnabled = true;
+    notify();
+}
+
+void TagEditor::RemovePicture() {
+    if (!form_.removePictureEnabled) return;
+    form_.picture.clear();
+    form_.pictureChanged = true;
+    form_.removePictureEnabled = false;
+    notify();
 }
 
 void TagEditor::propose(const QString& ext) {
@@ -301,6 +344,13 @@ void TagEditor::Update() {
         result = writeSi(fields);
     } else {
         return;
+    }
+    if (result != 0 && form_.pictureChanged) {
+        const QByteArray& bytes = form_.picture;
+        result = port_.decoder->setPicture(port_.state->CurrentFile,
+                                           bytes.isEmpty() ? nullptr : bytes.constData(),
+                                           static_cast<int32_t>(bytes.size()));
+        if (result != 0) form_.pictureChanged = false;
     }
     if (result == 0) {
         qCWarning(lcTags, "cannot write the tag of %s", qPrintable(port_.state->CurrentFile));

@@ -21,6 +21,9 @@ inline constexpr char kRenameError[] = "ファイル名変換エラー";
 inline constexpr char kAddCaption[] = "追加";
 inline constexpr char kDeleteCaption[] = "削除";
 inline constexpr char kSoftwareField[] = "Quorvex with VBMP3";
+inline constexpr char kSetPictureCaption[] = "画像を設定...";
+inline constexpr char kRemovePictureCaption[] = "画像を削除";
+inline constexpr char kPictureError[] = "画像を読み込めません";
 
 enum class View { None, Id3, Si };  // which view option is selected
 
@@ -50,6 +53,13 @@ struct TagForm {
     // infoLabel(0..5) lit, infoLabel(6) and (7).
     std::array<bool, 6> flags{};
     QString info1, info2;
+    // The cover picture beside the fields: its bytes (empty: none), the set
+    // and remove buttons, and whether it differs from the file's (written
+    // by update).
+    QByteArray picture;
+    bool setPictureEnabled = false;
+    bool removePictureEnabled = false;
+    bool pictureChanged = false;
 };
 
 // What the editor needs from the program.
@@ -67,6 +77,8 @@ struct TagEditorPort {
     // Path cells of lists 0..2 holding the old path get the new one.
     std::function<void(const QString& oldPath, const QString& newPath)> RenameRows;
     std::function<void()> RefreshFolderList;
+    // The picture file the user picks (a JPEG or PNG); empty when cancelled.
+    std::function<QString()> ChoosePictureFile;
 };
 
 class TagEditor {
@@ -101,11 +113,17 @@ class TagEditor {
     void Reload();   // Command20
     void Convert();  // Command22
     void Rename();   // Command21
+    // "画像を設定...": the chosen file becomes the picture; "画像を削除".
+    // Both take effect in the file with the next update.
+    void ChoosePicture();
+    void SetPictureFrom(const QString& file);
+    void RemovePicture();
 
   private:
     void showId3View();
     void showSiView();
     void propose(const QString& ext);
+    void showFilePicture();
     void notify();
     TagInfo tagRecord() const;
     // The tag's five texts whole (the record's where the decoder has none;

@@ -1,5 +1,7 @@
 #include "tags/tag_port.h"
 
+#include "player/text_functions.h"
+
 namespace quorvex::tags {
 
 TagEditorPort MakeTagEditorPort(player::Player& p, playlist::Playlists& lists,
@@ -24,6 +26,10 @@ TagEditorPort MakeTagEditorPort(player::Player& p, playlist::Playlists& lists,
         lists.RenamePath(from, to);
     };
     port.RefreshFolderList = [&p] { emit p.folderContentsChanged(); };
+    port.ChoosePictureFile = [&shell, &p] {
+        return shell.openFileDialog(QString::fromUtf8("画像を設定"), FolderOf(p.state().CurrentFile),
+                                    QString::fromUtf8("画像 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
+    };
     return port;
 }
 

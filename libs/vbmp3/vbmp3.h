@@ -483,6 +483,34 @@ VBMP3_API int32_t vbmp3_setTagText(const char* path, const TagInfo* tag, const c
  * Same results. */
 VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const char* const* texts);
 
+/* ---- cover picture ----
+ * The picture of the file's tag (any file, open or not): ID3v2 APIC (MPEG
+ * files, the stream inside an RMP file, a WAVE file's "id3 " chunk, AIFF,
+ * TTA), FLAC picture blocks and Vorbis METADATA_BLOCK_PICTURE comments (FLAC,
+ * Ogg), MP4 "covr", APE "Cover Art (Front)" (APE, WavPack, Musepack). Of
+ * several, the front cover (picture type 3), else the first. Pictures over
+ * VBMP3_MAX_PICTURE bytes count as none.
+ * vbmp3_getPicture: data (size bytes, may be NULL with size 0) gets the
+ * picture's bytes when they fit; mime (mimeSize bytes, may be NULL) its type
+ * as the tag names it ("image/jpeg", "image/png", ...; from the bytes when
+ * the tag names none), NUL-terminated and cut to fit. Result: the picture's
+ * size in bytes (a result above size: nothing was copied, call again with a
+ * buffer that large); 0 when the file has no picture or cannot be read.
+ * vbmp3_setPicture: every picture of the tag is replaced by data (size
+ * bytes, JPEG or PNG by its first bytes, at most VBMP3_MAX_PICTURE) as the
+ * front cover; data NULL or size 0 removes every picture. Every other frame,
+ * block or field of the tag and the audio bytes stay as they were (MPEG and
+ * RIFF files: the other ID3v2 frames byte for byte, a tag of version 2.2,
+ * with unsynchronisation or an extended header is rewritten as 2.4; native
+ * FLAC: the other metadata blocks byte for byte; the other formats through
+ * TagLib, every other field kept). The file is replaced as by the other
+ * writers. 1 on success; 0 (the file untouched) for other data, a file of no
+ * tag format written here, or a failed write. */
+#define VBMP3_MAX_PICTURE (16 << 20)
+VBMP3_API int32_t vbmp3_getPicture(const char* path, char* data, int32_t size, char* mime,
+                                   int32_t mimeSize);
+VBMP3_API int32_t vbmp3_setPicture(const char* path, const char* data, int32_t size);
+
 /* Name of genre `number` into name (NUL-terminated, cut at size - 1 bytes):
  * the ID3v1 list with the Winamp extensions (0-191), "" for 192-255.
  * 1 for 0-255; 0 (name "") for other numbers or no buffer. */

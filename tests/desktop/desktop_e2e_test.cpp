@@ -6,6 +6,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,6 +24,7 @@
 #include "pulse_server.h"
 #include "x_session.h"
 #include "tests/spine/real_media.h"
+#include "tests/support/cover_media.h"
 
 namespace quorvex::testing {
 namespace {
@@ -261,6 +265,53 @@ TEST_F(DesktopEndToEnd, PlayerctlSetsLoopShuffleAndVolume) {
 
     EndAndWait(player);
     EXPECT_EQ(platform::IniReadInt(Ini(), "Main", "PlayMode", -1), 2);  // shuffle off: program
+}
+
+// mpris:artUrl: the embedded JPEG as a copy in the user's cache folder
+// with the same pixels; a folder image by its own URL when the tag has
+// none; nothing for a track without either.
+TEST_F(DesktopEndToEnd, PlayerctlShowsTheCoverArt) {
+    QTemporaryDir cache;
+    env.insert("XDG_CACHE_HOME", cache.path());
+    const QString cover = home.path() + "/made.jpg";
+    ASSERT_TRUE(MakePicture(cover, 48, 30, Qt::red, Qt::darkBlue));
+    const QString embedded = home.path() + "/embedded.mp3";
+    ASSERT_TRUE(AttachPicture(Song(1), cover, embedded));
+    ASSERT_TRUE(QDir(home.path()).mkdir("album"));
+    const QString inAlbum = home.path() + "/album/song.mp3";
+    ASSERT_TRUE(QFile::copy(Song(2), inAlbum));
+    const QString folderImage = home.path() + "/album/Cover.PNG";
+    ASSERT_TRUE(MakePicture(folderImage, 16, 16, Qt::green, Qt::green));
+    const QStringList songs{embedded, inAlbum, Song(3)};
+    QFile list(home.path() + "/Quorvex.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#ListB\r\n" + songs.join("\r\n") + "\r\n").toUtf8());
+    list.close();
+    platform::IniWriteString(Ini(), "Main", "FileName", songs[0]);
+    platform::IniWriteString(Ini(), "Option", "ListNo", "1");
+
+    QProcess* player = Start({"/p", "/m2"});
+    ASSERT_TRUE(player->waitForStarted(10000));
+    ASSERT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 1"), "Title 1");
+    const QString art = CtlUntil({"metadata", "mpris:artUrl"}, [](const QString& a) { return !a.isEmpty(); });
+    const QUrl url(art);
+    ASSERT_TRUE(url.isLocalFile()) << art.toStdString();
+    const QString copy = url.toLocalFile();
+    EXPECT_TRUE(copy.startsWith(cache.path() + "/quorvex/art/")) << copy.toStdString();
+    const QImage shown(copy), made(cover);
+    ASSERT_FALSE(shown.isNull()) << copy.toStdString();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), made.convertToFormat(QImage::Format_RGB32));
+
+    Ctl({"next"});
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 2"), "Title 2");
+    EXPECT_EQ(CtlUntil({"metadata", "mpris:artUrl"}, [&](const QString& a) { return a != art; }),
+              QUrl::fromLocalFile(folderImage).toString(QUrl::FullyEncoded));
+    Ctl({"next"});
+    EXPECT_EQ(CtlUntilEquals({"metadata", "xesam:title"}, "Title 3"), "Title 3");
+    EXPECT_EQ(CtlUntilEquals({"metadata", "mpris:artUrl"}, ""), "");
+    EndAndWait(player);
+    // The copy stays for a desktop still showing it; nothing else was made.
+    EXPECT_EQ(QDir(cache.path() + "/quorvex/art").entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
 }
 
 TEST_F(DesktopEndToEnd, SecondLaunchHandsItsFileToTheRunningCopy) {

@@ -70,7 +70,7 @@ TEST(MprisStatusTest, MetadataAndWhatChanged) {
     EXPECT_EQ(m.keys(), QStringList{"mpris:trackid"});
     EXPECT_EQ(m.value("mpris:trackid").toString(), QString::fromLatin1(app::kMprisNoTrack));
 
-    MprisTrack t{"/org/quorvex/Quorvex/track/7", "/music/ä b#1.mp3", "Title", "Artist", "", 61000000};
+    MprisTrack t{"/org/quorvex/Quorvex/track/7", "/music/ä b#1.mp3", "Title", "Artist", "", 61000000, {}};
     m = app::MetadataOf(t);
     EXPECT_EQ(m.value("mpris:trackid").toString(), t.trackId);
     EXPECT_EQ(m.value("mpris:length").toLongLong(), 61000000);
@@ -80,6 +80,15 @@ TEST(MprisStatusTest, MetadataAndWhatChanged) {
     // The URL is encoded: a '#' in a file name must not end the path.
     EXPECT_EQ(m.value("xesam:url").toString(), "file:///music/%C3%A4%20b%231.mp3");
     EXPECT_EQ(app::LocalPathOfUri(m.value("xesam:url").toString()), t.path);
+    EXPECT_FALSE(m.contains("mpris:artUrl"));  // no art
+    MprisTrack withArt = t;
+    withArt.artUrl = "file:///cache/quorvex/art/0a.jpg";
+    EXPECT_EQ(app::MetadataOf(withArt).value("mpris:artUrl").toString(), withArt.artUrl);
+    MprisStatus plain, art;
+    plain.track = t;
+    art.track = withArt;
+    EXPECT_FALSE(plain == art);
+    EXPECT_EQ(app::ChangedProperties(plain, art), QStringList{"Metadata"});
 
     MprisStatus a, b;
     a.playbackStatus = b.playbackStatus = "Stopped";

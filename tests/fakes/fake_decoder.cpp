@@ -81,4 +81,28 @@ int32_t FakeDecoder::setListText(const QString& path, const SiInfo* si, const ch
     return setListInfoExVB(path, record.get());
 }
 
+int32_t FakeDecoder::getPicture(const QString& path, char* data, int32_t size, char* mime,
+                                int32_t mimeSize) {
+    log("getPicture " + path);
+    if (mime && mimeSize > 0) mime[0] = 0;
+    const auto it = pictures.find(path);
+    if (it == pictures.end() || it->second.isEmpty()) return 0;
+    const QByteArray& bytes = it->second;
+    if (data && bytes.size() <= size) std::memcpy(data, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const QByteArray type = bytes.startsWith("\x89PNG") ? "image/png" : "image/jpeg";
+    if (mime && mimeSize > type.size()) std::memcpy(mime, type.constData(), static_cast<size_t>(type.size()) + 1);
+    return static_cast<int32_t>(bytes.size());
+}
+
+int32_t FakeDecoder::setPicture(const QString& path, const char* data, int32_t size) {
+    log("setPicture " + path);
+    if (!pictureWrites) return 0;
+    if (data && size > 0) {
+        pictures[path] = QByteArray(data, size);
+    } else {
+        pictures.erase(path);
+    }
+    return 1;
+}
+
 }  // namespace quorvex::fakes

@@ -154,6 +154,13 @@ class FakeDecoder : public platform::Decoder {
                        int32_t b) override;
     int32_t setListText(const QString& path, const SiInfo* si, const char* const* texts) override;
     int32_t getAudioFormat(const QString&, AudioFormat*) override { return 0; }
+    // Pictures by path; setPicture stores (or with no data removes) one
+    // unless pictureWrites is false.
+    std::map<QString, QByteArray> pictures;
+    bool pictureWrites = true;
+    int32_t getPicture(const QString& path, char* data, int32_t size, char* mime,
+                       int32_t mimeSize) override;
+    int32_t setPicture(const QString& path, const char* data, int32_t size) override;
     // The record's lines as the whole texts.
     int32_t getLyricsText(LyricsLines* lines, char* texts, int32_t size) override;
     int32_t clearLyrics() override { return log("clearLyrics"), 1; }

@@ -1,6 +1,7 @@
 // The tag writers on a copy of a hostile file: ID3v2 and ID3v1 together and
 // each alone, the SI fields, MP3 to RMP and back, each on the result of the
-// one before, with the tag read back after every write. Input: a first line
+// one before, with the tag read back after every write; a cover picture set
+// and removed, and read back. Input: a first line
 // "title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre", then the file.
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +39,16 @@ void ReadBack(const std::string& path) {
     std::memset(&tag, 0, sizeof tag);
     vbmp3_getFileInfo(path.c_str(), &tag, &mpeg);
     vbmp3_getFileType(path.c_str());
+    char mime[32];
+    const int32_t size = vbmp3_getPicture(path.c_str(), nullptr, 0, mime, sizeof mime);
+    if (size > 0 && size <= VBMP3_MAX_PICTURE) {
+        std::vector<char> picture(static_cast<size_t>(size));
+        vbmp3_getPicture(path.c_str(), picture.data(), size, nullptr, 0);
+    }
 }
+
+// The start of a JPEG file: enough for the writers, which look at its first bytes.
+const char kJpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9";
 
 }  // namespace
 
@@ -65,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadBack(path);
     vbmp3_setTagInfo(path.c_str(), &tag, 1, 0);
     vbmp3_setTagInfo(path.c_str(), &tag, 0, 1);
+    ReadBack(path);
+    vbmp3_setPicture(path.c_str(), kJpeg, sizeof kJpeg - 1);
+    ReadBack(path);
+    vbmp3_setPicture(path.c_str(), nullptr, 0);
     ReadBack(path);
     vbmp3_setListInfoExVB(path.c_str(), &si);
     if (vbmp3_changeRmp(path.c_str())) {

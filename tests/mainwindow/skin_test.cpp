@@ -97,7 +97,18 @@ TEST(SkinFile, TableCases) {
              EXPECT_EQ(s.seekBar.background, QColor(9, 10, 11));
              EXPECT_EQ(s.volumeBar.rect, QRect(12, 13, 14, 15));
              EXPECT_EQ(s.volumeBar.background, QColor(16, 17, 18));
+             EXPECT_FALSE(s.art.used());  // no art rectangle unless asked
          }},
+        {"art rectangle", "[Disp]\nDispE=200,10,64,48\n",
+         [](const SkinLayout& s) {
+             EXPECT_TRUE(s.art.used());
+             EXPECT_EQ(s.art.rect, QRect(200, 10, 64, 48));
+         }},
+        {"art rectangle unused: negative left",
+         "[Disp]\nDispE=-1,10,64,48\n",
+         [](const SkinLayout& s) { EXPECT_FALSE(s.art.used()); }},
+        {"art rectangle without a size", "[Disp]\nDispE=3,4,0,20\n",
+         [](const SkinLayout& s) { EXPECT_FALSE(s.art.used()); }},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,6 +423,31 @@ TEST_F(LoadSkinTest, PlacesLabelsButtonsAndPictures) {
     EXPECT_TRUE(host.LyricsInWindow());
     EXPECT_TRUE(host.enabled[OptionControl::Check11]);
     EXPECT_TRUE(host.log.contains("ArrangeLyrics 1"));
+}
+
+// The art rectangle: the art fitted into it with its aspect kept and
+// centred; hidden without art or without the key.
+TEST_F(LoadSkinTest, ArtRectangleShowsTheArtFitted) {
+    SkinnedMainWindow w(player, host);
+    w.LoadSkin(WriteSkin("art", "[Main]\nVer=4\nSize=200,120\nBox=1\n[Disp]\nDispE=120,10,60,40\n"));
+    EXPECT_EQ(w.ArtPicture()->geometry(), QRect(120, 10, 60, 40));
+    EXPECT_FALSE(w.ArtPicture()->isVisibleTo(&w));
+    QImage tall(30, 60, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    w.ShowArt(tall);
+    EXPECT_TRUE(w.ArtPicture()->isVisibleTo(&w));
+    EXPECT_EQ(w.ArtPicture()->ArtRect(), QRect(20, 0, 20, 40));
+    const QImage shot = w.ArtPicture()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(5, 20), QColor(Qt::red));  // beside it: the window
+    w.ShowArt(QImage());
+    EXPECT_FALSE(w.ArtPicture()->isVisibleTo(&w));
+    // A skin without the key shows none, whatever art there is.
+    w.ShowArt(tall);
+    w.LoadSkin(WriteSkin("plain", "[Main]\nVer=4\nSize=200,120\nBox=1\n"));
+    EXPECT_FALSE(w.ArtPicture()->isVisibleTo(&w));
+    w.ShowArt(tall);
+    EXPECT_FALSE(w.ArtPicture()->isVisibleTo(&w));
 }
 
 TEST_F(LoadSkinTest, PlayingKeepsTheDisplayTimerAndSkinWithoutDisplayStopsIt) {

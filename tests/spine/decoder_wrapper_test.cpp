@@ -18,7 +18,7 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_FALSE(missing.contains("vbmp3_init"));
     EXPECT_FALSE(missing.contains("vbmp3_getFileType"));
     EXPECT_TRUE(missing.contains("vbmp3_open"));
-    EXPECT_EQ(missing.size(), 53 - 2);  // the calls of vbmp3.h but two
+    EXPECT_EQ(missing.size(), 55 - 2);  // the calls of vbmp3.h but two
     EXPECT_EQ(d->init(), 7);
     EXPECT_EQ(d->getFileType("/x.wav"), 0x40);
     EXPECT_EQ(d->getFileType("x.wav"), -1);
@@ -40,6 +40,11 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_EQ(d->setListText("/x.rmp", nullptr, nullptr), 0);
     AudioFormat format{};
     EXPECT_EQ(d->getAudioFormat("/x.wav", &format), 0);
+    char mime[8] = "x";
+    EXPECT_EQ(d->getPicture("/x.mp3", nullptr, 0, mime, sizeof mime), 0);
+    EXPECT_STREQ(mime, "");
+    EXPECT_EQ(platform::ReadPicture(*d, "/x.mp3"), QByteArray());
+    EXPECT_EQ(d->setPicture("/x.mp3", "\xFF\xD8\xFF", 3), 0);
     LyricsLines lines{};
     char texts[16] = "xxxxxxxxxxxxxxx";
     EXPECT_EQ(d->getLyricsText(&lines, texts, sizeof texts), 0);

@@ -69,6 +69,26 @@ TEST_F(TagWindow, Captions) {
     EXPECT_EQ(window->genreList()->count(), 256);
 }
 
+// Under a dark skin's palette, whose text is light, the white boxes still
+// read: their text is black; the disabled ones keep the palette's text.
+TEST_F(TagWindow, TextOnTheWhiteBoxesReadsUnderALightTextPalette) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(20, 24, 32));
+    dark.setColor(QPalette::Text, QColor(200, 250, 255));
+    window->setPalette(dark);
+    state.FileType = 103;
+    window->Refresh();
+    EXPECT_EQ(window->tagText(0)->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(window->proposal()->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(window->tagText(7)->palette().color(QPalette::Text), QColor(200, 250, 255));
+    EXPECT_EQ(Base(window->tagText(7)), QColor(20, 24, 32));
+    // Another palette later (a skin change): the disabled boxes follow.
+    dark.setColor(QPalette::Window, QColor(180, 190, 200));
+    window->setPalette(dark);
+    EXPECT_EQ(Base(window->tagText(7)), QColor(180, 190, 200));
+    EXPECT_EQ(Base(window->tagText(0)), QColor(Qt::white));
+}
+
 TEST_F(TagWindow, EnabledBoxesAreWhiteDisabledOnesTakeTheWindowColour) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_FALSE(window->tagText(i)->isEnabled());

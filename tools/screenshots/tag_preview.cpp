@@ -1,9 +1,14 @@
 // Shows the tag editor over the real decoder library (libvbmp3.so beside
 // this program) with files made here: an MP3 with a Japanese ID3 tag in
 // the ID3 view, the same file converted to RMP in the SI view, and the
-// empty state; saves OUT_DIR/tag_<view>.png.
+// empty state; saves OUT_DIR/tag_<view>.png. Then the MP3 with a cover
+// picture in its tag, under the palette of each bundled skin (as the
+// program takes it from the skin in use): OUT_DIR/tag_art_<skin>.png.
 // Usage: quorvex_tag_preview OUT_DIR
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -18,6 +23,8 @@
 #include <map>
 #include <memory>
 
+#include "mainwindow/skin.h"
+#include "mainwindow/skin_palette.h"
 #include "platform/vbmp3_decoder.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
@@ -42,6 +49,27 @@ QByteArray SilentMp3() {
     QByteArray out;
     for (int i = 0; i < 200; ++i) out += frame;
     return out;
+}
+
+// A 4:3 cover: a dawn sky with a sun over dark hills.
+QByteArray CoverJpeg() {
+    QImage image(320, 240, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(40, 60, 140));
+    sky.setColorAt(0.7, QColor(250, 170, 90));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 230, 120));
+    p.drawEllipse(QPoint(200, 170), 45, 45);
+    p.setBrush(QColor(30, 40, 50));
+    p.drawRect(0, 185, 320, 55);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
 }
 
 }  // namespace
@@ -120,6 +148,22 @@ int main(int argc, char** argv) {
     window.Refresh();
     ok = Save(window, out + "/tag_si.png") && ok;
     decoder->close();
+
+    const QByteArray cover = CoverJpeg();
+    decoder->setPicture(mp3, cover.constData(), static_cast<int32_t>(cover.size()));
+    for (const char* skin : {"default", "slate"}) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/skin/" + skin + "/";
+        const mainwindow::SkinLayout layout =
+            mainwindow::ReadSkinFile(folder + QString::fromLatin1(skin) + ".tsk");
+        const QColor average = mainwindow::AverageColour(QImage(folder + "main_back.bmp"));
+        QApplication::setPalette(mainwindow::SkinPalette(
+            average.isValid() ? average : layout.background, layout.labels[0].colour));
+        state.CurrentFile = mp3;
+        state.FileType = static_cast<int16_t>(decoder->open(mp3, &info) ? 103 : 0);
+        window.Refresh();
+        ok = Save(window, out + "/tag_art_" + skin + ".png") && ok;
+        decoder->close();
+    }
     decoder->free();
     return ok ? 0 : 1;
 }

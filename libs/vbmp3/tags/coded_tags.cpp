@@ -2,8 +2,11 @@
 
 #include <aifffile.h>
 #include <apefile.h>
+#include <apetag.h>
 #include <flacfile.h>
+#include <id3v2tag.h>
 #include <mp4file.h>
+#include <mp4tag.h>
 #include <mpcfile.h>
 #include <oggflacfile.h>
 #include <opusfile.h>
@@ -13,6 +16,7 @@
 #include <trueaudiofile.h>
 #include <vorbisfile.h>
 #include <wavpackfile.h>
+#include <xiphcomment.h>
 
 #include <memory>
 #include <string_view>
@@ -173,6 +177,179 @@ bool WriteCodedTag(const std::string& path, const TagFields& f) {
         if (old.genre >= 0 || old.genreText.empty()) m.erase("GENRE");
     }
     file->setProperties(m);
+    if (!file->save()) return false;
+    const TagLib::ByteVector* image = stream.data();
+    return AtomicReplace(path, {std::string_view(image->data(), image->size())});
+}
+
+namespace {
+
+constexpr char kApeFront[] = "COVER ART (FRONT)";
+
+bool Fits(unsigned size) { return size > 0 && size <= static_cast<unsigned>(kMaxPictureBytes); }
+
+bool Take(const TagLib::ByteVector& data, const std::string& mime, Picture* out) {
+    if (!Fits(data.size())) return false;
+    out->data.assign(data.data(), data.size());
+    out->mime = mime.empty() ? PictureMime(out->data) : mime;
+    return true;
+}
+
+bool PictureOfFlacList(const TagLib::List<TagLib::FLAC::Picture*>& pictures, Picture* out) {
+    const TagLib::FLAC::Picture* chosen = nullptr;
+    bool front = false;
+    for (const TagLib::FLAC::Picture* p : pictures) {
+        if (!Fits(p->data().size())) continue;
+        if (PreferPicture(chosen != nullptr, front, p->type())) {
+            chosen = p;
+            front = p->type() == TagLib::FLAC::Picture::FrontCover;
+        }
+    }
+    return chosen && Take(chosen->data(), chosen->mimeType().to8Bit(true), out);
+}
+
+// An APE binary cover item: a file name, a NUL, the picture.
+bool PictureOfApe(TagLib::APE::Tag* tag, Picture* out) {
+    if (!tag) return false;
+    const auto& items = tag->itemListMap();
+    const auto it = items.find(kApeFront);
+    if (it == items.end() || it->second.type() != TagLib::APE::Item::Binary) return false;
+    const TagLib::ByteVector bytes = it->second.binaryData();
+    const int nul = bytes.find('\0');
+    if (nul < 0) return false;
+    return Take(bytes.mid(static_cast<unsigned>(nul) + 1), {}, out);
+}
+
+TagLib::FLAC::Picture* NewFlacPicture(std::string_view data) {
+    auto* p = new TagLib::FLAC::Picture;
+    p->setType(TagLib::FLAC::Picture::FrontCover);
+    p->setMimeType(TagLib::String(PictureMime(data)));
+    uint32_t width = 0, height = 0;
+    PictureSize(data, &width, &height);
+    p->setWidth(static_cast<int>(width));
+    p->setHeight(static_cast<int>(height));
+    p->setColorDepth(24);
+    p->setData(TagLib::ByteVector(data.data(), static_cast<unsigned>(data.size())));
+    return p;
+}
+
+void SetApe(TagLib::APE::Tag* tag, std::string_view data) {
+    // Every cover item goes; the new one is the front cover.
+    std::vector<TagLib::String> covers;
+    for (const auto& item : tag->itemListMap()) {
+        if (item.first.upper().startsWith("COVER ART")) covers.push_back(item.first);
+    }
+    for (const TagLib::String& key : covers) tag->removeItem(key);
+    if (data.empty()) return;
+    const std::string name = PictureMime(data) == "image/png" ? "cover.png" : "cover.jpg";
+    TagLib::ByteVector value(name.data(), static_cast<unsigned>(name.size() + 1));
+    value.append(TagLib::ByteVector(data.data(), static_cast<unsigned>(data.size())));
+    tag->setData("Cover Art (Front)", value);
+}
+
+// The picture of an opened file, or its pictures replaced (write: data,
+// possibly empty). False when the format keeps none.
+bool Pictures(TagLib::File* file, CodedFormat format, Picture* out, const std::string_view* write) {
+    using namespace TagLib;
+    switch (format) {
+        case CodedFormat::Flac: {
+            auto* f = dynamic_cast<FLAC::File*>(file);
+            if (!f) return false;
+            if (!write) {
+                return PictureOfFlacList(f->pictureList(), out) ||
+                       PictureOfFlacList(f->xiphComment() ? f->xiphComment()->pictureList()
+                                                          : List<FLAC::Picture*>(),
+                                         out);
+            }
+            f->removePictures();
+            if (f->xiphComment()) f->xiphComment()->removeAllPictures();
+            if (!write->empty()) f->addPicture(NewFlacPicture(*write));
+            return true;
+        }
+        case CodedFormat::OggVorbis:
+        case CodedFormat::OggOpus:
+        case CodedFormat::OggFlac: {
+            auto* x = dynamic_cast<Ogg::XiphComment*>(file->tag());
+            if (!x) return false;
+            if (!write) return PictureOfFlacList(x->pictureList(), out);
+            x->removeAllPictures();
+            if (!write->empty()) x->addPicture(NewFlacPicture(*write));
+            return true;
+        }
+        case CodedFormat::Mp4: {
+            auto* t = dynamic_cast<MP4::Tag*>(file->tag());
+            if (!t) return false;
+            if (!write) {
+                if (!t->contains("covr")) return false;
+                for (const MP4::CoverArt& art : t->item("covr").toCoverArtList()) {
+                    if (Take(art.data(), {}, out)) return true;
+                }
+                return false;
+            }
+            if (write->empty()) {
+                t->removeItem("covr");
+            } else {
+                const auto kind = PictureMime(*write) == "image/png" ? MP4::CoverArt::PNG
+                                                                      : MP4::CoverArt::JPEG;
+                MP4::CoverArtList list;
+                list.append(MP4::CoverArt(
+                    kind, ByteVector(write->data(), static_cast<unsigned>(write->size()))));
+                t->setItem("covr", MP4::Item(list));
+            }
+            return true;
+        }
+        case CodedFormat::Ape:
+        case CodedFormat::WavPack:
+        case CodedFormat::Musepack: {
+            APE::Tag* tag = nullptr;
+            if (auto* f = dynamic_cast<APE::File*>(file)) tag = f->APETag(write != nullptr);
+            if (auto* f = dynamic_cast<WavPack::File*>(file)) tag = f->APETag(write != nullptr);
+            if (auto* f = dynamic_cast<MPC::File*>(file)) tag = f->APETag(write != nullptr);
+            if (!write) return PictureOfApe(tag, out);
+            if (!tag) return false;
+            SetApe(tag, *write);
+            return true;
+        }
+        case CodedFormat::Tta:
+        case CodedFormat::Aiff: {
+            ID3v2::Tag* tag = nullptr;
+            if (auto* f = dynamic_cast<TrueAudio::File*>(file)) tag = f->ID3v2Tag(write != nullptr);
+            if (auto* f = dynamic_cast<RIFF::AIFF::File*>(file)) tag = f->tag();
+            if (!write) return PictureOfId3v2(tag, out);
+            if (!tag) return false;
+            SetApic(tag, *write);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool ReadCodedPicture(const std::string& path, Picture* out) {
+    const CodedFormat format = engine::SniffCoded(path);
+    if (format == CodedFormat::None) return false;
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen()) return false;
+    auto file = OpenTagFile(format, &stream);
+    return file && file->isValid() && Pictures(file.get(), format, out, nullptr);
+}
+
+bool WriteCodedPicture(const std::string& path, std::string_view data) {
+    const CodedFormat format = engine::SniffCoded(path);
+    if (format == CodedFormat::None || !IsWritableFile(path)) return false;
+    InputFile in(path);
+    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
+    const std::string all = in.ReadAll();
+    if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    if (IsOgg(format) && !OggPagesWhole(all)) {
+        QLOG_ERROR("vbmp3", "picture not written: damaged Ogg pages in %s", path.c_str());
+        return false;
+    }
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
+    auto file = OpenTagFile(format, &stream);
+    if (!file || !file->isValid() || !Pictures(file.get(), format, nullptr, &data)) return false;
     if (!file->save()) return false;
     const TagLib::ByteVector* image = stream.data();
     return AtomicReplace(path, {std::string_view(image->data(), image->size())});

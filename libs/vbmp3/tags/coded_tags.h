@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tags/id3.h"
+#include "tags/pictures.h"
 
 namespace vbmp3::tags {
 
@@ -27,5 +28,13 @@ std::optional<std::string> ReadCodedLyrics(const std::string& path);
 // image of the file that replaces it. False (the file untouched) when it is
 // not such a file or cannot be written.
 bool WriteCodedTag(const std::string& path, const TagFields& fields);
+
+// The picture of the tag (FLAC picture blocks, Vorbis
+// METADATA_BLOCK_PICTURE, MP4 covr, APE "Cover Art (Front)", ID3v2 APIC).
+bool ReadCodedPicture(const std::string& path, Picture* out);
+// The tag's pictures replaced by data as the front cover (removed when
+// empty), through TagLib; every other field is kept. False (the file
+// untouched) when it is not such a file or cannot be written.
+bool WriteCodedPicture(const std::string& path, std::string_view data);
 
 }  // namespace vbmp3::tags

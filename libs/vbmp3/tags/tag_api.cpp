@@ -9,6 +9,7 @@
 #include "tags/audio_format.h"
 #include "tags/coded_tags.h"
 #include "tags/genres.h"
+#include "tags/pictures.h"
 #include "tags/probe.h"
 #include "tags/writer.h"
 #include "text/text_codec.h"
@@ -243,6 +244,27 @@ VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const ch
 VBMP3_API int32_t vbmp3_getAudioFormat(const char* path, AudioFormat* format) {
     if (!path || !*path || !format) return 0;
     return Guard(false, [&] { return tags::ReadAudioFormat(path, format); }) ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_getPicture(const char* path, char* data, int32_t size, char* mime,
+                                   int32_t mimeSize) {
+    if (mime && mimeSize > 0) mime[0] = '\0';
+    if (!path || !*path || size < 0) return 0;
+    return Guard(0, [&]() -> int32_t {
+        tags::Picture picture;
+        if (!tags::ReadPicture(path, &picture) || picture.data.empty()) return 0;
+        const auto length = static_cast<int32_t>(picture.data.size());
+        if (data && length <= size) std::memcpy(data, picture.data.data(), picture.data.size());
+        TextOut(picture.mime, mime, mimeSize);
+        return length;
+    });
+}
+
+VBMP3_API int32_t vbmp3_setPicture(const char* path, const char* data, int32_t size) {
+    if (!path || !*path || size < 0 || (size > 0 && !data)) return 0;
+    static_assert(VBMP3_MAX_PICTURE == tags::kMaxPictureBytes, "picture limit");
+    const std::string_view bytes(data ? data : "", static_cast<size_t>(data ? size : 0));
+    return Guard(false, [&] { return tags::WritePicture(path, bytes); }) ? 1 : 0;
 }
 
 }  // extern "C"
