@@ -198,6 +198,45 @@ INSTANTIATE_TEST_SUITE_P(Engines, OutputDevice, ::testing::Values(&Vbmp3, &Mci),
                              return std::string(info.param().name);
                          });
 
+// A file queued to follow without a gap while the choice changes starts on
+// the newly chosen sink once the one playing has ended on the old.
+TEST(OutputDeviceQueue, TheQueuedFileStartsOnTheNewChoice) {
+    PrivatePulseServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    server.UseInThisProcess();
+    unsetenv("QUORVEX_ALSA_DEVICE");
+    ASSERT_GE(server.AddNullSink("second", kSecondDescription, &why), 0) << why;
+    fixtures::ResetEngine();
+    vbmp3_setOutputDevice("");
+    const std::string a = server.dir() + "/a.wav", b = server.dir() + "/b.wav";
+    fixtures::WriteAll(a, fixtures::Wave(fixtures::Tone(440, 0.4, kRate), kRate, kRate, 2, 16));
+    fixtures::WriteAll(b, fixtures::Wave(fixtures::Tone(660, 0.4, kRate), kRate, kRate, 2, 16));
+    auto first = server.Record("first.raw");
+    auto second = server.Record("second.raw", "second");
+    InputInfo info{};
+    ASSERT_EQ(vbmp3_open(a.c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    ASSERT_EQ(vbmp3_queueNext(b.c_str(), &info), 1);
+    ASSERT_EQ(vbmp3_setOutputDevice("pulse:second"), 1);
+    EXPECT_TRUE(fixtures::WaitEnd(10));
+    EXPECT_EQ(vbmp3_getTrackNumber(), 1) << "the queued file played";
+    const std::vector<int16_t> heardFirst = first.Stop(), heardSecond = second.Stop();
+    // Each sink heard one second of one tone: a on the first, b on the second.
+    for (const auto& [heard, hz] : {std::pair{&heardFirst, 440.0}, std::pair{&heardSecond, 660.0}}) {
+        EXPECT_GT(LoudFrames(*heard), kRate * 8 / 10) << hz;
+        EXPECT_LT(LoudFrames(*heard), kRate * 12 / 10) << hz;
+        long at = 0;
+        while (at < static_cast<long>(heard->size() / 2) &&
+               fixtures::Rms(*heard, static_cast<size_t>(at), kRate / 100, 0) < 2000)
+            at += kRate / 100;
+        EXPECT_NEAR(fixtures::ZeroCrossHz(*heard, static_cast<size_t>(at + kRate / 10), kRate / 2, kRate), hz, 10);
+    }
+    vbmp3_close();
+    vbmp3_setOutputDevice("");
+    fixtures::ResetEngine();
+}
+
 TEST(OutputDeviceList, HoldsTheSinksByDescriptionAndTheAlsaDefault) {
     PrivatePulseServer server;
     std::string why;
