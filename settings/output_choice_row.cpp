@@ -15,7 +15,7 @@ OutputChoiceRow::OutputChoiceRow(TextBox& choice, Lister list, QWidget* parent)
     : QWidget(parent), choice_(choice), list_(std::move(list)) {
     if (!list_) list_ = [] { return platform::ListOutputDevices(); };
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 6, 0, 0);  // apart from the group above, as the others are
     row->addWidget(new QLabel(QStringLiteral("出力先"), this));
     box_ = new QComboBox(this);
     box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
