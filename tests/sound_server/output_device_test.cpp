@@ -13,6 +13,11 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "alsa_test_config.h"
 #include "device_list.h"
 #include "mci.h"
 #include "output.h"
@@ -44,7 +49,7 @@ struct Engine {
     const char* name;
     std::function<int(const char*)> choose;
     std::function<long()> fallbacks;
-    std::function<bool(const std::string&)> play;  // true once playing
+    std::function<int(const std::string&)> play;  // 1 playing, 2 the device busy, 0 failed
     std::function<int()> state;                    // 1 playing, 0 ended, -1 failed
     std::function<void()> stop;
 };
@@ -55,7 +60,9 @@ Engine Vbmp3() {
             [] { return static_cast<long>(vbmp3_getOutputFallbacks()); },
             [](const std::string& path) {
                 InputInfo info{};
-                return vbmp3_open(path.c_str(), &info) == 1 && vbmp3_play() == 1;
+                if (vbmp3_open(path.c_str(), &info) != 1) return 0;
+                if (vbmp3_play() == 1) return 1;
+                return vbmp3_getLastErrorNo() == VBMP3_ERR_DEVICE_BUSY ? 2 : 0;
             },
             [] {
                 if (vbmp3_getState(nullptr) == 1) return 1;
@@ -70,8 +77,9 @@ Engine Mci() {
             [] { return static_cast<long>(mciGetOutputFallbacks()); },
             [](const std::string& path) {
                 mciSendString("close MediaFile", nullptr, 0);
-                return mciOpenFile(path.c_str(), 0, "MediaFile") == MCI_OK &&
-                       mciSendString("play MediaFile", nullptr, 0) == MCI_OK;
+                if (mciOpenFile(path.c_str(), 0, "MediaFile") != MCI_OK) return 0;
+                const int r = mciSendString("play MediaFile", nullptr, 0);
+                return r == MCI_OK ? 1 : r == MCI_ERR_DEVICE_BUSY ? 2 : 0;
             },
             [] {
                 char mode[64] = {};
@@ -130,7 +138,7 @@ TEST_P(OutputDevice, TheChosenSinkHearsTheTrackAndTheOtherStaysSilent) {
     ASSERT_EQ(engine.choose("pulse:second"), 1);
     auto first = server.Record("first.raw");
     auto second = server.Record("second.raw", "second");
-    ASSERT_TRUE(engine.play(tone));
+    ASSERT_EQ(1, engine.play(tone));
     EXPECT_EQ(Follow(10), 0) << engine.name << ": the track did not end normally";
     const long heardFirst = LoudFrames(first.Stop()), heardSecond = LoudFrames(second.Stop());
     EXPECT_GT(heardSecond, kRate * 8 / 10) << engine.name;
@@ -141,7 +149,7 @@ TEST_P(OutputDevice, TheChosenSinkHearsTheTrackAndTheOtherStaysSilent) {
     ASSERT_EQ(engine.choose(""), 1);
     auto firstAgain = server.Record("first2.raw");
     auto secondAgain = server.Record("second2.raw", "second");
-    ASSERT_TRUE(engine.play(tone));
+    ASSERT_EQ(1, engine.play(tone));
     EXPECT_EQ(Follow(10), 0);
     EXPECT_GT(LoudFrames(firstAgain.Stop()), kRate * 8 / 10) << engine.name;
     EXPECT_EQ(LoudFrames(secondAgain.Stop()), 0) << engine.name;
@@ -151,7 +159,7 @@ TEST_P(OutputDevice, ASinkRemovedWhilePlayingGivesWayAndTheTrackPlaysOn) {
     const std::string tone = Tone("long.wav", 3.0);
     ASSERT_EQ(engine.choose("pulse:second"), 1);
     auto first = server.Record("first.raw");
-    ASSERT_TRUE(engine.play(tone));
+    ASSERT_EQ(1, engine.play(tone));
     bool unloaded = false;
     double unloadedAt = 0;
     const double t0 = Seconds();
@@ -183,7 +191,7 @@ TEST_P(OutputDevice, AMissingSinkFallsBackAndCountsOnceUntilChosenAgain) {
         const long before = engine.fallbacks();
         for (int round = 0; round < 2; ++round) {
             auto first = server.Record("first.raw");
-            ASSERT_TRUE(engine.play(tone));
+            ASSERT_EQ(1, engine.play(tone));
             EXPECT_EQ(Follow(10), 0);
             EXPECT_GT(LoudFrames(first.Stop()), kRate * 3 / 10) << engine.name;
         }
@@ -191,6 +199,31 @@ TEST_P(OutputDevice, AMissingSinkFallsBackAndCountsOnceUntilChosenAgain) {
     }
     EXPECT_EQ(engine.choose("alsa:file:/tmp/x"), 0);
     EXPECT_EQ(engine.choose("pulse:second"), 1);
+}
+
+TEST_P(OutputDevice, AnAlsaChoicePlaysThroughAlsaAndABusyOneIsNotMissing) {
+    // ALSA's default here is a capture in front of the paced test device;
+    // only this configuration, so that the pulse plugin's hook (the server
+    // runs) does not take "default" over.
+    const AlsaTestConfig alsa =
+        WriteAlsaTestConfig(server.dir(), "pcm.!default { type plug slave.pcm \"qtest_capture\" }\n");
+    setenv("ALSA_CONFIG_PATH", alsa.confPath.c_str(), 1);
+    const std::string tone = Tone("short.wav", 0.5);
+    ASSERT_EQ(engine.choose("alsa:default"), 1);
+    auto first = server.Record("first.raw");
+    ASSERT_EQ(1, engine.play(tone));
+    EXPECT_EQ(Follow(10), 0);
+    engine.stop();
+    EXPECT_EQ(LoudFrames(first.Stop()), 0) << engine.name << ": the sound server got it";
+    EXPECT_GT(LoudFrames(fixtures::ReadRaw(alsa.capturePath)), kRate * 4 / 10) << engine.name;
+
+    // Held by another program: busy, as ever, and not a missing device.
+    const int fd = ::open(alsa.lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(engine.play(tone), 2) << engine.name;
+    ::close(fd);
+    EXPECT_EQ(engine.fallbacks(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OutputDevice, ::testing::Values(&Vbmp3, &Mci),
