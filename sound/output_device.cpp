@@ -24,6 +24,11 @@ OutputDeviceWatch::OutputDeviceWatch(player::Player& player, platform::Mixer& mi
     connect(&p_, &player::Player::positionShown, this, &OutputDeviceWatch::Check);
 }
 
+void OutputDeviceWatch::StartUp() {
+    if (!p_.options().FormOpt.OutputDevice.text().isEmpty()) platform::ListOutputDevices(500);
+    PointMixer();
+}
+
 void OutputDeviceWatch::PointMixer() {
     mixer_.SetDevice(platform::MixerDeviceFor(p_.options().FormOpt.OutputDevice.text()));
 }

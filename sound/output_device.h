@@ -32,7 +32,11 @@ class OutputDeviceWatch : public QObject {
     OutputDeviceWatch(player::Player& player, platform::Mixer& mixer, VolumeControl& volume,
                       platform::Shell& shell);
 
-    // Start-up, before the mixer opens: the mixer of the chosen device.
+    // Start-up, before the mixer opens: the mixer of the chosen device, and
+    // with a device chosen one listing of the devices (half a second at
+    // most), so that a message names a device lost later by its label.
+    void StartUp();
+    // The mixer of the chosen device, for its next open.
     void PointMixer();
     // The choice changed after start-up: the mixer moves to the new device
     // and the bar reads it afresh; mixerMoved tells whether it is live.

@@ -95,7 +95,7 @@ void AttachOutputDevice(player::Hooks& hooks, player::Player& p, Sound& s,
     OutputDeviceWatch& watch = *s.output;
     auto started = std::make_shared<bool>(false);
     hooks.startup.SetUpMixer = [&watch, started, setUp = std::move(hooks.startup.SetUpMixer)] {
-        watch.PointMixer();
+        watch.StartUp();
         if (setUp) setUp();
         *started = true;
     };

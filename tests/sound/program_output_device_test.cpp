@@ -1,9 +1,10 @@
 // The output device through the whole program on a private PulseAudio
 // server with two null sinks: the choice read from Quorvex.ini sends the
 // track to the second sink only and the volume bar to that sink's volume;
-// the options window lists the sinks by description; the second sink
-// unloaded while a track plays gives the message of our own while the track
-// plays on through the default sink, without a hang or a failure.
+// the second sink unloaded while a track plays gives the message of our own
+// (naming the sink's description) while the track plays on through the
+// default sink, without a hang or a failure; the options window then lists
+// the sinks by description and the choice as missing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -123,18 +124,6 @@ TEST(ProgramOutputDevice, TheChosenSinkHoldsTheTrackAndItsLossFallsBackWithAMess
         EXPECT_TRUE(WaitFor([] { return SinkPercent("second") == 30; }, 5000)) << SinkPercent("second");
         EXPECT_EQ(SinkPercent("nullsink"), 50);
 
-        // The options window lists the sinks by description, the choice
-        // selected.
-        auto* options = TopLevel<settings::FormOpt>();
-        ASSERT_NE(options, nullptr);
-        options->ShowPage(4);
-        options->show();
-        auto* row = options->findChild<settings::OutputChoiceRow*>();
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->Box()->currentText(), "テスト出力 B");
-        EXPECT_GE(row->Box()->findText("Null Output"), 0);
-        options->hide();
-
         auto play = [&](const QString& file) {
             p.state().CurrentFile = file;
             p.LoadTrack();
@@ -162,6 +151,19 @@ TEST(ProgramOutputDevice, TheChosenSinkHoldsTheTrackAndItsLossFallsBackWithAMess
         EXPECT_EQ(p.state().PlayState, player::kStopped) << "the loss is not a playback error";
         EXPECT_GT(LoudFrames(rest.Stop()), kRate * 15 / 10);
         EXPECT_EQ(shell.messages.size(), 1);
+
+        // The options window lists the sinks left by description, and the
+        // choice in force as missing.
+        auto* options = TopLevel<settings::FormOpt>();
+        ASSERT_NE(options, nullptr);
+        options->ShowPage(4);
+        options->show();
+        auto* row = options->findChild<settings::OutputChoiceRow*>();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Box()->currentText(), "テスト出力 B (見つかりません)");
+        EXPECT_EQ(row->Box()->currentData().toString(), "pulse:second");
+        EXPECT_GE(row->Box()->findText("Null Output"), 1);
+        options->hide();
         program.Unload();
     }
     qunsetenv("QUORVEX_HOME");
