@@ -9,12 +9,15 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "alsa_test_config.h"
@@ -289,10 +292,27 @@ TEST(OutputDeviceList, HoldsTheSinksByDescriptionAndTheAlsaDefault) {
     for (const auto& d : alsa) EXPECT_TRUE(audio::ParseDeviceId(d.id, nullptr, nullptr)) << d.id;
 
     // No server any more: an empty list, at once rather than at the limit.
-    server.Stop();
-    const double t0 = Seconds();
+    const std::string stalled = server.dir() + "/stalled";
+    server.Kill();
+    double t0 = Seconds();
     EXPECT_TRUE(audio::ListPulseSinks(3000).empty());
     EXPECT_LT(Seconds() - t0, 2.5);
+
+    // A server that takes the connection and never answers: empty at the limit.
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", stalled.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    setenv("PULSE_SERVER", ("unix:" + stalled).c_str(), 1);
+    t0 = Seconds();
+    EXPECT_TRUE(audio::ListPulseSinks(400).empty());
+    const double took = Seconds() - t0;
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 2.0);
+    ::close(listener);
 }
 
 TEST(OutputDeviceIds, TakeOnlyTheFormsWeOpen) {
