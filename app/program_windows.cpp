@@ -76,6 +76,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
     s.window.ForwardKeysFrom(&s.lyricsWindow);
     s.sound = sound::AttachSound(hooks, p, s.window);
+    sound::AttachOutputDevice(hooks, p, *s.sound, s.window, shell);
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
     convert::AttachConverter(hooks, p, shell, s.window, [] { return LoadEncoder(); });

@@ -35,6 +35,7 @@ class AlsaMixer : public QObject, public Mixer {
     bool GetControl(MixerLine line, MixerControl* control) override;
     bool ReadValue(const MixerControl& control, uint32_t* value) override;
     bool WriteValue(const MixerControl& control, uint32_t value) override;
+    void SetDevice(const std::string& device) override { device_ = device; }
 
     struct Shared;
 

@@ -118,6 +118,14 @@ class Decoder {
     virtual int32_t encodeStart(const QString& dst) = 0;
     virtual int32_t encodeStop() = 0;
     virtual int32_t getEncodeState(int32_t* pos, int32_t* other) = 0;
+
+    // The output device: vbmp3_setOutputDevice and vbmp3_getOutputFallbacks.
+    // Without them (a stand-in decoder) nothing is chosen and nothing missed.
+    virtual int32_t setOutputDevice(const QString& id) {
+        (void)id;
+        return 0;
+    }
+    virtual int32_t getOutputFallbacks() { return 0; }
 };
 
 }  // namespace quorvex::platform

@@ -43,4 +43,10 @@ int32_t MciMediaControl::openFile(const QString& path, bool sequencer) {
     return mciOpenFile(QFile::encodeName(path).constData(), sequencer ? 1 : 0, "MediaFile");
 }
 
+int32_t MciMediaControl::setOutputDevice(const QString& id) {
+    return mciSetOutputDevice(id.toUtf8().constData());
+}
+
+int32_t MciMediaControl::outputFallbacks() { return mciGetOutputFallbacks(); }
+
 }  // namespace quorvex::platform

@@ -21,6 +21,14 @@ class MediaControl {
     // the path passed as data: quotes, blanks or keywords in it are part of
     // the name. Returns 0 or an error number as sendString does.
     virtual int32_t openFile(const QString& path, bool sequencer) = 0;
+    // The output device later plays open ("" automatic; mciSetOutputDevice)
+    // and how often the chosen one was found missing (mciGetOutputFallbacks).
+    // Without them (a stand-in) nothing is chosen and nothing missed.
+    virtual int32_t setOutputDevice(const QString& id) {
+        (void)id;
+        return 0;
+    }
+    virtual int32_t outputFallbacks() { return 0; }
 };
 
 // Error number of a busy output device.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace quorvex::platform {
 
@@ -42,6 +43,9 @@ class Mixer {
     // Sets every channel of the control to value (clamped to the range);
     // false on failure.
     virtual bool WriteValue(const MixerControl& control, uint32_t value) = 0;
+    // The mixer device the next Open attaches (an open mixer keeps its own
+    // until closed); a mixer of one device only ignores it.
+    virtual void SetDevice(const std::string& device) { (void)device; }
 
     // Runs on the UI thread when a value changed outside the program
     // (another mixer, the desktop's volume keys) while the mixer is open.

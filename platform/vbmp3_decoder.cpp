@@ -39,7 +39,9 @@ namespace quorvex::platform {
                                                             X(vbmp3_getAudioFormat, 0)             \
                                                                 X(vbmp3_getLyricsText, 0)  \
                                                                     X(vbmp3_getPicture, 0) \
-                                                                        X(vbmp3_setPicture, 0)
+                                                                        X(vbmp3_setPicture, 0) \
+                                                                    X(vbmp3_setOutputDevice, 0) \
+                                                                        X(vbmp3_getOutputFallbacks, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -231,6 +233,10 @@ int32_t Vbmp3Decoder::encodeStop() { return CALL(vbmp3_encodeStop, 0); }
 int32_t Vbmp3Decoder::getEncodeState(int32_t* pos, int32_t* other) {
     return CALL(vbmp3_getEncodeState, 0, pos, other);
 }
+int32_t Vbmp3Decoder::setOutputDevice(const QString& id) {
+    return CALL(vbmp3_setOutputDevice, 0, id.toUtf8().constData());
+}
+int32_t Vbmp3Decoder::getOutputFallbacks() { return CALL(vbmp3_getOutputFallbacks, 0); }
 
 #undef CALL
 

@@ -80,6 +80,8 @@ class Vbmp3Decoder final : public Decoder {
     int32_t encodeStart(const QString& dst) override;
     int32_t encodeStop() override;
     int32_t getEncodeState(int32_t* pos, int32_t* other) override;
+    int32_t setOutputDevice(const QString& id) override;
+    int32_t getOutputFallbacks() override;
 
     struct Symbols;
 

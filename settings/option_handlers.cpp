@@ -126,6 +126,11 @@ void InstallLyricsAndExtendedPages(Player& p) {
         if (fo.Check10.ticked() && t.Timer6.isActive()) p.hooks().ticks.Lyrics();
     };
     fo.Check14.onClick = [&fo] { fo.Check4.setEnabled(!fo.Check14.ticked()); };
+    // Both engines open the tracks played next on the chosen device.
+    fo.OutputDevice.onChange = [&p, &fo] {
+        p.decoder().setOutputDevice(fo.OutputDevice.text());
+        p.mci().setOutputDevice(fo.OutputDevice.text());
+    };
     for (int i = 1; i <= 4; ++i) {
         fo.graText[i].onChange = [&p, &fo, i] {
             p.options().FormGra.geLabel[i] = fo.graText[i].text();

@@ -54,6 +54,10 @@ struct OptionsWindow {
     std::array<TextBox, 5> graText{
         TextBox{}, TextBox{QStringLiteral("ROCK")}, TextBox{QStringLiteral("POPS")},
         TextBox{QStringLiteral("LIGHT")}, TextBox{QStringLiteral("BGM")}};
+    // The output device of the tracks played next: "" automatic, else an
+    // engine library's device id ("pulse:<sink>", "alsa:<device>")
+    // (OutputDevice).
+    TextBox OutputDevice;
 };
 
 // The equaliser window FormGra.

@@ -3,6 +3,7 @@
 #include "platform/window_placement.h"
 #include "player/player.h"
 #include "settings/options.h"
+#include "settings/output_choice_row.h"
 
 namespace quorvex::settings {
 
@@ -12,6 +13,7 @@ std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Playe
     OptionsWindow& fo = p.options().FormOpt;
     auto window = std::make_unique<FormOpt>(fo, shell, p.shared().AppClosing);
     FormOpt& w = *window;
+    w.AddExtendedRow(new OutputChoiceRow(fo.OutputDevice, {}, &w));
     player::AddWindow(hooks.windows, player::SecondaryWindow::Options, &w);
     if (forwardKeys) forwardKeys(&w);
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &fo] {

@@ -350,6 +350,11 @@ void AddLyricsAndTag(Table& t) {
     AddWindow(t, "Tag", [](Options& o) -> WindowModel& { return o.FormTag; });
 }
 
+// The output device, after every earlier key.
+void AddOutputDevice(Table& t) {
+    t.push_back(Control("Option", "OutputDevice", Width::Path, Form<&OptionsWindow::OutputDevice>));
+}
+
 Table Build() {
     Table t;
     AddMain(t);
@@ -357,6 +362,7 @@ Table Build() {
     AddOptions(t);
     AddEqualizer(t);
     AddLyricsAndTag(t);
+    AddOutputDevice(t);
     return t;
 }
 

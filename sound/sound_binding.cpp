@@ -8,6 +8,7 @@
 #include "platform/random_source.h"
 #include "platform/window_placement.h"
 #include "player/player.h"
+#include "settings/option_controls.h"
 
 namespace quorvex::sound {
 
@@ -86,6 +87,29 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s] { s.window.close(); });
     hooks.shutdown.CloseMixer = [&s] { s.volume.Close(); };
     return sound;
+}
+
+void AttachOutputDevice(player::Hooks& hooks, player::Player& p, Sound& s,
+                        mainwindow::SkinnedMainWindow& mainWindow, platform::Shell& shell) {
+    s.output = std::make_unique<OutputDeviceWatch>(p, *s.mixer, s.volume, shell);
+    OutputDeviceWatch& watch = *s.output;
+    auto started = std::make_shared<bool>(false);
+    hooks.startup.SetUpMixer = [&watch, started, setUp = std::move(hooks.startup.SetUpMixer)] {
+        watch.StartUp();
+        if (setUp) setUp();
+        *started = true;
+    };
+    // Before start-up the mixer is pointed as it opens.
+    settings::After(p.options().FormOpt.OutputDevice.onChange, [&watch, started] {
+        if (*started) watch.FollowChoice();
+    });
+    mainwindow::VolumeBar* bar = mainWindow.Picture10();
+    QObject::connect(&watch, &OutputDeviceWatch::mixerMoved, &s.window, [&p, &mainWindow, bar](bool live) {
+        bar->setEnabled(live);
+        if (!live) return;
+        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
+        emit p.volumeChanged();
+    });
 }
 
 }  // namespace quorvex::sound

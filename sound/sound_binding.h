@@ -12,11 +12,15 @@
 #include "platform/mixer.h"
 #include "sound/equalizer.h"
 #include "sound/form_gra.h"
+#include "sound/output_device.h"
 #include "sound/volume.h"
 
 namespace quorvex::player {
 class Player;
 struct Hooks;
+}
+namespace quorvex::platform {
+class Shell;
 }
 namespace quorvex::mainwindow {
 class PicturePanel;
@@ -32,6 +36,7 @@ struct Sound {
     Equalizer equalizer;
     VolumeControl volume;
     FormGra window;
+    std::unique_ptr<OutputDeviceWatch> output;  // set by AttachOutputDevice
 };
 
 // Draws the filled part of the volume bar: the top rows of the fill picture
@@ -42,5 +47,12 @@ void DrawVolumeBar(mainwindow::PicturePanel& bar, const QImage& picture, BarFill
 std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& player,
                                    mainwindow::SkinnedMainWindow& mainWindow,
                                    std::unique_ptr<platform::Mixer> mixer = nullptr);
+
+// The output device choice: the mixer of the chosen device opened at start
+// and again after each change of the choice (the bar redrawn at its volume,
+// or disabled without one), and the message of a chosen device found
+// missing. After AttachSound, before the options window.
+void AttachOutputDevice(player::Hooks& hooks, player::Player& player, Sound& sound,
+                        mainwindow::SkinnedMainWindow& mainWindow, platform::Shell& shell);
 
 }  // namespace quorvex::sound

@@ -102,8 +102,11 @@ public:
     std::string lastError() const { return lastError_; }
     // Name of the backend ("pulse", "alsa", "null"), for logs and tests.
     virtual const char* backend() const = 0;
+    // The device choice in force when OpenOutput opened this output.
+    uint64_t choiceGeneration() const { return choiceGeneration_; }
 
 protected:
+    friend struct OutputOpener;
     Output() = default;
     // writeSome() for samples in format().
     virtual long writeFrames(const void* samples, long frames, int timeoutMs) = 0;
@@ -113,15 +116,45 @@ protected:
     long bufferFrames_ = 0;
     long periodFrames_ = 0;
     std::string lastError_;
+
+private:
+    uint64_t choiceGeneration_ = 0;
 };
 
 // The ALSA device named by QUORVEX_ALSA_DEVICE; empty when it is not set.
 std::string ForcedAlsaDevice();
 
+// The device chosen for the streams (the program's output choice), as an
+// id: "" the automatic rule of OpenOutput; "pulse:<sink name>" a sink of the
+// sound server; "alsa:<device>" an ALSA device ("default",
+// "hw:CARD=<id>,DEV=<n>", "plughw:CARD=<id>,DEV=<n>", "hw:<n>,<n>" or
+// "plughw:<n>,<n>"). Each copy of this library in a process (each engine
+// library) holds its own choice. Any thread.
+void SetChosenDevice(const std::string& id);
+std::string ChosenDevice();
+// How many times the chosen device was found missing (at an open, or lost
+// while playing) after it had last been found or chosen: each such time the
+// automatic output took its place. Further opens while it stays missing do
+// not count again.
+long ChosenDeviceFallbacks();
+// True when out was opened under an earlier choice than the one in force
+// (and QUORVEX_ALSA_DEVICE does not override both): a stream that follows
+// belongs on the newly chosen device.
+bool ChoiceChanged(const Output& out);
+// The parts of a device id. False for an id that names no device we open
+// (a sink name outside [A-Za-z0-9._-], an ALSA name of another form, an
+// unknown backend): such a choice counts as a missing device, so nothing
+// from a settings file reaches ALSA's or the server's parsers.
+bool ParseDeviceId(const std::string& id, std::string* backend, std::string* name);
+
 // Opens the output for a stream: QUORVEX_ALSA_DEVICE set forces ALSA on that
-// device; otherwise the sound server when one answers, else ALSA "default".
-// QUORVEX_OUTPUT=null gives the null backend (swallows everything at once).
-// On failure returns nullptr and sets *result (Busy or Failed) and *error.
+// device; otherwise the chosen device (SetChosenDevice) when there is one,
+// else the sound server when one answers, else ALSA "default". A chosen
+// device that cannot be opened (other than busy) gives way to the automatic
+// rule; one lost while playing is replaced by an automatic output on the
+// fly, the frames it still held lost. QUORVEX_OUTPUT=null gives the null
+// backend (swallows everything at once). On failure returns nullptr and
+// sets *result (Busy or Failed) and *error.
 std::unique_ptr<Output> OpenOutput(int rate, int channels, int bufferMs, OpenResult* result,
                                    std::string* error = nullptr, SampleFormat format = SampleFormat::S16);
 

@@ -210,7 +210,11 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
     ready = false;
-    if (Pa().pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0) {
+    // A chosen sink holds the stream: when it goes, the stream fails (and
+    // the caller falls back, saying so) rather than moving on in silence.
+    const char* sink = sink_.empty() ? nullptr : sink_.c_str();
+    const auto connectFlags = sink ? static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE) : flags;
+    if (Pa().pa_stream_connect_playback(stream_, sink, &attr, connectFlags, nullptr, nullptr) >= 0) {
         waitUntil([&] { return !PA_STREAM_IS_GOOD(Pa().pa_stream_get_state(stream_)) ||
                                Pa().pa_stream_get_state(stream_) == PA_STREAM_READY; },
                   Clock::now() + std::chrono::milliseconds(kConnectMs));

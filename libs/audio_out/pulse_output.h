@@ -4,6 +4,7 @@
 //
 // Positions: delayFrames() is the stream's latency as the server reports it
 // (its queue and the sink's), interpolated between the server's updates.
+// A stream on a named sink never moves: it fails when the sink goes.
 // rewind() moves the write position back over frames the server has queued
 // but not yet handed to the sink; the next write overwrites them.
 #pragma once
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "output.h"
 
@@ -25,7 +27,8 @@ namespace quorvex::audio {
 
 class PulseOutput final : public Output {
 public:
-    PulseOutput() = default;
+    // sink: the server's sink to play to; empty for its default sink.
+    explicit PulseOutput(std::string sink = {}) : sink_(std::move(sink)) {}
     ~PulseOutput() override;
 
     // Failed with serverAbsent() when no server answers. The server takes
@@ -62,6 +65,7 @@ private:
     void endDrainLocked();
     void teardown();
 
+    std::string sink_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backends.h"
+#include "output.h"
 #include "cd_source.h"
 #include "command.h"
 #include "result_text.h"
@@ -186,4 +187,24 @@ extern "C" int32_t mciOpenFile(const char* path, int32_t sequencer, const char* 
     std::string text;
     const int r = runLocked(cmd, text);
     return r == MCI_OK ? r : reportResult(("open " + std::string(path)).c_str(), r);
+}
+
+extern "C" int32_t mciSetOutputDevice(const char* id) {
+    try {
+        const std::string chosen = id ? id : "";
+        quorvex::audio::SetChosenDevice(chosen);
+        return chosen.empty() || quorvex::audio::ParseDeviceId(chosen, nullptr, nullptr)
+                   ? MCI_OK
+                   : MCI_ERR_UNRECOGNIZED_KEYWORD;
+    } catch (...) {
+        return MCI_ERR_OUT_OF_MEMORY;
+    }
+}
+
+extern "C" int32_t mciGetOutputFallbacks(void) {
+    try {
+        return static_cast<int32_t>(quorvex::audio::ChosenDeviceFallbacks());
+    } catch (...) {
+        return 0;
+    }
 }

@@ -4,8 +4,9 @@
  * number and, for status queries, a reply text. It plays MIDI files
  * (FluidSynth), WMA and any other audio file FFmpeg reads (WAVE in any
  * coding, Ogg, FLAC, ...), and CD audio (libcdio: drives and .cue/.bin
- * images). Sound goes to the ALSA device named by QUORVEX_ALSA_DEVICE
- * (default "default").
+ * images). Sound goes to the device chosen with mciSetOutputDevice, else
+ * to the desktop's sound server when one answers, else to ALSA "default";
+ * QUORVEX_ALSA_DEVICE, when set, forces ALSA and names the device.
  *
  * Commands (words are case-insensitive, separated by blanks; <n> is a
  * decimal number that may carry leading blanks, e.g. "from  1000"):
@@ -137,6 +138,22 @@ QUORVEX_MCI_API int32_t mciSendString(const char* command, char* reply, int32_t 
  * would (sequencer non-zero: "type sequencer"). The alias is one word
  * (no blanks, not empty). Returns 0 or a result number. */
 QUORVEX_MCI_API int32_t mciOpenFile(const char* path, int32_t sequencer, const char* alias);
+
+/* The output device later plays open ("play" of a stopped device; one that
+ * plays or is paused keeps its output): NULL or "" the automatic rule;
+ * "pulse:<sink name>" a sink of the sound server; "alsa:<device>" the ALSA
+ * device "default", "hw:CARD=<id>,DEV=<n>", "plughw:CARD=<id>,DEV=<n>",
+ * "hw:<n>,<n>" or "plughw:<n>,<n>". A chosen device that does not open
+ * (other than busy: 337 as ever) gives way to the automatic rule; one lost
+ * while playing is replaced by the automatic output while the media plays
+ * on. Returns 0; MCI_ERR_UNRECOGNIZED_KEYWORD for an id of another form,
+ * which is kept all the same and counts as a missing device. */
+QUORVEX_MCI_API int32_t mciSetOutputDevice(const char* id);
+
+/* How many times the chosen device was found missing after it had last been
+ * found or chosen (each time the automatic output took its place; further
+ * plays while it stays missing do not count again). */
+QUORVEX_MCI_API int32_t mciGetOutputFallbacks(void);
 
 #ifdef __cplusplus
 }

@@ -189,8 +189,9 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * and step pitch are off (with any of them on, as 16-bit samples; decoding
  * to WAVE always gives 16 bits), to the desktop's sound
  * server (PulseAudio, or PipeWire through pipewire-pulse) when one answers,
- * else to ALSA "default"; the environment variable QUORVEX_ALSA_DEVICE
- * forces ALSA and names the device.
+ * else to ALSA "default" (or to the device chosen with
+ * vbmp3_setOutputDevice, below); the environment variable
+ * QUORVEX_ALSA_DEVICE forces ALSA and names the device.
  *
  * vbmp3_getFileType: negative when the file cannot be decoded, else
  * VBMP3_FT_* bits (the container, ORed with the tag bits).
@@ -268,6 +269,25 @@ VBMP3_API int32_t vbmp3_pause(void);
 VBMP3_API int32_t vbmp3_restart(void);
 VBMP3_API int32_t vbmp3_seek(int32_t sec);
 VBMP3_API int32_t vbmp3_getState(int32_t* sec);
+
+/* ---- the output device ----
+ * vbmp3_setOutputDevice: the device later plays open (the one playing stays
+ * where it is; a file queued to follow without a gap starts on the new
+ * device after the current one ends): NULL or "" the automatic rule above;
+ * "pulse:<sink name>" a sink of the sound server; "alsa:<device>" the ALSA
+ * device "default", "hw:CARD=<id>,DEV=<n>", "plughw:CARD=<id>,DEV=<n>",
+ * "hw:<n>,<n>" or "plughw:<n>,<n>". QUORVEX_ALSA_DEVICE, when set, wins over
+ * it. A chosen device that does not open (other than busy: then
+ * _DEVICE_BUSY as ever) gives way to the automatic rule, and one lost while
+ * playing (a sink removed, a card unplugged) is replaced by the automatic
+ * output while the track plays on. Returns 1; 0 for an id of another form,
+ * which is kept all the same and counts as a missing device.
+ * vbmp3_getOutputFallbacks: how many times the chosen device was found
+ * missing after it had last been found or chosen (each time the automatic
+ * output took its place; further plays while it stays missing do not count
+ * again). Both may be called from any thread, before vbmp3_init too. */
+VBMP3_API int32_t vbmp3_setOutputDevice(const char* id);
+VBMP3_API int32_t vbmp3_getOutputFallbacks(void);
 
 /* ---- sound shaping ----
  * All return 1 when accepted and stay set for later plays. Pitch, step

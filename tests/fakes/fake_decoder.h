@@ -177,6 +177,14 @@ class FakeDecoder : public platform::Decoder {
     int32_t encodeStart(const QString&) override { return log("encodeStart"), 0; }
     int32_t encodeStop() override { return log("encodeStop"), 0; }
     int32_t getEncodeState(int32_t*, int32_t*) override { return log("getEncodeState"), 0; }
+    // The output device chosen, and the fallbacks the library would count.
+    QString outputDevice;
+    int32_t outputFallbacks = 0;
+    int32_t setOutputDevice(const QString& id) override {
+        outputDevice = id;
+        return 1;
+    }
+    int32_t getOutputFallbacks() override { return outputFallbacks; }
 
   private:
     void log(const QString& call) { calls << call; }

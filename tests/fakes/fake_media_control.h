@@ -42,6 +42,15 @@ class FakeMediaControl : public platform::MediaControl {
                                          : QStringLiteral(" alias MediaFile")),
                           nullptr, 0);
     }
+
+    // The output device chosen, and the fallbacks the library would count.
+    QString outputDevice;
+    int32_t fallbacks = 0;
+    int32_t setOutputDevice(const QString& id) override {
+        outputDevice = id;
+        return 0;
+    }
+    int32_t outputFallbacks() override { return fallbacks; }
 };
 
 }  // namespace quorvex::fakes

@@ -49,6 +49,12 @@ class FakeMixer : public platform::Mixer {
         lines[control.id]->value = value;
         return true;
     }
+    // The device the next Open attaches.
+    std::string device = "default";
+    void SetDevice(const std::string& d) override {
+        calls << QStringLiteral("Device %1").arg(QString::fromStdString(d));
+        device = d;
+    }
     // Another program sets a line.
     void SetFromOutside(platform::MixerLine line, uint32_t value) {
         lines[static_cast<int>(line)]->value = value;

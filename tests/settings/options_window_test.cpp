@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "settings/option_window_rules.h"
 #include "settings/options.h"
 #include "settings/options_binding.h"
+#include "settings/output_choice_row.h"
 #include "settings/settings_file.h"
 #include "tests/fakes/fake_decoder.h"
 #include "tests/fakes/fake_main_view.h"
@@ -559,6 +561,50 @@ TEST(OptionsWindow, AttachRegistersTheWindowAndKeepsAnUnshownPlace) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(r.fo().window.left, 1800);
     EXPECT_EQ(r.fo().window.top, 1200);
+}
+
+TEST(OutputChoiceRowTest, OffersAutomaticTheListedDevicesAndAChoiceGone) {
+    TestApp();
+    Rig rig;
+    std::vector<platform::OutputDevice> listed{{"pulse:nullsink", "Null Output"},
+                                               {"pulse:second", "テスト出力 B"},
+                                               {"alsa:default", "ALSA: ALSA default"}};
+    int listings = 0;
+    settings::OutputChoiceRow row(rig.fo().OutputDevice, [&] {
+        ++listings;
+        return listed;
+    });
+    row.show();  // listed as it shows
+    EXPECT_EQ(listings, 1);
+    QComboBox* box = row.Box();
+    auto items = [box] {
+        QStringList s;
+        for (int i = 0; i < box->count(); ++i) s << box->itemText(i) + "=" + box->itemData(i).toString();
+        return s;
+    };
+    EXPECT_EQ(items(), QStringList({"自動=", "Null Output=pulse:nullsink", "テスト出力 B=pulse:second",
+                                    "ALSA: ALSA default=alsa:default"}));
+    EXPECT_EQ(box->currentIndex(), 0);
+
+    // The user's pick reaches the option and through its handler both engines.
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(rig.fo().OutputDevice.text(), "pulse:second");
+    EXPECT_EQ(rig.decoder.outputDevice, "pulse:second");
+    EXPECT_EQ(rig.mci.outputDevice, "pulse:second");
+
+    // The sink went: listed again, the choice stays and says it is missing.
+    listed.erase(listed.begin() + 1);
+    row.hide();
+    row.show();
+    EXPECT_EQ(listings, 2);
+    EXPECT_EQ(box->currentText(), "second (見つかりません)");
+    EXPECT_EQ(box->currentData().toString(), "pulse:second");
+
+    // Set elsewhere (the settings reader): the row follows.
+    rig.Read("OutputDevice=alsa:default");
+    EXPECT_EQ(box->currentData().toString(), "alsa:default");
+    EXPECT_EQ(box->count(), 3);
 }
 
 }  // namespace

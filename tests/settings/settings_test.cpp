@@ -150,7 +150,7 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             "[Option]LyricsLine "
             "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
             "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
-            "[Option]SkinScale [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
+            "[Option]SkinScale [Option]OutputDevice [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
             "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
             "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
             .split(' ');
@@ -520,6 +520,33 @@ TEST_F(SettingsTest, FailuresAreWarnedInTheSettingsCategoryAndNormalUseIsQuiet) 
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0].type, QtWarningMsg);
     EXPECT_EQ(log.messages()[0].category, "quorvex.settings");
+}
+
+TEST_F(SettingsTest, OutputDeviceReachesBothEnginesAndRoundTrips) {
+    // Read: both engines open later tracks on it.
+    WriteIni("[Option]\nOutputDevice=pulse:second\n");
+    const QString written = ReadThenWriteFresh();
+    EXPECT_EQ(options.FormOpt.OutputDevice.text(), "pulse:second");
+    EXPECT_EQ(decoder.outputDevice, "pulse:second");
+    EXPECT_EQ(mci.outputDevice, "pulse:second");
+    EXPECT_EQ(platform::IniReadString(written, "Option", "OutputDevice", "<missing>"), "pulse:second");
+
+    // Back to automatic: written as an empty value over the old one, so
+    // the next start does not take the old device up again.
+    options.FormOpt.OutputDevice.setText({});
+    EXPECT_EQ(decoder.outputDevice, "");
+    EXPECT_EQ(mci.outputDevice, "");
+    WriteSettings(player, path);
+    EXPECT_EQ(Key("Option", "OutputDevice"), "");
+    settings::Options again;
+    fakes::FakeDecoder d2;
+    fakes::FakeMediaControl m2;
+    player::Player p2(d2, m2, view, again);
+    settings::InstallOptionHandlers(p2);
+    d2.outputDevice = m2.outputDevice = "untouched";
+    ReadSettings(p2, path);
+    EXPECT_EQ(again.FormOpt.OutputDevice.text(), "");
+    EXPECT_EQ(d2.outputDevice, "untouched") << "automatic is the engines' own default: nothing to set";
 }
 
 }  // namespace

@@ -95,10 +95,13 @@ public:
 
     // The server goes away as if it crashed; its folder stays for Start().
     void Kill() {
+        for (pid_t& p : moreBusy_) End(&p);
         for (pid_t* p : {&keepBusy_, &server_}) End(p);
     }
 
     void Stop() {
+        for (pid_t& p : moreBusy_) End(&p);
+        moreBusy_.clear();
         for (pid_t* p : {&keepBusy_, &server_}) End(p);
         if (!dir_.empty()) {
             std::error_code ec;
@@ -132,12 +135,44 @@ public:
         return lines - 1;
     }
 
-    // The null sink's current latency in microseconds (-1 unknown).
-    long SinkLatencyUs() const {
+    // The null sink's (or the named sink's) current latency in microseconds
+    // (-1 unknown).
+    long SinkLatencyUs(const std::string& sink = {}) const {
         const std::string text = Capture({"pactl", "list", "sinks"});
-        const size_t at = text.find("\tLatency: ");
+        const size_t from = sink.empty() ? 0 : text.find("\tName: " + sink + "\n");
+        if (from == std::string::npos) return -1;
+        const size_t at = text.find("\tLatency: ", from);
         return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 10);
     }
+
+    // One more null sink `name` described as `description`, kept busy as
+    // the first one is; returns its module's index (-1 on failure, the
+    // reason in *why).
+    int AddNullSink(const std::string& name, const std::string& description, std::string* why) {
+        const std::string out = Capture({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                                         "rate=" + std::to_string(kRate), "channels=" + std::to_string(kChannels),
+                                         "format=s16le",
+                                         "sink_properties=\"device.description='" + description + "'\""});
+        const int index = std::atoi(out.c_str());
+        if (out.empty() || out[0] < '0' || out[0] > '9') {
+            Fail(why, "pactl load-module: " + out);
+            return -1;
+        }
+        moreBusy_.push_back(Spawn({"pacat", "--playback", "--raw", "--latency-msec=20", "--device=" + name, "/dev/zero"},
+                                  ClientEnv(), dir_ + "/pacat." + name + ".log"));
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (long us = SinkLatencyUs(name); us < 0 || us > 50000; us = SinkLatencyUs(name)) {
+            if (std::chrono::steady_clock::now() > settled) {
+                Fail(why, "the latency of sink " + name + " stayed high");
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return index;
+    }
+
+    // Unloads a module (a sink's: the sink goes, with the streams on it).
+    bool UnloadModule(int index) const { return RunQuietly({"pactl", "unload-module", std::to_string(index)}); }
 
     // `pactl list sink-inputs`: the playback streams with their properties.
     std::string SinkInputs() const { return Capture({"pactl", "list", "sink-inputs"}); }
@@ -169,10 +204,11 @@ public:
         std::string path_;
     };
 
-    Recording Record(const std::string& name = "monitor.raw") const {
+    // Records the monitor of `sink` (the first null sink unless named).
+    Recording Record(const std::string& name = "monitor.raw", const std::string& sink = "nullsink") const {
         Recording r;
         r.path_ = dir_ + "/" + name;
-        r.pid_ = Spawn({"parec", "--device=nullsink.monitor", "--raw", "--format=s16le",
+        r.pid_ = Spawn({"parec", "--device=" + sink + ".monitor", "--raw", "--format=s16le",
                         "--rate=" + std::to_string(kRate), "--channels=" + std::to_string(kChannels),
                         "--latency-msec=10"},
                        ClientEnv(), r.path_);
@@ -271,6 +307,7 @@ private:
 
     std::string dir_, socket_;
     pid_t server_ = 0, keepBusy_ = 0;
+    std::vector<pid_t> moreBusy_;  // keeping the sinks of AddNullSink busy
 };
 
 }  // namespace quorvex::testing

@@ -1,6 +1,7 @@
 // C entry points of the playback engine.
 #include "c_guard.h"
 #include "engine.h"
+#include "output.h"
 
 using vbmp3::engine::Engine;
 using vbmp3::Guard;
@@ -30,6 +31,16 @@ int32_t vbmp3_reload(void) { return Guard(0, [&] { return Engine::instance().rel
 int32_t vbmp3_getWave(int32_t* left, int32_t* right) { return Guard(0, [&] { return Engine::instance().wave(left, right); }); }
 int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right) { return Guard(0, [&] { return Engine::instance().spectrum(left, right); }); }
 int32_t vbmp3_setFftWindow(int32_t index) { return Guard(0, [&] { return Engine::instance().setFftWindow(index); }); }
+int32_t vbmp3_setOutputDevice(const char* id) {
+    return Guard(0, [&] {
+        const std::string chosen = id ? id : "";
+        quorvex::audio::SetChosenDevice(chosen);
+        return chosen.empty() || quorvex::audio::ParseDeviceId(chosen, nullptr, nullptr) ? 1 : 0;
+    });
+}
+int32_t vbmp3_getOutputFallbacks(void) {
+    return Guard(0, [&] { return static_cast<int32_t>(quorvex::audio::ChosenDeviceFallbacks()); });
+}
 int32_t vbmp3_decodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, false); }); }
 int32_t vbmp3_playDecodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, true); }); }
 

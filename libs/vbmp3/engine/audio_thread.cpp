@@ -278,7 +278,8 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
             dropQueued(gen);
             return 0;
         }
-        if (reopening || ni.rate != rate || (ni.bits > 16) != deep) {
+        // A new device choice: the next file starts on the new device.
+        if (reopening || ni.rate != rate || (ni.bits > 16) != deep || quorvex::audio::ChoiceChanged(*out)) {
             if (!next->seek(0)) {
                 dropQueued(gen);
                 return 0;
