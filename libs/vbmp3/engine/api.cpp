@@ -30,6 +30,7 @@ int32_t vbmp3_reload(void) { return Guard(0, [&] { return Engine::instance().rel
 int32_t vbmp3_getWave(int32_t* left, int32_t* right) { return Guard(0, [&] { return Engine::instance().wave(left, right); }); }
 int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right) { return Guard(0, [&] { return Engine::instance().spectrum(left, right); }); }
 int32_t vbmp3_setFftWindow(int32_t index) { return Guard(0, [&] { return Engine::instance().setFftWindow(index); }); }
+int32_t vbmp3_setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) { return Guard(0, [&] { return Engine::instance().setReplayGainMode(mode, preamp, fallback); }); }
 int32_t vbmp3_decodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, false); }); }
 int32_t vbmp3_playDecodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, true); }); }
 
