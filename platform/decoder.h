@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -106,6 +107,20 @@ class Decoder {
     virtual int32_t encodeStart(const QString& dst) = 0;
     virtual int32_t encodeStop() = 0;
     virtual int32_t getEncodeState(int32_t* pos, int32_t* other) = 0;
+
+    // ReplayGain (vbmp3.h, "ReplayGain"). A decoder without them does
+    // nothing and answers 0. analyzeLoudness may be called from any thread
+    // and takes seconds.
+    virtual int32_t setReplayGainMode(int32_t /*mode*/, int32_t /*preamp*/, int32_t /*fallback*/) { return 0; }
+    virtual int32_t getReplayGain(const QString& /*path*/, ReplayGainInfo* info) {
+        if (info) *info = ReplayGainInfo{};
+        return 0;
+    }
+    virtual int32_t setReplayGain(const QString& /*path*/, const ReplayGainInfo* /*info*/) { return 0; }
+    virtual int32_t analyzeLoudness(const QStringList& /*paths*/, bool /*album*/, ReplayGainInfo* /*out*/,
+                                    int32_t* /*progress*/, const int32_t* /*cancel*/) {
+        return 0;
+    }
 };
 
 }  // namespace quorvex::platform

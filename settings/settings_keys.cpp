@@ -350,6 +350,12 @@ void AddLyricsAndTag(Table& t) {
     AddWindow(t, "Tag", [](Options& o) -> WindowModel& { return o.FormTag; });
 }
 
+void AddReplayGain(Table& t) {
+    t.push_back(Control("Option", "ReplayGain", Form<&OptionsWindow::GainOption>));
+    t.push_back(Control("Option", "ReplayGainPreamp", Form<&OptionsWindow::GainPreamp>));
+    t.push_back(Control("Option", "ReplayGainFallback", Form<&OptionsWindow::GainFallback>));
+}
+
 Table Build() {
     Table t;
     AddMain(t);
@@ -357,6 +363,7 @@ Table Build() {
     AddOptions(t);
     AddEqualizer(t);
     AddLyricsAndTag(t);
+    AddReplayGain(t);
     return t;
 }
 

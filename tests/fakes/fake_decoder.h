@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <map>
 
@@ -170,6 +171,14 @@ class FakeDecoder : public platform::Decoder {
     int32_t encodeStart(const QString&) override { return log("encodeStart"), 0; }
     int32_t encodeStop() override { return log("encodeStop"), 0; }
     int32_t getEncodeState(int32_t*, int32_t*) override { return log("getEncodeState"), 0; }
+    // Kept apart from `calls` (it comes before every open and queue).
+    int32_t setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) override {
+        replayGain = {mode, preamp, fallback};
+        ++replayGainSets;
+        return 1;
+    }
+    std::array<int32_t, 3> replayGain{};
+    int replayGainSets = 0;
 
   private:
     void log(const QString& call) { calls << call; }
