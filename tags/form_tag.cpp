@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/loudness_dialog.h"
+#include "player/player_state.h"
 #include "tags/stream_info.h"
 
 namespace quorvex::tags {
@@ -27,7 +29,11 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(std::move(port)), appClosing_(appClosing) {
+    : QWidget(parent, Qt::Window),
+      editor_(port),
+      appClosing_(appClosing),
+      decoder_(port.decoder),
+      state_(port.state) {
     setWindowTitle(QStringLiteral("Tag Information"));
     for (int i = 0; i < 12; ++i) tagLabel_[i] = new QLabel(U(kLabelCaptions[i]), this);
     for (int i = 0; i < 10; ++i) {
@@ -69,6 +75,13 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     connect(cmd20_, &QPushButton::clicked, this, [this] { editor_.Reload(); });
     connect(cmd22_, &QPushButton::clicked, this, [this] { editor_.Convert(); });
     connect(cmd21_, &QPushButton::clicked, this, [this] { editor_.Rename(); });
+    loudness_ = new QPushButton(U("音量解析"), this);
+    loudness_->setToolTip(U("音量を解析してﾘﾌﾟﾚｲｹﾞｲﾝを書き込む"));
+    connect(loudness_, &QPushButton::clicked, this, [this] {
+        if (!decoder_ || !state_ || state_->CurrentFile.isEmpty()) return;
+        auto* d = platform::StartLoudnessScan(this, *decoder_, {state_->CurrentFile}, false);
+        connect(d, &platform::LoudnessDialog::scanned, this, [this] { sync(); });
+    });
     for (int i = 0; i < 8; ++i) {
         infoLabel_[i] = new QLabel(i < 6 ? QString::fromLatin1(kFlagCaptions[i]) : QString(), this);
     }
@@ -107,6 +120,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     grid->setColumnStretch(3, 2);
     top->addLayout(grid);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(loudness_);
     buttons->addStretch();
     buttons->addWidget(cmd19_);
     buttons->addWidget(cmd20_);
@@ -175,6 +189,8 @@ void FormTag::sync() {
         paintBox(text1_, f.proposal.enabled);
     }
     cmd21_->setEnabled(f.renameEnabled);
+    loudness_->setEnabled(f.reloadEnabled && state_ && !state_->CurrentFile.isEmpty() &&
+                          player::IsDecoderFile(state_->FileTypeEngine()));
     for (int i = 0; i < 6; ++i) infoLabel_[i]->setEnabled(f.flags[static_cast<size_t>(i)]);
     infoLabel_[6]->setText(f.info1);
     infoLabel_[7]->setText(f.info2);

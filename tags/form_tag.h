@@ -42,6 +42,8 @@ class FormTag : public QWidget {
     QPushButton* reloadButton() const { return cmd20_; }
     QPushButton* renameButton() const { return cmd21_; }
     QPushButton* convertButton() const { return cmd22_; }
+    // "音量解析": the shown file's loudness, written as its track ReplayGain.
+    QPushButton* loudnessButton() const { return loudness_; }
     QLineEdit* proposal() const { return text1_; }
 
   protected:
@@ -66,6 +68,9 @@ class FormTag : public QWidget {
     QPushButton* cmd21_ = nullptr;
     QPushButton* cmd22_ = nullptr;
     QLineEdit* text1_ = nullptr;
+    QPushButton* loudness_ = nullptr;
+    platform::Decoder* decoder_ = nullptr;
+    player::PlayerState* state_ = nullptr;
 };
 
 }  // namespace quorvex::tags
