@@ -213,8 +213,6 @@ void PlaylistWindow::buildMenus() {
                        menuLoad1}) {
         listMenu_->addAction(a);
     }
-    listMenu_->addSeparator();
-    listMenu_->addAction(menuLoudness);
     // Whatever changes a list's rows, the scan item follows the shown one.
     for (int i = 0; i < 3; ++i) {
         PlaylistModel* m = &lists_.list(i);

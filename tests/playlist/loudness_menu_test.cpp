@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -108,7 +109,7 @@ TEST_F(LoudnessMenu, ScansTheShownListAlbumByAlbum) {
     EXPECT_FALSE(item->isEnabled());  // an empty list
     for (const QString& p : {a1, a2, b, c}) AddRow(p);
     EXPECT_TRUE(item->isEnabled());
-    EXPECT_TRUE(window->listContextMenu()->actions().contains(item));
+    EXPECT_TRUE(window->menuBar()->actions().contains(item));
 
     item->trigger();
     ASSERT_TRUE(dialog);
