@@ -135,7 +135,7 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     }
     EXPECT_EQ(sections,
               QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
-    EXPECT_EQ(keys, 62);  // every key but the five column keys
+    EXPECT_EQ(keys, 65);  // every key but the five column keys
     // Only played: the list file is left as it was.
     QFile listAfter(listFile);
     ASSERT_TRUE(listAfter.open(QIODevice::ReadOnly));
