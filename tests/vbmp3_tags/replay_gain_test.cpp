@@ -156,6 +156,18 @@ TEST_F(ReplayGainFiles, EveryTagKindIsRead) {
          {-4.5, 0.5, -5.25, 0.25}},
         {"MP3 APEv2, as mp3gain writes (mutagen)",
          [&] { return MutagenTag(Encode("c.mp3", "-c:a libmp3lame"), "ape", kAll); }, all},
+        {"MP3 TXXX behind a 2 MiB picture, read frame by frame (mutagen)",
+         [&] {
+             const std::string f = MutagenTag(Encode("big.mp3", "-c:a libmp3lame"), "apic", "cover=2097152");
+             return MutagenTag(f, "txxx", "REPLAYGAIN_TRACK_GAIN='-1.50 dB' REPLAYGAIN_ALBUM_PEAK=0.5");
+         },
+         {-1.5, {}, {}, 0.5}},
+        {"MP3 APEv2 items behind a 2 MiB binary item (mutagen)",
+         [&] {
+             const std::string f = MutagenTag(Encode("bigape.mp3", "-c:a libmp3lame"), "apebin", "'Cover Art (Front)=2097152'");
+             return MutagenTag(f, "ape", "replaygain_track_gain='-2.50 dB'");
+         },
+         {-2.5, {}, {}, {}}},
         {"MP4 freeform atoms (mutagen)",
          [&] {
              return MutagenTag(Encode("a.m4a", "-c:a aac"), "mp4",

@@ -7,6 +7,8 @@ tag FILE KIND KEY=VALUE...  writes the values in one tag kind:
     ape   an APEv2 tag at the end of an MP3 file
     mp4   freeform ----:com.apple.iTunes: atoms
     wave  TXXX frames in a WAVE file's "id3 " chunk
+    apic  an ID3v2 picture of VALUE bytes (KEY its description)
+    apebin  a binary APEv2 item KEY of VALUE bytes
 read FILE                  -> JSON {key (lower case): text} of every tag kind
                               the file has (TXXX descriptions, APE keys,
                               Vorbis comments, MP4 freeform names)
@@ -36,6 +38,22 @@ def tag(path, kind, args):
             else:
                 gain, peak = value.split(":")
                 tags.add(id3.RVA2(desc=key, channel=1, gain=float(gain), peak=float(peak)))
+        tags.save(path)
+    elif kind == "apic":
+        try:
+            tags = id3.ID3(path)
+        except id3.ID3NoHeaderError:
+            tags = id3.ID3()
+        for key, value in pairs(args):
+            tags.add(id3.APIC(encoding=3, mime="image/png", type=3, desc=key, data=b"\x89" * int(value)))
+        tags.save(path)
+    elif kind == "apebin":
+        try:
+            tags = apev2.APEv2(path)
+        except apev2.APENoHeaderError:
+            tags = apev2.APEv2()
+        for key, value in pairs(args):
+            tags[key] = apev2.APEValue(b"\x89" * int(value), apev2.BINARY)
         tags.save(path)
     elif kind == "ape":
         try:

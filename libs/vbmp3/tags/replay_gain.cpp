@@ -1,7 +1,5 @@
 #include "tags/replay_gain.h"
 
-#include <apefile.h>
-#include <apetag.h>
 #include <mp4file.h>
 #include <mpegfile.h>
 #include <relativevolumeframe.h>
@@ -131,10 +129,6 @@ void FromId3v2(TagLib::ID3v2::Tag* tag, ReplayGain* rg) {
     }
 }
 
-void FromApe(TagLib::APE::Tag* tag, ReplayGain* rg) {
-    if (tag) FromProperties(tag->properties(), rg);
-}
-
 void FromMp4(TagLib::MP4::Tag* tag, ReplayGain* rg) {
     if (!tag) return;
     Fill(rg, [tag](const char* key) -> std::optional<std::string> {
@@ -176,18 +170,50 @@ ReplayGain ReadCoded(const std::string& path, CodedFormat format) {
     return rg;
 }
 
-// The ID3v2 tag at the start of a byte range (an RMP file's wrapped stream).
-ReplayGain ReadWrappedId3(const std::string& path, int64_t offset) {
-    ReplayGain rg;
-    InputFile in(path);
-    if (!in.ok()) return rg;
-    const int64_t size = Id3v2TotalSize(in.Read(offset, 10));
-    if (size <= 0 || size > (16 << 20)) return rg;
-    const std::string tag = in.Read(offset, size);
+bool GainFrame(std::string_view id) { return id == "TXXX" || id == "RVA2"; }
+
+// The values of the ID3v2 tag at `begin` (before `end`), its TXXX and RVA2
+// frames read without holding a big tag whole.
+void FromId3v2At(const InputFile& in, int64_t begin, int64_t end, ReplayGain* rg) {
+    const std::string tag = ReadId3v2Bounded(in, begin, end, GainFrame);
+    if (tag.empty()) return;
     TagLib::ByteVectorStream stream(TagLib::ByteVector(tag.data(), static_cast<unsigned>(tag.size())));
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    FromId3v2(file.ID3v2Tag(), &rg);
-    return rg;
+    FromId3v2(file.ID3v2Tag(), rg);
+}
+
+uint32_t Le32(const std::string& s, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The REPLAYGAIN_* text items of the APE tag at the end of [begin, end),
+// item by item (a big picture item is never read).
+void FromApeAt(const InputFile& in, int64_t begin, int64_t end, ReplayGain* rg) {
+    const TailLayout tail = ReadTail(in, begin, end);
+    if (!tail.ape) return;
+    std::vector<std::pair<std::string, std::string>> items;
+    int64_t at = tail.apeItems;
+    const int64_t stop = tail.apeItems + tail.apeItemsSize;
+    for (int count = 0; at + 9 <= stop && count < 10000; ++count) {
+        const std::string head = in.Read(at, 8 + 256);
+        if (head.size() < 9) break;
+        const uint32_t size = Le32(head, 0), flags = Le32(head, 4);
+        const size_t nul = head.find('\0', 8);
+        if (nul == std::string::npos) break;
+        const std::string key = head.substr(8, nul - 8);
+        const int64_t value = at + static_cast<int64_t>(nul) + 1;
+        if (value + size > stop) break;
+        // Text items (flag bits 1-2 clear) of a ReplayGain key, in any letter case.
+        if ((flags & 0x06) == 0 && size <= 64 && EqualsNoCase(key.substr(0, 11), "replaygain_"))
+            items.emplace_back(key, in.Read(value, size));
+        at = value + size;
+    }
+    Fill(rg, [&items](const char* key) -> std::optional<std::string> {
+        for (const auto& [name, text] : items)
+            if (EqualsNoCase(name, key)) return text;
+        return std::nullopt;
+    });
 }
 
 TagLib::String Utf8Text(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
@@ -379,24 +405,22 @@ ReplayGain ReadReplayGain(const std::string& path) {
     ReplayGain rg;
     switch (p.container) {
         case Container::kMpeg: {
-            TagLib::FileStream stream(path.c_str(), true);
-            if (!stream.isOpen()) break;
-            TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-            if (!file.isValid()) break;
-            FromId3v2(file.ID3v2Tag(), &rg);
-            FromApe(file.APETag(), &rg);  // mp3gain's place for them
+            InputFile in(path);
+            if (!in.ok()) break;
+            FromId3v2At(in, 0, in.size(), &rg);
+            FromApeAt(in, 0, in.size(), &rg);  // mp3gain's place for them
             break;
         }
-        case Container::kWave: {
-            TagLib::FileStream stream(path.c_str(), true);
-            if (!stream.isOpen()) break;
-            TagLib::RIFF::WAV::File wav(&stream, false);
-            if (wav.isValid()) FromId3v2(wav.ID3v2Tag(), &rg);
+        case Container::kWave:
+        case Container::kRmp: {
+            // A WAVE file's "id3 " chunk; the ID3v2 tag of an RMP file's stream.
+            const bool wave = p.container == Container::kWave;
+            const RiffChunk* c = wave ? p.riff.Find("id3 ") : p.riff.Find("data");
+            if (!c && wave) c = p.riff.Find("ID3 ");
+            InputFile in(path);
+            if (c && in.ok()) FromId3v2At(in, c->dataOffset, c->dataOffset + c->size, &rg);
             break;
         }
-        case Container::kRmp:
-            if (const RiffChunk* data = p.riff.Find("data")) rg = ReadWrappedId3(path, data->dataOffset);
-            break;
         case Container::kNone:
             break;
     }
