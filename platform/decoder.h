@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -126,6 +127,19 @@ class Decoder {
         return 0;
     }
     virtual int32_t getOutputFallbacks() { return 0; }
+    // ReplayGain (vbmp3.h, "ReplayGain"). A decoder without them does
+    // nothing and answers 0. analyzeLoudness may be called from any thread
+    // and takes seconds.
+    virtual int32_t setReplayGainMode(int32_t /*mode*/, int32_t /*preamp*/, int32_t /*fallback*/) { return 0; }
+    virtual int32_t getReplayGain(const QString& /*path*/, ReplayGainInfo* info) {
+        if (info) *info = ReplayGainInfo{};
+        return 0;
+    }
+    virtual int32_t setReplayGain(const QString& /*path*/, const ReplayGainInfo* /*info*/) { return 0; }
+    virtual int32_t analyzeLoudness(const QStringList& /*paths*/, bool /*album*/, ReplayGainInfo* /*out*/,
+                                    int32_t* /*progress*/, const int32_t* /*cancel*/) {
+        return 0;
+    }
 };
 
 }  // namespace quorvex::platform

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -41,7 +42,9 @@ namespace quorvex::platform {
                                                                     X(vbmp3_getPicture, 0) \
                                                                         X(vbmp3_setPicture, 0) \
                                                                     X(vbmp3_setOutputDevice, 0) \
-                                                                        X(vbmp3_getOutputFallbacks, 0)
+                                                                        X(vbmp3_getOutputFallbacks, 0) \
+    X(vbmp3_setReplayGainMode, 0) X(vbmp3_getReplayGain, 0) X(vbmp3_setReplayGain, 0) \
+        X(vbmp3_analyzeLoudness, 0)
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
@@ -237,6 +240,26 @@ int32_t Vbmp3Decoder::setOutputDevice(const QString& id) {
     return CALL(vbmp3_setOutputDevice, 0, id.toUtf8().constData());
 }
 int32_t Vbmp3Decoder::getOutputFallbacks() { return CALL(vbmp3_getOutputFallbacks, 0); }
+int32_t Vbmp3Decoder::setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) {
+    return CALL(vbmp3_setReplayGainMode, 0, mode, preamp, fallback);
+}
+int32_t Vbmp3Decoder::getReplayGain(const QString& path, ReplayGainInfo* info) {
+    if (info) *info = ReplayGainInfo{};
+    return CALL(vbmp3_getReplayGain, 0, Path(path).constData(), info);
+}
+int32_t Vbmp3Decoder::setReplayGain(const QString& path, const ReplayGainInfo* info) {
+    return Logged(CALL(vbmp3_setReplayGain, 0, Path(path).constData(), info), "setReplayGain", path);
+}
+int32_t Vbmp3Decoder::analyzeLoudness(const QStringList& paths, bool album, ReplayGainInfo* out,
+                                      int32_t* progress, const int32_t* cancel) {
+    std::vector<QByteArray> names;
+    std::vector<const char*> pointers;
+    names.reserve(static_cast<size_t>(paths.size()));
+    for (const QString& p : paths) names.push_back(Path(p));
+    for (const QByteArray& n : names) pointers.push_back(n.constData());
+    return CALL(vbmp3_analyzeLoudness, 0, pointers.data(), static_cast<int32_t>(pointers.size()), album ? 1 : 0,
+                out, progress, cancel);
+}
 
 #undef CALL
 

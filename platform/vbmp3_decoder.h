@@ -82,6 +82,11 @@ class Vbmp3Decoder final : public Decoder {
     int32_t getEncodeState(int32_t* pos, int32_t* other) override;
     int32_t setOutputDevice(const QString& id) override;
     int32_t getOutputFallbacks() override;
+    int32_t setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) override;
+    int32_t getReplayGain(const QString& path, ReplayGainInfo* info) override;
+    int32_t setReplayGain(const QString& path, const ReplayGainInfo* info) override;
+    int32_t analyzeLoudness(const QStringList& paths, bool album, ReplayGainInfo* out, int32_t* progress,
+                            const int32_t* cancel) override;
 
     struct Symbols;
 

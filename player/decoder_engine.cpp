@@ -7,7 +7,14 @@
 
 namespace quorvex::player {
 
+void DecoderEngine::PassReplayGain() {
+    if (!replayGain_) return;
+    const ReplayGainSetting s = replayGain_();
+    decoder_.setReplayGainMode(s.mode, s.preamp, s.fallback);
+}
+
 bool DecoderEngine::Open(const QString& file) {
+    PassReplayGain();
     info_ = InputInfo{};
     return decoder_.open(file, &info_) != 0;
 }
@@ -18,6 +25,7 @@ bool DecoderEngine::Queue(const QString& path) {
         decoder_.queueNext(QString(), nullptr);
         return false;
     }
+    PassReplayGain();
     return decoder_.queueNext(path, &queuedInfo_) != 0;
 }
 

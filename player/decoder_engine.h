@@ -8,12 +8,21 @@
 
 namespace quorvex::player {
 
+// The ReplayGain option as the decoder takes it: mode 0 off, 1 track, 2
+// album; the pre-amps for files with a gain and without one in tenths of dB.
+struct ReplayGainSetting {
+    int32_t mode = 0, preamp = 0, fallback = 0;
+};
+
 class DecoderEngine final : public TrackEngine {
   public:
     // quality: the decode quality option (0 full, 1 half, 2 quarter rate),
     // asked when a track is described.
-    DecoderEngine(platform::Decoder& decoder, std::function<int()> quality)
-        : decoder_(decoder), quality_(std::move(quality)) {}
+    // replayGain: the ReplayGain option, handed to the library before each
+    // file is opened or queued.
+    DecoderEngine(platform::Decoder& decoder, std::function<int()> quality,
+                  std::function<ReplayGainSetting()> replayGain = {})
+        : decoder_(decoder), quality_(std::move(quality)), replayGain_(std::move(replayGain)) {}
 
     bool IsDecoder() const override { return true; }
     bool Open(const QString& file) override;
@@ -39,6 +48,8 @@ class DecoderEngine final : public TrackEngine {
   private:
     platform::Decoder& decoder_;
     std::function<int()> quality_;
+    std::function<ReplayGainSetting()> replayGain_;
+    void PassReplayGain();
     InputInfo info_{};
     InputInfo queuedInfo_{};
     int code_ = 0;

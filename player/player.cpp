@@ -38,7 +38,9 @@ Player::Player(platform::Decoder& decoder, platform::MediaControl& mci, MainView
       mci_(mci),
       view_(&view),
       options_(options),
-      decoderEngine_(decoder, [this] { return options_.FormOpt.hukaOption.selected(); }),
+      decoderEngine_(
+          decoder, [this] { return options_.FormOpt.hukaOption.selected(); },
+          [this] { return replayGainSetting(); }),
       midiEngine_(MediaEngine::Kind::Sequencer, mci, state_,
                   [this](const QString& path, QString* title, QString* second) {
                       if (hooks_.player.ReadMidiInfo) hooks_.player.ReadMidiInfo(path, title, second);
@@ -393,6 +395,20 @@ void Player::TogglePause() {
         ShowStatus(0);
         if (e) e->Resume();
     }
+}
+
+ReplayGainSetting Player::replayGainSetting() const {
+    const auto& fo = options_.FormOpt;
+    return {fo.GainOption.selected(), 10 * fo.GainPreamp.value(), 10 * fo.GainFallback.value()};
+}
+
+void Player::ApplyReplayGain() {
+    const ReplayGainSetting s = replayGainSetting();
+    decoder_.setReplayGainMode(s.mode, s.preamp, s.fallback);
+    // Heard at once on the playing decoder file.
+    if (IsDecoderFile(state_.FileTypeEngine()) &&
+        (state_.PlayState == kPlaying || state_.PlayState == kPaused))
+        decoder_.reload();
 }
 
 void Player::ToggleHighPitch() { togglePitch(kPitchHigh, options_.FormOpt.HScroll2.value()); }

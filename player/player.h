@@ -68,6 +68,10 @@ class Player : public Transport {
     void StopTrack() override;
     void TogglePause() override;
     void ToggleHighPitch() override;
+    // Hands the ReplayGain option to the decoder (the playing file takes it
+    // at once); every file opened later takes it too.
+    void ApplyReplayGain();
+    ReplayGainSetting replayGainSetting() const;
     void ToggleLowPitch() override;
     void ToggleDoubleSpeed() override;
     // The playlists' advance (the NextTrack / PreviousTrack hooks).

@@ -209,6 +209,7 @@ void PlaylistWindow::buildMenus() {
     menuJump->setToolTip(U("曲へジャンプ (J)"));
     menuJump->setShortcut(QKeySequence(Qt::Key_J));
     menuJump->setShortcutContext(Qt::WindowShortcut);
+    menuLoudness = bar->addAction(U("リストの音量を解析"), this, [this] { doScanLoudness(); });
 
     // The list views' pop-up menu shares the actions, so their rules hold.
     listMenu_ = new QMenu(this);
@@ -216,6 +217,24 @@ void PlaylistWindow::buildMenus() {
                        menuLoad1}) {
         listMenu_->addAction(a);
     }
+    // Whatever changes a list's rows, the scan item follows the shown one.
+    for (int i = 0; i < 3; ++i) {
+        PlaylistModel* m = &lists_.list(i);
+        const auto follow = [this, i] {
+            if (view_ == i + 1) menuLoudness->setEnabled(lists_.rowCount(i) >= 1);
+        };
+        connect(m, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(m, &QAbstractItemModel::modelReset, this, follow);
+    }
+}
+
+void PlaylistWindow::doScanLoudness() {
+    if (view_ < 1 || view_ > 3 || !ScanLoudness) return;
+    const PlaylistModel& list = lists_.list(view_ - 1);
+    QStringList paths;
+    for (int i = 0; i < list.count(); ++i) paths << list.path(i);
+    if (!paths.isEmpty()) ScanLoudness(paths);
 }
 
 void PlaylistWindow::MarkNowPlaying() {
@@ -261,7 +280,7 @@ void PlaylistWindow::ShowCurrentList() {
 
 void PlaylistWindow::setListMenusVisible(bool on) {
     for (QAction* a : {menuClear, menuDelete, menuNone0, menuUpDn[0], menuUpDn[1], menuSave,
-                       menuLoad1}) {
+                       menuLoad1, menuLoudness}) {
         a->setVisible(on);
     }
 }
@@ -270,6 +289,7 @@ void PlaylistWindow::updateListMenus(int list) {
     const int n = lists_.rowCount(list);
     menuClear->setEnabled(n >= 1);
     menuSave->setEnabled(n >= 1);
+    menuLoudness->setEnabled(n >= 1);
     menuNone0->setEnabled(n >= 2);
 }
 
@@ -311,7 +331,7 @@ void PlaylistWindow::listPressed() {
 void PlaylistWindow::doClear() {
     lists_.Clear();
     for (QAction* a : {menuClear, menuDelete, menuNone0, menuUpDn[0], menuUpDn[1], menuSave,
-                       menuLoad1}) {
+                       menuLoad1, menuLoudness}) {
         a->setEnabled(false);
     }
 }

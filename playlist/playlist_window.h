@@ -64,6 +64,11 @@ public:
     void doAdd(bool all, int list);
     void doLoadFromFolder();
     void doEject();
+    // "リストの音量を解析": the shown list's files to ScanLoudness.
+    void doScanLoudness();
+    // Runs a loudness scan over the files (set by the window's attachment;
+    // the menu item is disabled without it).
+    std::function<void(const QStringList& paths)> ScanLoudness;
     // Drops: on a list view, on the toolbar at x.
     void dropOnList(int list, const QStringList& paths);
     void dropOnToolbar(int x, const QStringList& paths);
@@ -92,6 +97,7 @@ public:
     QAction* menuNone2;
     std::array<QAction*, 3> menuAdd2{};
     QAction* menuLoad2;
+    QAction* menuLoudness;
     // "ジャンプ" (J): asks for the jump window over the current list.
     QAction* menuJump;
 

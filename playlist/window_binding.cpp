@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/loudness_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/window_placement.h"
 
@@ -60,6 +61,9 @@ void PlaceListWindow(PlaylistWindow& window, const settings::WindowModel& g,
 void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::Player& p,
                           const QWidget* beside) {
     player::AddWindow(hooks.windows, player::SecondaryWindow::List, &window);
+    window.ScanLoudness = [&window, &p](const QStringList& paths) {
+        platform::StartLoudnessScan(&window, p.decoder(), paths, true);
+    };
     hooks.startup.ShowCurrentList = [&window, &p, beside] {
         PlaceListWindow(window, p.options().FormList.window, beside, platform::AvailableScreens());
         ApplyLayout(window, p);

@@ -287,6 +287,27 @@ void FormOpt::BuildPlaybackPage() {
     volume->addWidget(AddOption(c_.VolOption, 1, U("全デバイス")));
     volume->addStretch();
     v->addLayout(volume);
+    v->addSpacing(6);
+
+    v->addWidget(AddLabel(40, U("リプレイゲイン")));
+    auto* gain = new QHBoxLayout;
+    gain->addSpacing(16);
+    const char* const modes[3] = {"オフ", "トラック", "アルバム"};
+    for (int i = 0; i < 3; ++i) gain->addWidget(AddOption(c_.GainOption, i, U(modes[i])));
+    gain->addStretch();
+    v->addLayout(gain);
+    auto* pre = new QGridLayout;
+    pre->setColumnMinimumWidth(0, 16);
+    pre->addWidget(AddLabel(41, U("プリアンプ(ゲインあり)：")), 0, 1);
+    pre->addWidget(AddScroll(21, c_.GainPreamp, 3), 0, 2);
+    pre->addWidget(AddLabel(42, {}), 0, 3);
+    pre->addWidget(AddLabel(43, U("プリアンプ(ゲインなし)：")), 1, 1);
+    pre->addWidget(AddScroll(22, c_.GainFallback, 3), 1, 2);
+    pre->addWidget(AddLabel(44, {}), 1, 3);
+    pre->setColumnStretch(4, 1);
+    v->addLayout(pre);
+    FitWidth(labels_[42], {DecibelLabel(-12), DecibelLabel(12)});
+    FitWidth(labels_[44], {DecibelLabel(-12), DecibelLabel(12)});
     v->addStretch();
 }
 
@@ -346,7 +367,7 @@ void FormOpt::WatchControls() {
         After(pair.second->onEnabledChange, sync);
     }
     for (OptionGroup* g :
-         {&c_.FftOption, &c_.LineOption, &c_.hukaOption, &c_.VolOption, &c_.ScaleOption}) {
+         {&c_.FftOption, &c_.LineOption, &c_.hukaOption, &c_.VolOption, &c_.ScaleOption, &c_.GainOption}) {
         After(g->onClick, sync);
         After(g->onEnabledChange, sync);
     }
@@ -371,7 +392,8 @@ std::vector<FormOpt::BarLabel> FormOpt::BarLabels() {
     return {{33, SpeedWord, c_.HScroll7, false},     {6, SpeedWord, c_.HScroll5, false},
             {3, SpeedWord, c_.HScroll6, false},      {8, IntroStepLabel, c_.HScroll1, false},
             {14, PercentLabel, c_.HScroll2, true},   {16, PercentLabel, c_.HScroll3, true},
-            {18, FactorLabel, c_.HScroll8, true},    {12, SecondsLabel, c_.HScroll4, true}};
+            {18, FactorLabel, c_.HScroll8, true},    {12, SecondsLabel, c_.HScroll4, true},
+            {42, DecibelLabel, c_.GainPreamp, true}, {44, DecibelLabel, c_.GainFallback, true}};
 }
 
 void FormOpt::SetLabels() {

@@ -99,6 +99,9 @@ void InstallPlaybackPage(Player& p) {
         for (int k = 0; k < 3; ++k) SetMenuChecked(p, 8 + k, k == i);
         emit p.menuEnabledChanged(11, i == 0);
     };
+    fo.GainOption.onClick = [&p](int16_t) { p.ApplyReplayGain(); };
+    fo.GainPreamp.onChange = [&p] { p.ApplyReplayGain(); };
+    fo.GainFallback.onChange = [&p] { p.ApplyReplayGain(); };
     fo.HScroll2.onChange = [&p, &fo] {
         if (p.state().PitchMode == player::kPitchHigh) p.decoder().setPitch(fo.HScroll2.value());
     };

@@ -25,6 +25,10 @@ QString IntroStepLabel(int position) {
     return NumberText(2 * int64_t{position}) + QStringLiteral("秒");
 }
 
+QString DecibelLabel(int db) {
+    return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) + QStringLiteral(" dB");
+}
+
 QString PercentLabel(int percent) { return NumberText(percent) + QLatin1Char('%'); }
 
 QString FactorLabel(int factor) { return QLatin1Char('x') + NumberText(factor); }

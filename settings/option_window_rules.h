@@ -24,6 +24,8 @@ QString PercentLabel(int percent);
 QString FactorLabel(int factor);
 // SubLabel(12): " 10秒".
 QString SecondsLabel(int seconds);
+// The ReplayGain pre-amps' labels: "+3 dB", "0 dB", "-6 dB".
+QString DecibelLabel(int db);
 
 // The message box of Command3: its title and its lines joined by "\n".
 QString FormatListTitle();

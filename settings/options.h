@@ -41,6 +41,12 @@ struct OptionsWindow {
     CheckBox Check5{0};                    // "ｲﾝﾄﾛ再生：" intro play (IntroPlay)
     ScrollBar HScroll4{5, 60, 10};         // intro seconds (IntroTime)
     OptionGroup VolOption{{0, 1}, 0};      // master volume, all devices (Volume)
+    // ReplayGain: 0 off, 1 track, 2 album (ReplayGain); the pre-amps in dB
+    // for files with a gain (ReplayGainPreamp) and without one
+    // (ReplayGainFallback).
+    OptionGroup GainOption{{0, 1, 2}, 0};
+    ScrollBar GainPreamp{-12, 12, 0};
+    ScrollBar GainFallback{-12, 12, 0};
     // Extended page.
     CheckBox Check6{0};   // remove from the playlist on a playback error (DelList)
     CheckBox Check14{0};  // playlist in tag-information mode, restart needed (ListType)

@@ -355,6 +355,12 @@ void AddOutputDevice(Table& t) {
     t.push_back(Control("Option", "OutputDevice", Width::Path, Form<&OptionsWindow::OutputDevice>));
 }
 
+void AddReplayGain(Table& t) {
+    t.push_back(Control("Option", "ReplayGain", Form<&OptionsWindow::GainOption>));
+    t.push_back(Control("Option", "ReplayGainPreamp", Form<&OptionsWindow::GainPreamp>));
+    t.push_back(Control("Option", "ReplayGainFallback", Form<&OptionsWindow::GainFallback>));
+}
+
 Table Build() {
     Table t;
     AddMain(t);
@@ -363,6 +369,7 @@ Table Build() {
     AddEqualizer(t);
     AddLyricsAndTag(t);
     AddOutputDevice(t);
+    AddReplayGain(t);
     return t;
 }
 

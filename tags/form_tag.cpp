@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "tags/cover_art.h"
+#include "platform/loudness_dialog.h"
+#include "player/player_state.h"
 #include "tags/stream_info.h"
 
 namespace quorvex::tags {
@@ -30,7 +32,11 @@ constexpr int kPictureSide = 128;  // the square the picture is fitted into
 }  // namespace
 
 FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(std::move(port)), appClosing_(appClosing) {
+    : QWidget(parent, Qt::Window),
+      editor_(port),
+      appClosing_(appClosing),
+      decoder_(port.decoder),
+      state_(port.state) {
     setWindowTitle(QStringLiteral("Tag Information"));
     for (int i = 0; i < 12; ++i) tagLabel_[i] = new QLabel(U(kLabelCaptions[i]), this);
     for (int i = 0; i < 10; ++i) {
@@ -80,6 +86,13 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     removePicture_ = new QPushButton(U(kRemovePictureCaption), this);
     connect(setPicture_, &QPushButton::clicked, this, [this] { editor_.ChoosePicture(); });
     connect(removePicture_, &QPushButton::clicked, this, [this] { editor_.RemovePicture(); });
+    loudness_ = new QPushButton(U("音量解析"), this);
+    loudness_->setToolTip(U("音量を解析してﾘﾌﾟﾚｲｹﾞｲﾝを書き込む"));
+    connect(loudness_, &QPushButton::clicked, this, [this] {
+        if (!decoder_ || !state_ || state_->CurrentFile.isEmpty()) return;
+        auto* d = platform::StartLoudnessScan(this, *decoder_, {state_->CurrentFile}, false);
+        connect(d, &platform::LoudnessDialog::scanned, this, [this] { sync(); });
+    });
     for (int i = 0; i < 8; ++i) {
         infoLabel_[i] = new QLabel(i < 6 ? QString::fromLatin1(kFlagCaptions[i]) : QString(), this);
     }
@@ -128,6 +141,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     fields->addLayout(art);
     top->addLayout(fields);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(loudness_);
     buttons->addStretch();
     buttons->addWidget(cmd19_);
     buttons->addWidget(cmd20_);
@@ -210,6 +224,8 @@ void FormTag::sync() {
     }
     setPicture_->setEnabled(f.setPictureEnabled);
     removePicture_->setEnabled(f.removePictureEnabled);
+    loudness_->setEnabled(f.reloadEnabled && state_ && !state_->CurrentFile.isEmpty() &&
+                          player::IsDecoderFile(state_->FileTypeEngine()));
     for (int i = 0; i < 6; ++i) infoLabel_[i]->setEnabled(f.flags[static_cast<size_t>(i)]);
     infoLabel_[6]->setText(f.info1);
     infoLabel_[7]->setText(f.info2);

@@ -42,6 +42,8 @@ class FormTag : public QWidget {
     QPushButton* reloadButton() const { return cmd20_; }
     QPushButton* renameButton() const { return cmd21_; }
     QPushButton* convertButton() const { return cmd22_; }
+    // "音量解析": the shown file's loudness, written as its track ReplayGain.
+    QPushButton* loudnessButton() const { return loudness_; }
     QLineEdit* proposal() const { return text1_; }
     QLabel* picture() const { return picture_; }
     QPushButton* setPictureButton() const { return setPicture_; }
@@ -74,6 +76,9 @@ class FormTag : public QWidget {
     QPushButton* setPicture_ = nullptr;
     QPushButton* removePicture_ = nullptr;
     QByteArray shownPicture_;
+    QPushButton* loudness_ = nullptr;
+    platform::Decoder* decoder_ = nullptr;
+    player::PlayerState* state_ = nullptr;
 };
 
 }  // namespace quorvex::tags

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tags/replay_gain.h"
 #include "vbmp3.h"
 
 namespace vbmp3::internal {
@@ -26,5 +27,7 @@ bool ReadMpegInfo(const std::string& path, MpegInfo* info);
 // VBMP3_FT_LYRICS3); the lyrics in its tag (false when none: `text` untouched).
 int32_t CodedTagFlags(const std::string& path);
 bool CodedTagLyrics(const std::string& path, std::string* text);
+// The ReplayGain values of the file's tags (none when it has none).
+tags::ReplayGain ReadReplayGain(const std::string& path);
 
 }  // namespace vbmp3::internal

@@ -119,6 +119,18 @@ typedef struct EncodeInfo {
     int32_t value[4];
 } EncodeInfo;
 
+/* ReplayGain values of a file, read by vbmp3_getReplayGain, measured by
+ * vbmp3_analyzeLoudness, written by vbmp3_setReplayGain. 32 bytes. */
+typedef struct ReplayGainInfo {
+    int32_t flags;      /* VBMP3_RG_* bits: which values are set */
+    int32_t trackGain;  /* hundredths of dB */
+    int32_t trackPeak;  /* millionths of full scale (1000000 = 1.0) */
+    int32_t albumGain;  /* hundredths of dB */
+    int32_t albumPeak;  /* millionths of full scale */
+    int32_t loudness;   /* measured integrated loudness, hundredths of LUFS */
+    int32_t reserved[2];
+} ReplayGainInfo;
+
 #pragma pack(pop)
 
 #ifdef __cplusplus
@@ -130,6 +142,7 @@ static_assert(sizeof(MpegInfo) == 56, "MPEG information record");
 static_assert(sizeof(Lyrics3Info) == 1002, "Lyrics3 record");
 static_assert(sizeof(LyricsLines) == 1040, "lyrics lines record");
 static_assert(sizeof(EncodeInfo) == 16, "encoding record");
+static_assert(sizeof(ReplayGainInfo) == 32, "ReplayGain record");
 #endif
 
 /* vbmp3_getFileType flag bits. Plain MPEG audio carries none of
@@ -330,6 +343,62 @@ VBMP3_API int32_t vbmp3_setVbmp3Option(const int32_t opt[4]);
 VBMP3_API int32_t vbmp3_setDecodeOption(const int32_t opt[3]);
 VBMP3_API int32_t vbmp3_setEqualizer(const int32_t* bands);
 VBMP3_API int32_t vbmp3_reload(void);
+
+/* ---- ReplayGain ----
+ * vbmp3_setReplayGainMode: the gain playback applies to each file from its
+ * ReplayGain tags (vbmp3_getReplayGain), as one gain stage before the
+ * equaliser: mode 0 off, 1 the track gain, 2 the album gain (the track's
+ * where a file has no album gain); `preamp` (tenths of dB, -120..120) is
+ * added to a file's gain, which is then lowered so that the file's peak
+ * (album or track, as the gain) stays at full scale; a file without a gain
+ * gets `fallback` (tenths of dB, -120..120). The peak limiter after the
+ * shaping catches what a boost without a known peak would clip. Applies to
+ * the playing and queued files at once (heard after the device buffer, or
+ * at once after vbmp3_reload) and to every file opened later; a join
+ * changes to the next file's gain. With a gain other than 0 dB a source of
+ * more than 16 bits plays as 16-bit samples, as with the equaliser on.
+ * Decoding to WAVE applies no gain. 1; 0 with VBMP3_ERR_ARGUMENT for a
+ * value out of range (nothing changed). Default: off.
+ * vbmp3_getReplayGain: the values of the file's tags: ID3v2 TXXX
+ * REPLAYGAIN_* (any letter case) or RVA2 "track"/"album" frames and APE
+ * items of an MPEG file (the ID3v2 tag of the stream in an RMP file, the
+ * "id3 " chunk of a WAVE file), Vorbis comments, APE items, MP4 freeform
+ * atoms ----:com.apple.iTunes:replaygain_*, and R128_TRACK_GAIN /
+ * R128_ALBUM_GAIN of Opus (1/256 dB against -23 LUFS, read as ReplayGain's
+ * -18 LUFS reference: +5 dB). Gains are read from "-6.50 dB", "+3.2 dB" or
+ * "-6.5" (a decimal point only; within +-64 dB), peaks from plain numbers
+ * (0..100); other texts count as missing. 1 when any value is set (record
+ * filled, flags say which), else 0 (record flags 0).
+ * vbmp3_setReplayGain: writes the values the record's flags name (the
+ * others stay as they are) into the file's own tag kind: REPLAYGAIN_TRACK_GAIN
+ * ("-6.50 dB"), _TRACK_PEAK ("0.988553"), _ALBUM_GAIN, _ALBUM_PEAK as ID3v2
+ * TXXX frames (MPEG: the ID3v2 tag, version 2.4, RVA2 frames of a written
+ * gain dropped; WAVE: its "id3 " chunk), Vorbis comments, APE items or MP4
+ * freeform atoms; Opus gets R128_TRACK_GAIN / R128_ALBUM_GAIN and no peaks.
+ * As every tag write: a new file replaces the old one, the audio bytes are
+ * untouched. 1 written; 0 for no flags, an RMP file or a WAVE file carrying
+ * MPEG audio, and every reason a tag write fails.
+ * vbmp3_analyzeLoudness: measures `count` files (EBU R128 through
+ * libebur128): integrated loudness and true peak (4x oversampled) of each;
+ * trackGain = -18 LUFS - loudness. With `album` non-zero the files are one
+ * album: albumGain from their loudness together, albumPeak the highest
+ * track peak, set in every record. out[i] (count records) gets file i's
+ * values (flags 0 for a file that does not decode, or is silent). Unlike
+ * the other calls it may come from any thread and takes seconds: it opens
+ * its own decoders and touches nothing the other calls use. *progress (may
+ * be NULL) is kept at the part done, 0..1000 (by decoded length); a
+ * non-zero *cancel (may be NULL; both read and written atomically) ends it
+ * early. 1 when every file was measured, 0 when one did not decode (the
+ * album values then come from the others), -1 when cancelled. */
+VBMP3_API int32_t vbmp3_setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback);
+VBMP3_API int32_t vbmp3_getReplayGain(const char* path, ReplayGainInfo* info);
+VBMP3_API int32_t vbmp3_setReplayGain(const char* path, const ReplayGainInfo* info);
+VBMP3_API int32_t vbmp3_analyzeLoudness(const char* const* paths, int32_t count, int32_t album,
+                                        ReplayGainInfo* out, int32_t* progress, const int32_t* cancel);
+#define VBMP3_RG_TRACK_GAIN 0x01
+#define VBMP3_RG_TRACK_PEAK 0x02
+#define VBMP3_RG_ALBUM_GAIN 0x04
+#define VBMP3_RG_ALBUM_PEAK 0x08
 
 /* ---- analysis ----
  * Both describe what the listener hears now (the device's latency is

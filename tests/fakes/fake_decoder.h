@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <map>
 
@@ -185,6 +186,14 @@ class FakeDecoder : public platform::Decoder {
         return 1;
     }
     int32_t getOutputFallbacks() override { return outputFallbacks; }
+    // Kept apart from `calls` (it comes before every open and queue).
+    int32_t setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) override {
+        replayGain = {mode, preamp, fallback};
+        ++replayGainSets;
+        return 1;
+    }
+    std::array<int32_t, 3> replayGain{};
+    int replayGainSets = 0;
 
   private:
     void log(const QString& call) { calls << call; }

@@ -609,3 +609,42 @@ TEST(OutputChoiceRowTest, OffersAutomaticTheListedDevicesAndAChoiceGone) {
 
 }  // namespace
 }  // namespace quorvex::testing
+
+namespace quorvex::testing {
+namespace {
+
+// The ReplayGain controls on the playback page: their captions, and a
+// click or a bar's change reaching the decoder at once.
+TEST(OptionsWindow, ReplayGainControlsOnThePlaybackPage) {
+    Rig r;
+    QWidget* page = r.window->optFrame(2);
+    const char* const modes[3] = {"オフ", "トラック", "アルバム"};
+    for (int i = 0; i < 3; ++i) {
+        QRadioButton* b = r.window->Option(r.fo().GainOption, i);
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->text(), QString::fromUtf8(modes[i]));
+        EXPECT_TRUE(page->isAncestorOf(b));
+    }
+    EXPECT_EQ(r.window->SubLabel(40)->text(), QString::fromUtf8("リプレイゲイン"));
+    EXPECT_EQ(r.window->SubLabel(41)->text(), QString::fromUtf8("プリアンプ(ゲインあり)："));
+    EXPECT_EQ(r.window->SubLabel(43)->text(), QString::fromUtf8("プリアンプ(ゲインなし)："));
+    EXPECT_EQ(r.window->SubLabel(42)->text(), QStringLiteral("0 dB"));
+    EXPECT_TRUE(r.window->Option(r.fo().GainOption, 0)->isChecked());
+
+    r.window->Option(r.fo().GainOption, 2)->click();
+    EXPECT_EQ(r.fo().GainOption.selected(), 2);
+    EXPECT_EQ(r.decoder.replayGain, (std::array<int32_t, 3>{2, 0, 0}));
+    r.window->HScroll(21)->setValue(5);
+    r.window->HScroll(22)->setValue(-12);
+    EXPECT_EQ(r.decoder.replayGain, (std::array<int32_t, 3>{2, 50, -120}));
+    EXPECT_EQ(r.window->SubLabel(42)->text(), QStringLiteral("+5 dB"));
+    EXPECT_EQ(r.window->SubLabel(44)->text(), QStringLiteral("-12 dB"));
+    EXPECT_EQ(r.window->HScroll(22)->minimum(), -12);
+    EXPECT_EQ(r.window->HScroll(21)->maximum(), 12);
+    // Set elsewhere (the settings reader), the window follows.
+    r.fo().GainOption.select(1);
+    EXPECT_TRUE(r.window->Option(r.fo().GainOption, 1)->isChecked());
+}
+
+}  // namespace
+}  // namespace quorvex::testing

@@ -150,7 +150,8 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             "[Option]LyricsLine "
             "[Option]LyricsMain [Option]TimeTag [Option]LyricsDir [Option]BmpDir [Option]PanelMode "
             "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
-            "[Option]SkinScale [Option]OutputDevice [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
+            "[Option]SkinScale [Option]OutputDevice [Option]ReplayGain [Option]ReplayGainPreamp [Option]ReplayGainFallback "
+            "[Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
             "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
             "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
             .split(' ');
@@ -409,6 +410,40 @@ TEST_F(SettingsTest, QualityChangeReloadsAPlayingMp3Stopped) {
     EXPECT_EQ(decoder.count("open " + mp3), 2);
     EXPECT_FALSE(eqEnabled);
     EXPECT_EQ(view.labels[6], "STOP");
+}
+
+// The ReplayGain option: read from the file through the controls' rules,
+// handed to the decoder at once (a playing decoder file reloads), before
+// every open, and written back.
+TEST_F(SettingsTest, ReplayGainOptionReachesTheDecoder) {
+    WriteIni("[Option]\nReplayGain=2\nReplayGainPreamp=-3\nReplayGainFallback=13\n");
+    ReadSettings(player, path);
+    auto& fo = options.FormOpt;
+    EXPECT_EQ(fo.GainOption.selected(), 2);
+    EXPECT_EQ(fo.GainPreamp.value(), -3);
+    EXPECT_EQ(fo.GainFallback.value(), 0);  // beyond +12 dB: refused
+    EXPECT_EQ(decoder.replayGain, (std::array<int32_t, 3>{2, -30, 0}));
+
+    const QString flac = dir.path() + "/g.flac";
+    QFile(flac).open(QIODevice::WriteOnly);
+    decoder.tracks[flac] = {};
+    decoder.replayGain = {};
+    player.state().CurrentFile = flac;
+    player.LoadTrack();
+    EXPECT_EQ(decoder.replayGain, (std::array<int32_t, 3>{2, -30, 0}));  // before the open
+    player.PlayTrack();
+    ASSERT_EQ(player.state().PlayState, player::kPlaying);
+    const int reloads = decoder.count("reload");
+    fo.GainFallback.setValue(-6);
+    EXPECT_EQ(decoder.replayGain, (std::array<int32_t, 3>{2, -30, -60}));
+    EXPECT_EQ(decoder.count("reload"), reloads + 1);  // heard at once
+    fo.GainOption.select(0);
+    EXPECT_EQ(decoder.replayGain[0], 0);
+
+    WriteSettings(player, path);
+    EXPECT_EQ(Key("Option", "ReplayGain"), "0");
+    EXPECT_EQ(Key("Option", "ReplayGainPreamp"), "-3");
+    EXPECT_EQ(Key("Option", "ReplayGainFallback"), "-6");
 }
 
 // Path values come back up to 4096 bytes (a remembered file of a long

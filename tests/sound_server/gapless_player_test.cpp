@@ -166,6 +166,58 @@ class GaplessPlayer : public ::testing::Test {
     QStringList heardFiles;
 };
 
+// A tone row tagged by metaflac with a track gain.
+QString TaggedTone(const std::string& dir, const std::string& name, double amp, double seconds, const char* gain) {
+    const std::string wav = dir + "/" + name + ".wav", flac = dir + "/" + name + ".flac";
+    fixtures::WriteAll(wav, fixtures::Wave(fixtures::Tone(440, amp, kRate), std::lround(seconds * kRate), kRate, 2, 16));
+    EXPECT_TRUE(fixtures::Run("ffmpeg -v error -y -i '" + wav + "' -c:a flac '" + flac + "'"));
+    EXPECT_TRUE(fixtures::Run("metaflac '--set-tag=REPLAYGAIN_TRACK_GAIN=" + std::string(gain) + "' '" + flac + "'"));
+    return QString::fromStdString(flac);
+}
+
+// RMS in dBFS of seconds [from, to) after the recorded sound starts.
+double LevelDb(const std::vector<int16_t>& lr, double from, double to) {
+    long start = 0;
+    while (start < Frames(lr) && std::abs(Left(lr, start)) < 300) ++start;
+    const size_t a = static_cast<size_t>(start + std::lround(from * kRate));
+    const size_t n = static_cast<size_t>(std::lround((to - from) * kRate));
+    EXPECT_LE(2 * (a + n), lr.size()) << "the recording is too short";
+    return 20 * std::log10(std::max(fixtures::Rms(lr, a, n, 0), 1e-3) / 32768);
+}
+
+// The ReplayGain option as the player hands it over: rows tagged 6 dB apart
+// join at one level in track mode; a change while a row plays is heard in
+// it at once.
+TEST_F(GaplessPlayer, ReplayGainOptionEvensRowsAndActsOnThePlayingOne) {
+    const QString loud = TaggedTone(Dir(), "loud", 0.5, 2, "-8.00 dB");
+    const QString quiet = TaggedTone(Dir(), "quiet", 0.25, 2, "-2.00 dB");
+    options.FormOpt.GainOption.select(1);
+    SetRows({loud, quiet});
+    auto rec = server.Record();
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kProgram));
+    RunUntil([&] { return heardFiles.size() >= 2; }, 6000);
+    RunUntil([] { return false; }, 1900);
+    player->StopTrack();
+    std::vector<int16_t> heard = rec.Stop();
+    ASSERT_GE(heardFiles.size(), 2) << heardFiles.join(", ").toStdString();
+    const double stored = 20 * std::log10(0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(LevelDb(heard, 0.3, 1.7), stored - 8, 0.5);
+    EXPECT_NEAR(LevelDb(heard, 2.3, 3.7), stored - 8, 0.5) << "the quieter row, raised 6 dB";
+
+    // Off while a row plays: from then on at its stored level.
+    const QString longer = TaggedTone(Dir(), "longer", 0.5, 4, "-8.00 dB");
+    SetRows({longer});
+    auto rec2 = server.Record();
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0, kSingle));
+    RunUntil([] { return false; }, 1000);
+    options.FormOpt.GainOption.select(0);
+    player->ApplyReplayGain();
+    RunUntil([this] { return Stopped(); }, 5000);
+    heard = rec2.Stop();
+    EXPECT_NEAR(LevelDb(heard, 0.2, 0.8), stored - 8, 0.5);
+    EXPECT_NEAR(LevelDb(heard, 1.8, 3.6), stored, 0.5) << "the change waited for the next row";
+}
+
 struct JoinCase {
     Format format;
     int16_t mode;

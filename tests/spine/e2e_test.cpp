@@ -135,7 +135,7 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     }
     EXPECT_EQ(sections,
               QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
-    EXPECT_EQ(keys, 63);  // every key but the five column keys
+    EXPECT_EQ(keys, 66);  // every key but the five column keys
     // Only played: the list file is left as it was.
     QFile listAfter(listFile);
     ASSERT_TRUE(listAfter.open(QIODevice::ReadOnly));

@@ -41,6 +41,7 @@ int32_t vbmp3_setOutputDevice(const char* id) {
 int32_t vbmp3_getOutputFallbacks(void) {
     return Guard(0, [&] { return static_cast<int32_t>(quorvex::audio::ChosenDeviceFallbacks()); });
 }
+int32_t vbmp3_setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) { return Guard(0, [&] { return Engine::instance().setReplayGainMode(mode, preamp, fallback); }); }
 int32_t vbmp3_decodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, false); }); }
 int32_t vbmp3_playDecodeWave(const char* dst) { return Guard(0, [&] { return Engine::instance().decodeWave(dst, true); }); }
 

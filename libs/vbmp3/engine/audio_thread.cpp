@@ -516,6 +516,8 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         pending.clear();
         wide.clear();
         pendingPos = 0;
+        // ReplayGain of the file being decoded; a WAVE file gets none.
+        if (!wav) shaper.setGain(src->playGain.load(std::memory_order_relaxed));
         const bool pass = shaper.passing();
         const long heldBefore = shaper.held();
         if (!eof) {

@@ -110,6 +110,7 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     path_ = std::move(t.path);
     kind_ = t.kind;
     openQuality_ = t.openQuality;
+    gain_ = t.gain;
     curGen_ = t.gen;
     lastError_ = 0;
     return 1;
@@ -452,6 +453,32 @@ int32_t Engine::spectrum(int32_t* left, int32_t* right) {
 int32_t Engine::setFftWindow(int32_t index) {
     if (index < 0 || index > 3) return 0;
     fftWindow_ = index;
+    return 1;
+}
+
+void Engine::applyGain(Source* source, const tags::ReplayGain& gain) const {
+    if (source)
+        source->playGain = static_cast<float>(
+            tags::PlaybackScale(gain, gainMode_, gainPreamp_ / 10.0, gainFallback_ / 10.0));
+}
+
+int32_t Engine::setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback) {
+    std::lock_guard<std::recursive_mutex> lock(api_);
+    if (mode < 0 || mode > 2 || preamp < -120 || preamp > 120 || fallback < -120 || fallback > 120)
+        return fail(VBMP3_ERR_ARGUMENT);
+    gainMode_ = mode;
+    gainPreamp_ = preamp;
+    gainFallback_ = fallback;
+    // The open file, the queued one and those it replaced that may still be
+    // heard take the new gain at once.
+    applyGain(source_.get(), gain_);
+    applyGain(queued_.source.get(), queued_.gain);
+    for (auto& r : replaced_) applyGain(r.first.source.get(), r.first.gain);
+    {
+        std::lock_guard<std::mutex> lock2(cmdMu_);
+        ++cmd_.posted;
+    }
+    cmdCv_.notify_all();
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "analyzer.h"
 #include "shaper.h"
 #include "source.h"
+#include "tags/replay_gain.h"
 #include "vbmp3.h"
 
 namespace quorvex::audio {
@@ -67,6 +68,7 @@ public:
     int32_t wave(int32_t* left, int32_t* right);
     int32_t spectrum(int32_t* left, int32_t* right);
     int32_t setFftWindow(int32_t index);
+    int32_t setReplayGainMode(int32_t mode, int32_t preamp, int32_t fallback);
 
     std::string openPath();
     int64_t audibleMs();
@@ -121,6 +123,7 @@ private:
         std::shared_ptr<Source> source;
         Container kind = Container::None;
         int openQuality = 0;
+        tags::ReplayGain gain;  // its tags' values
     };
 
     int32_t fail(int32_t err);  // a caller's slip: said at debug level
@@ -141,6 +144,8 @@ private:
     // comes too late: the current one's end is written, nothing queued.
     bool setQueue(Track t);
     void forgetQueue();
+    // Sets the file's play gain from its tag values and the options.
+    void applyGain(Source* source, const tags::ReplayGain& gain) const;
     void publish(const Published& p);
     // UI side: replaces the published position until the audio thread has
     // seen the command that goes out with the returned number.
@@ -158,6 +163,7 @@ private:
     std::shared_ptr<Source> source_;
     Container kind_ = Container::None;
     int openQuality_ = 0;
+    tags::ReplayGain gain_;
     uint64_t curGen_ = 0;
     uint64_t gen_ = 0;
     // queued file; and files the queue replaced while the audio thread had
@@ -175,6 +181,8 @@ private:
     bool eqOn_ = false;
     std::array<int, kEqBands> eq_{};
     std::atomic<int> fftWindow_{0};
+    int gainMode_ = 0;                      // 0 off, 1 track, 2 album
+    int gainPreamp_ = 0, gainFallback_ = 0;  // tenths of dB
 
     // playback
     std::thread thread_;

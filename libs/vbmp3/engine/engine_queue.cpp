@@ -61,6 +61,8 @@ int32_t Engine::openTrack(const char* path, InputInfo* info, Track* t) {
     t->source = std::move(src);
     t->kind = kind;
     t->openQuality = kind == Container::WavePcm || kind == Container::Coded ? 0 : quality_;
+    t->gain = internal::ReadReplayGain(path);
+    applyGain(t->source.get(), t->gain);
     return 1;
 }
 
@@ -152,6 +154,7 @@ void Engine::settle() {
             path_ = std::move(now.path);
             kind_ = now.kind;
             openQuality_ = now.openQuality;
+            gain_ = now.gain;
             curGen_ = now.gen;
             analyzer_.start(source_->info().rate);
             forgetQueue();

@@ -207,6 +207,9 @@ struct Shaper::Impl {
     std::vector<int16_t> tail;
     long fadeIn = 0;
     double limGain = 1.0, limRelease = 0.0;
+    double gain = 1.0, gainFrom = 1.0;
+    long gainRamp = 0;  // frames left of a gain change
+    bool gainFresh = true;  // no gain set since setup(): the first holds at once
     double trackIn = 0, segStart = 0, segOut = 0, segSpeed = 1;
     ~Impl() {
         if (sx) soxr_delete(sx);
@@ -225,7 +228,26 @@ void Shaper::setup(int rate) {
     if (d_->sx) soxr_delete(d_->sx);
     d_->sx = nullptr;
     cfg_ = ShapeConfig{};
+    d_->gain = d_->gainFrom = 1.0;
+    d_->gainFresh = true;
     reset(0);
+}
+
+void Shaper::setGain(double gain) {
+    Impl& d = *d_;
+    if (gain == d.gain) d.gainFresh = false;
+    if (!(gain > 0) || gain == d.gain) return;
+    if (d.gainFresh) {
+        d.gainFresh = false;
+        d.gain = d.gainFrom = gain;
+        d.gainRamp = 0;
+        return;
+    }
+    // From wherever a ramp under way has got to.
+    d.gainFrom = d.gainRamp > 0 ? d.gainFrom + (d.gain - d.gainFrom) * (1.0 - static_cast<double>(d.gainRamp) / kTail)
+                                : d.gain;
+    d.gain = gain;
+    d.gainRamp = kTail;
 }
 
 static std::array<double, kEqBands> GainsDb(const ShapeConfig& c) {
@@ -298,6 +320,8 @@ void Shaper::reset(int64_t trackFrame) {
     d.tail.clear();
     d.fadeIn = 0;
     d.limGain = 1.0;
+    d.gainRamp = 0;
+    d.gainFrom = d.gain;
     d.st.reset();
     if (d.sx) soxr_delete(d.sx);
     d.sx = nullptr;
@@ -312,7 +336,8 @@ void Shaper::reset(int64_t trackFrame) {
 
 bool Shaper::passing() const {
     const Impl& d = *d_;
-    return !pendingSwitch_ && !d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0;
+    return !pendingSwitch_ && !d.stretchOn && eq_.identity() && d.fadeIn == 0 && d.limGain >= 1.0 &&
+           d.gain == 1.0 && d.gainRamp == 0;
 }
 
 long Shaper::held() const { return static_cast<long>(d_->tail.size() / 2); }
@@ -361,7 +386,7 @@ void Shaper::stretchStage(std::vector<float>& f, bool final) {
 void Shaper::emit(std::vector<float>& f) {
     Impl& d = *d_;
     long n = static_cast<long>(f.size() / 2);
-    const double release = cfg_.neutral() ? 0.99 : 1.0 - 1e-9;
+    const double release = cfg_.neutral() && d.gain == 1.0 ? 0.99 : 1.0 - 1e-9;
     // limiter
     for (long i = 0; i < n; ++i) {
         double peak = std::max(std::abs(f[2 * i]), std::abs(f[2 * i + 1]));
@@ -415,7 +440,16 @@ void Shaper::process(const int16_t* in, long frames, std::vector<int16_t>& out) 
         return;
     }
     d.f.resize(static_cast<size_t>(2 * frames));
-    for (long i = 0; i < 2 * frames; ++i) d.f[i] = in[i] * (1.0f / 32768.0f);
+    for (long i = 0; i < frames; ++i) {
+        double g = d.gain;
+        if (d.gainRamp > 0) {
+            g = d.gainFrom + (d.gain - d.gainFrom) * (1.0 - static_cast<double>(d.gainRamp) / kTail);
+            --d.gainRamp;
+        }
+        const float s = static_cast<float>(g / 32768.0);
+        d.f[2 * i] = in[2 * i] * s;
+        d.f[2 * i + 1] = in[2 * i + 1] * s;
+    }
     eq_.process(d.f.data(), frames);
     if (d.stretchOn) stretchStage(d.f, false);
     emit(d.f);

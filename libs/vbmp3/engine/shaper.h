@@ -1,4 +1,4 @@
-// Sound shaping on the audio thread: ten-band equaliser, pitch (speed and
+// Sound shaping on the audio thread: a gain stage, ten-band equaliser, pitch (speed and
 // pitch together, libsoxr) and step pitch (tempo with the pitch kept,
 // SoundTouch), then a peak limiter. Stereo int16 in, stereo int16 out.
 //
@@ -91,6 +91,9 @@ public:
     // Moves the track frames by `by` (a joined file counts from its own
     // start); nothing in flight changes.
     void shiftTrack(double by);
+    // The gain stage before the equaliser (ReplayGain), linear. A change
+    // ramps over 256 frames; after reset() the new gain holds at once.
+    void setGain(double gain);
     // True when the next process() passes its input through unchanged: what
     // it appends is then the oldest held frames followed by the input.
     bool passing() const;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ public:
     }
     // Positions the next read at `frame` (clamped to the stream).
     virtual bool seek(int64_t frame) = 0;
+
+    // The linear gain playback applies to this file's samples before the
+    // shaping (ReplayGain); set by the controlling thread at any time.
+    std::atomic<float> playGain{1.0f};
 
 protected:
     SourceInfo info_;

@@ -144,7 +144,11 @@ std::optional<std::string> ReadCodedLyrics(const std::string& path) {
     return lyrics;
 }
 
-bool WriteCodedTag(const std::string& path, const TagFields& f) {
+std::unique_ptr<TagLib::File> OpenCodedTagFile(CodedFormat format, TagLib::IOStream* stream) {
+    return OpenTagFile(format, stream);
+}
+
+bool RewriteCodedTag(const std::string& path, const std::function<bool(TagLib::File&, CodedFormat)>& edit) {
     const CodedFormat format = engine::SniffCoded(path);
     if (format == CodedFormat::None || !IsWritableFile(path)) return false;
     InputFile in(path);
@@ -157,26 +161,7 @@ bool WriteCodedTag(const std::string& path, const TagFields& f) {
     }
     TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
     auto file = OpenTagFile(format, &stream);
-    if (!file || !file->isValid()) return false;
-    TagLib::PropertyMap m = file->properties();
-    Set(&m, "TITLE", f.title);
-    Set(&m, "ARTIST", f.artist);
-    Set(&m, "ALBUM", f.album);
-    Set(&m, "DATE", WholeYear(f));
-    Set(&m, "COMMENT", f.comment);
-    if (f.genre >= 0 && f.genre < kGenreCount) {
-        const std::string_view name = GenreName(f.genre);
-        Set(&m, "GENRE", name.empty() ? std::to_string(f.genre) : std::string(name));
-    } else if (!f.genreText.empty()) {
-        Set(&m, "GENRE", f.genreText);
-    } else {
-        // No genre chosen: a genre of the tag's own wording (no number) stays.
-        TagFields old;
-        const std::string was = First(m, "GENRE");
-        if (!was.empty()) ParseGenre(was, &old);
-        if (old.genre >= 0 || old.genreText.empty()) m.erase("GENRE");
-    }
-    file->setProperties(m);
+    if (!file || !file->isValid() || !edit(*file, format)) return false;
     if (!file->save()) return false;
     const TagLib::ByteVector* image = stream.data();
     return AtomicReplace(path, {std::string_view(image->data(), image->size())});
@@ -337,22 +322,34 @@ bool ReadCodedPicture(const std::string& path, Picture* out) {
 }
 
 bool WriteCodedPicture(const std::string& path, std::string_view data) {
-    const CodedFormat format = engine::SniffCoded(path);
-    if (format == CodedFormat::None || !IsWritableFile(path)) return false;
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return false;
-    if (IsOgg(format) && !OggPagesWhole(all)) {
-        QLOG_ERROR("vbmp3", "picture not written: damaged Ogg pages in %s", path.c_str());
-        return false;
-    }
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
-    auto file = OpenTagFile(format, &stream);
-    if (!file || !file->isValid() || !Pictures(file.get(), format, nullptr, &data)) return false;
-    if (!file->save()) return false;
-    const TagLib::ByteVector* image = stream.data();
-    return AtomicReplace(path, {std::string_view(image->data(), image->size())});
+    return RewriteCodedTag(path, [&data](TagLib::File& file, CodedFormat format) {
+        return Pictures(&file, format, nullptr, &data);
+    });
+}
+
+bool WriteCodedTag(const std::string& path, const TagFields& f) {
+    return RewriteCodedTag(path, [&f](TagLib::File& file, CodedFormat) {
+        TagLib::PropertyMap m = file.properties();
+        Set(&m, "TITLE", f.title);
+        Set(&m, "ARTIST", f.artist);
+        Set(&m, "ALBUM", f.album);
+        Set(&m, "DATE", WholeYear(f));
+        Set(&m, "COMMENT", f.comment);
+        if (f.genre >= 0 && f.genre < kGenreCount) {
+            const std::string_view name = GenreName(f.genre);
+            Set(&m, "GENRE", name.empty() ? std::to_string(f.genre) : std::string(name));
+        } else if (!f.genreText.empty()) {
+            Set(&m, "GENRE", f.genreText);
+        } else {
+            // No genre chosen: a genre of the tag's own wording (no number) stays.
+            TagFields old;
+            const std::string was = First(m, "GENRE");
+            if (!was.empty()) ParseGenre(was, &old);
+            if (old.genre >= 0 || old.genreText.empty()) m.erase("GENRE");
+        }
+        file.setProperties(m);
+        return true;
+    });
 }
 
 }  // namespace vbmp3::tags

@@ -4,13 +4,34 @@
 // chosen from the file's first bytes, never from its name.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "tags/id3.h"
 #include "tags/pictures.h"
 
+namespace TagLib {
+class File;
+class IOStream;
+}  // namespace TagLib
+
+namespace vbmp3::engine {
+enum class CodedFormat;
+}
+
 namespace vbmp3::tags {
+
+// The TagLib file of such a format over `stream` (not reading its audio
+// properties); nullptr for a format without a tag TagLib writes.
+std::unique_ptr<TagLib::File> OpenCodedTagFile(engine::CodedFormat format, TagLib::IOStream* stream);
+
+// Opens the file's image in memory, lets `edit` change its tag (false: no
+// write) and replaces the file with the saved image. False (the file
+// untouched) when it is not such a file, is damaged or cannot be written.
+bool RewriteCodedTag(const std::string& path,
+                     const std::function<bool(TagLib::File&, engine::CodedFormat)>& edit);
 
 // The fields of the file's tag; false when it has none with a field set
 // (or is not such a file).

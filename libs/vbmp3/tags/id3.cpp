@@ -327,6 +327,8 @@ TailLayout ReadTail(const InputFile& file, int64_t begin, int64_t end) {
             if (size >= 32 && start >= begin) {
                 t.ape = true;
                 t.audioEnd = start;
+                t.apeItems = start + (header ? 32 : 0);
+                t.apeItemsSize = size - 32;
             }
         }
     }

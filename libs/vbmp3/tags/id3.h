@@ -47,6 +47,7 @@ struct TailLayout {
     bool lyrics3 = false;
     bool ape = false;
     int64_t audioEnd = 0;  // where the MPEG stream ends
+    int64_t apeItems = 0, apeItemsSize = 0;  // the APE tag's items, when `ape`
     std::string id3v1Bytes;
 };
 TailLayout ReadTail(const InputFile& file, int64_t begin, int64_t end);

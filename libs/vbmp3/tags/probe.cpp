@@ -35,11 +35,10 @@ uint32_t FrameSize(const std::string& h, int version) {
     return uint32_t(p[0]) << 21 | uint32_t(p[1]) << 14 | uint32_t(p[2]) << 7 | p[3];
 }
 
-// An ID3v2.3/2.4 tag image holding only the text and comment frames of the
-// tag at `begin` (total bytes long); "" when the tag has to be read whole
-// (2.2, or 2.3 unsynchronised as a whole).
-std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin,
-                        int64_t total) {
+}  // namespace
+
+std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin, int64_t total,
+                        const std::function<bool(std::string_view id)>& wanted) {
     const std::string h = Bytes(file, head, begin, begin, 10);
     if (h.size() < 10) return {};
     const int version = h[3];
@@ -60,9 +59,7 @@ std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t 
         if (fh.size() < 10 || fh[0] == 0) break;
         const int64_t size = FrameSize(fh, version);
         const std::string id = fh.substr(0, 4);
-        const bool wanted = id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" ||
-                            id == "TDRC" || id == "TCON" || id == "COMM";
-        if (wanted && size <= kMaxKeptFrameBytes &&
+        if (wanted(id) && size <= kMaxKeptFrameBytes &&
             static_cast<int64_t>(frames.size()) + 10 + size <= kMaxKeptBytes) {
             frames += fh + Bytes(file, head, begin, begin + pos + 10,
                                  std::min<int64_t>(size, total - pos - 10));
@@ -74,6 +71,24 @@ std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t 
     const uint32_t n = static_cast<uint32_t>(frames.size());
     for (int k = 3; k >= 0; --k) out.push_back(static_cast<char>((n >> (7 * k)) & 0x7F));
     return out + frames;
+}
+
+std::string ReadId3v2Bounded(const InputFile& file, int64_t begin, int64_t end,
+                             const std::function<bool(std::string_view id)>& wanted) {
+    const int64_t v2 = std::min(Id3v2TotalSize(file.Read(begin, 10)), end - begin);
+    if (v2 <= 0) return {};
+    std::string tag;
+    if (v2 > kWholeTagBytes) tag = SparseId3v2(file, {}, begin, v2, wanted);
+    if (tag.empty()) tag = file.Read(begin, std::min(v2, kMaxTagBytes));
+    return tag;
+}
+
+namespace {
+
+// The frames the tag record uses.
+bool RecordFrame(std::string_view id) {
+    return id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TYER" || id == "TDRC" || id == "TCON" ||
+           id == "COMM";
 }
 
 bool AnyField(const TagFields& f) {
@@ -94,7 +109,7 @@ void ProbeStreamTags(const InputFile& file, int64_t begin, int64_t end, const st
         if (wantTag) {
             std::string tag =
                 static_cast<int64_t>(head.size()) >= v2 ? head.substr(0, v2) : std::string();
-            if (tag.empty() && v2 > kWholeTagBytes) tag = SparseId3v2(file, head, begin, v2);
+            if (tag.empty() && v2 > kWholeTagBytes) tag = SparseId3v2(file, head, begin, v2, RecordFrame);
             if (tag.empty()) tag = file.Read(begin, std::min(v2, kMaxTagBytes));
             hasV2 = ParseId3v2(tag, &v2Fields);
         }

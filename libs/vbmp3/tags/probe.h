@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "tags/id3.h"
 #include "tags/mpeg.h"
@@ -35,6 +37,18 @@ struct Probe {
 enum ProbeWhat { kProbeFlags = 0, kProbeTag = 1, kProbeStream = 2 };
 
 Probe ProbeFile(const std::string& path, int what, Measure measure = Measure::kFast);
+
+// An ID3v2.3/2.4 tag image holding only the frames `wanted` names (each at
+// most 64 KiB, 1 MiB in all) of the tag at `begin` (total bytes long, its
+// first bytes in `head` where read); "" when the tag has to be read whole
+// (2.2, or 2.3 unsynchronised as a whole).
+std::string SparseId3v2(const InputFile& file, const std::string& head, int64_t begin, int64_t total,
+                        const std::function<bool(std::string_view id)>& wanted);
+// The ID3v2 tag at `begin` (before `end`) without holding a big one whole:
+// up to 256 KiB read whole, larger ones the `wanted` frames only (or their
+// first 16 MiB where that cannot be done); "" without a tag.
+std::string ReadId3v2Bounded(const InputFile& file, int64_t begin, int64_t end,
+                             const std::function<bool(std::string_view id)>& wanted);
 
 // Fields of a LIST/INFO item list in tag form.
 TagFields InfoToFields(const std::vector<InfoItem>& info);

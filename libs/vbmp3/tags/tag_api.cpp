@@ -11,6 +11,7 @@
 #include "tags/genres.h"
 #include "tags/pictures.h"
 #include "tags/probe.h"
+#include "tags/replay_gain.h"
 #include "tags/writer.h"
 #include "text/text_codec.h"
 
@@ -106,6 +107,10 @@ bool CodedTagLyrics(const std::string& path, std::string* text) {
         if (lyrics) *text = *lyrics;
         return lyrics.has_value();
     });
+}
+
+tags::ReplayGain ReadReplayGain(const std::string& path) {
+    return Guard(tags::ReplayGain{}, [&] { return tags::ReadReplayGain(path); });
 }
 
 }  // namespace internal
@@ -239,6 +244,20 @@ VBMP3_API int32_t vbmp3_setListText(const char* path, const SiInfo* si, const ch
                  })
                ? 1
                : 0;
+}
+
+VBMP3_API int32_t vbmp3_getReplayGain(const char* path, ReplayGainInfo* info) {
+    if (!info) return 0;
+    std::memset(info, 0, sizeof *info);
+    if (!path || !*path) return 0;
+    const tags::ReplayGain rg = internal::ReadReplayGain(path);
+    tags::ToRecord(rg, info);
+    return rg.any() ? 1 : 0;
+}
+
+VBMP3_API int32_t vbmp3_setReplayGain(const char* path, const ReplayGainInfo* info) {
+    if (!path || !*path || !info) return 0;
+    return Guard(false, [&] { return tags::WriteReplayGain(path, tags::FromRecord(*info)); }) ? 1 : 0;
 }
 
 VBMP3_API int32_t vbmp3_getAudioFormat(const char* path, AudioFormat* format) {
