@@ -18,7 +18,7 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_FALSE(missing.contains("vbmp3_init"));
     EXPECT_FALSE(missing.contains("vbmp3_getFileType"));
     EXPECT_TRUE(missing.contains("vbmp3_open"));
-    EXPECT_EQ(missing.size(), 57 - 2);  // the calls of vbmp3.h but two
+    EXPECT_EQ(missing.size(), 61 - 2);  // the calls of vbmp3.h but two
     EXPECT_EQ(d->init(), 7);
     EXPECT_EQ(d->getFileType("/x.wav"), 0x40);
     EXPECT_EQ(d->getFileType("x.wav"), -1);
