@@ -11,14 +11,16 @@
 namespace quorvex::playlist {
 
 namespace {
-// The tree lists folders only: each gets the folder icon. The default
-// provider looks every entry's type up in the shared MIME database, which
-// loads that database (some milliseconds of the program's start, as the
-// tree reads "/" at once) for icons that come out as the folder icon anyway.
+// The tree lists folders only, each with the folder icon. The default
+// provider looks every entry's type up in the shared MIME database and the
+// icon theme while the tree reads "/", before the first paint (loading the
+// database is some milliseconds of the start). Here an entry has no icon of
+// its own, so the model draws the provider's folder icon, looked up when
+// the tree is painted.
 class FolderIcons final : public QAbstractFileIconProvider {
 public:
     QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo&) const override { return QAbstractFileIconProvider::icon(Folder); }
+    QIcon icon(const QFileInfo&) const override { return QIcon(); }
     QString type(const QFileInfo&) const override { return QStringLiteral("Folder"); }
 };
 }  // namespace
