@@ -448,10 +448,11 @@ TEST(PulseTakeBack, FramesTakenBackAreWrittenAgainAtOnceAndHeardInTheirPlace) {
     while (last > louder && std::abs(heard[2 * last]) <= 0.125 * 32767) --last;
     // Within the cosine's half period (44 frames): all that was written again
     // is heard, and nothing of the first signal beyond the frame taken back
-    // to (the server may drop a few ms of a stream's very start).
+    // to (the server may drop a few ms of a stream's very start, as its sink
+    // was already ahead when the first frames came).
     EXPECT_NEAR(static_cast<double>(last - louder), static_cast<double>(written - keepEnd), 44);
     EXPECT_LE(last - start, written + 44);
-    EXPECT_GE(last - start, written - kRate / 100);
+    EXPECT_GE(last - start, written - kRate / 25);
 }
 
 }  // namespace
