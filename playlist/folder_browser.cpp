@@ -1,5 +1,6 @@
 #include "playlist/folder_browser.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -8,6 +9,21 @@
 #include <algorithm>
 
 namespace quorvex::playlist {
+
+namespace {
+// The tree lists folders only, each with the folder icon. The default
+// provider looks every entry's type up in the shared MIME database and the
+// icon theme while the tree reads "/", before the first paint (loading the
+// database is some milliseconds of the start). Here an entry has no icon of
+// its own, so the model draws the provider's folder icon, looked up when
+// the tree is painted.
+class FolderIcons final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo&) const override { return QIcon(); }
+    QString type(const QFileInfo&) const override { return QStringLiteral("Folder"); }
+};
+}  // namespace
 
 FolderBrowser::FolderBrowser(QWidget* parent) : QWidget(parent) {
     Drive1 = new QComboBox(this);
@@ -25,6 +41,8 @@ FolderBrowser::FolderBrowser(QWidget* parent) : QWidget(parent) {
     // there, also while the window is hidden: watcher_ follows only the
     // open folders of the tree while it is shown.
     dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
+    static FolderIcons icons;  // outlives every model (not owned by one)
+    dirModel_->setIconProvider(&icons);
     dirModel_->setRootPath(QStringLiteral("/"));
     Dir1->setModel(dirModel_);
     for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);

@@ -42,7 +42,7 @@ public:
     Output& operator=(const Output&) = delete;
 
     // Opens for rate and channels (1 or 2) with about bufferMs queued at
-    // most. Busy when the device is in use; nothing stays open on failure.
+    // most (the sound server: twice that, part of it in its sink). Busy when the device is in use; nothing stays open on failure.
     // Asked for S32, a device that takes neither 32-bit nor packed 24-bit
     // samples is opened for S16 instead: format() tells which.
     virtual OpenResult open(int rate, int channels, int bufferMs, SampleFormat format) = 0;

@@ -201,11 +201,16 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
 
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(Pa().pa_usec_to_bytes(static_cast<pa_usec_t>(bufferMs) * 1000, &format));
+    // The target latency is twice the queue asked for: the server keeps part
+    // of it in the sink (half of what is left after two requests), and the
+    // writer is asked for a quarter of it at a time, about every bufferMs / 2.
+    attr.tlength = static_cast<uint32_t>(Pa().pa_usec_to_bytes(static_cast<pa_usec_t>(2 * bufferMs) * 1000, &format));
     // The server's default start: once the target is queued (drain() and
     // the end of a short track start it by hand).
     attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
+    // The server's default request (20 ms) would wake the writer and
+    // libpulse's thread 50 times a second.
+    attr.minreq = attr.tlength / 4;
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
@@ -229,6 +234,7 @@ OpenResult PulseOutput::open(int rate, int channels, int bufferMs, SampleFormat 
     frameBytes_ = Pa().pa_frame_size(&format);
     const pa_buffer_attr* got = Pa().pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? static_cast<long>(got->tlength / frameBytes_) : static_cast<long>(rate) * bufferMs / 1000;
+    periodFrames_ = got ? static_cast<long>(got->minreq / frameBytes_) : bufferFrames_ / 4;
     rate_ = rate;
     channels_ = channels;
     format_ = sampleFormat;
@@ -273,6 +279,7 @@ void PulseOutput::teardown() {
 void PulseOutput::close() {
     teardown();
     bufferFrames_ = 0;
+    periodFrames_ = 0;
     paused_ = false;
 }
 
@@ -285,6 +292,17 @@ void PulseOutput::endDrainLocked() {
     drainAcked_ = false;
 }
 
+size_t PulseOutput::roomLocked() {
+    const size_t asked = Pa().pa_stream_writable_size(stream_);
+    if (asked == static_cast<size_t>(-1)) return asked;
+    // A take-back not yet applied goes with the next write, and the server
+    // counts the frames it moves back over as asked for again: they are
+    // written at once, not after the server's next request (up to a quarter
+    // of the buffer later, when the frames taken back would already have
+    // played).
+    return asked + static_cast<size_t>(-seekBytes_);
+}
+
 long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     if (!stream_) return -1;
     if (frames <= 0) return 0;
@@ -293,7 +311,7 @@ long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     size_t room = 0;
     waitUntil([&] {
         if (!streamGood()) return true;
-        room = Pa().pa_stream_writable_size(stream_);
+        room = roomLocked();
         return room == static_cast<size_t>(-1) || room >= frameBytes_;
     }, Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0)));
     if (!streamGood() || room == static_cast<size_t>(-1)) {
@@ -315,6 +333,21 @@ long PulseOutput::writeFrames(const void* samples, long frames, int timeoutMs) {
     }
     Pa().pa_threaded_mainloop_unlock(loop_);
     return n;
+}
+
+int PulseOutput::msUntilRoom(long frames) {
+    if (!stream_ || paused_ || frames <= 0) return 0;
+    Pa().pa_threaded_mainloop_lock(loop_);
+    const size_t room = streamGood() ? roomLocked() : static_cast<size_t>(-1);
+    Pa().pa_threaded_mainloop_unlock(loop_);
+    if (room == static_cast<size_t>(-1)) return 0;  // failed: the write says so
+    const long want = std::min(frames, bufferFrames_);
+    const long missing = want - static_cast<long>(room / frameBytes_);
+    if (missing <= 0) return 0;
+    // The server plays the queue at the stream's rate and asks for more once
+    // the request size is free; a wake-up a little early waits in the write
+    // for that request.
+    return static_cast<int>(static_cast<int64_t>(missing) * 1000 / std::max(rate_, 1)) + 1;
 }
 
 long PulseOutput::latencyFramesLocked() {

@@ -2,11 +2,17 @@
 // stream through libpulse's threaded main loop; it also serves PipeWire
 // through pipewire-pulse. Never starts a server of its own.
 //
+// Wake-ups: the stream's target latency is twice the bufferMs asked for
+// (the server holds part of it in the sink), and the server asks for a
+// quarter of it at a time; msUntilRoom() tells the writer when that request
+// will come, so it sleeps until then.
+//
 // Positions: delayFrames() is the stream's latency as the server reports it
 // (its queue and the sink's), interpolated between the server's updates.
 // A stream on a named sink never moves: it fails when the sink goes.
 // rewind() moves the write position back over frames the server has queued
-// but not yet handed to the sink; the next write overwrites them.
+// but not yet handed to the sink; the next write overwrites them, at once:
+// the frames taken back count as room (the server asks for them again).
 #pragma once
 
 #include <chrono>
@@ -44,6 +50,7 @@ public:
     bool failed() override;
     void setPaused(bool paused) override;
     bool canPause() const override { return true; }
+    int msUntilRoom(long frames) override;
     const char* backend() const override { return "pulse"; }
 
     // True after a failed open() when no sound server answered.
@@ -62,6 +69,8 @@ private:
     bool finish(pa_operation* op, int timeoutMs);
     bool streamGood() const;
     long latencyFramesLocked();
+    // Bytes the next write may queue without waiting (-1: the stream failed).
+    size_t roomLocked();
     void endDrainLocked();
     void teardown();
 

@@ -387,5 +387,73 @@ TEST(OutputChoice, ServerWhenOneAnswersElseAlsaUnlessForced) {
     EXPECT_EQ(r, audio::OpenResult::Failed);
 }
 
+// Frames taken back from the server's queue are written again at once, not
+// after the server's next request (by then they would have played), and are
+// heard in their place: the first signal up to the frame taken back to, the
+// second from there to its end, nothing lost or doubled.
+TEST(PulseTakeBack, FramesTakenBackAreWrittenAgainAtOnceAndHeardInTheirPlace) {
+    PrivatePulseServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    server.UseInThisProcess();
+    unsetenv("QUORVEX_ALSA_DEVICE");
+    unsetenv("QUORVEX_OUTPUT");
+    auto rec = server.Record();
+    audio::OpenResult r = audio::OpenResult::Failed;
+    std::string error;
+    auto out = audio::OpenOutput(kRate, 2, 200, &r, &error);
+    ASSERT_TRUE(out) << error;
+    ASSERT_STREQ(out->backend(), "pulse");
+
+    // A 500 Hz cosine counted from the stream's first frame: it starts at a
+    // peak, and a louder one goes on in the same phase.
+    std::vector<int16_t> buf;
+    long written = 0;
+    auto write = [&](double amp, long frames, int timeoutMs) {
+        buf.resize(static_cast<size_t>(2 * frames));
+        for (long i = 0; i < frames; ++i)
+            buf[2 * i] = buf[2 * i + 1] = static_cast<int16_t>(
+                std::lrint(amp * 32767 * std::cos(2 * fixtures::kPi * 500 * (written + i) / kRate)));
+        const long n = out->writeSome(buf.data(), frames, timeoutMs);
+        if (n > 0) written += n;
+        return n;
+    };
+    while (written < kRate) ASSERT_GE(write(0.25, 1024, 50), 0);
+    while (write(0.25, 1024, 0) > 0) {
+    }
+    // The queue is full and no request of the server is outstanding.
+    const long back = out->rewind(out->delayFrames() - kRate / 25);
+    ASSERT_GT(back, kRate / 10);
+    written -= back;
+    const long keepEnd = written;
+    EXPECT_EQ(write(0.5, back, 0), back);
+    while (written < keepEnd + kRate / 2) ASSERT_GE(write(0.5, 1024, 50), 0);
+    QDeadlineTimer limit(3000);
+    while (!out->drain(50) && !limit.hasExpired()) {
+    }
+    out->close();
+    const std::vector<int16_t> heard = rec.Stop();
+
+    const long frames = static_cast<long>(heard.size() / 2);
+    auto firstAbove = [&](long from, double amp) {
+        for (long f = from; f < frames; ++f)
+            if (std::abs(heard[2 * f]) > amp * 32767) return f;
+        return -1L;
+    };
+    const long start = firstAbove(0, 0.125);
+    ASSERT_GE(start, 0) << "nothing heard";
+    const long louder = firstAbove(start, 0.375);
+    ASSERT_GE(louder, 0) << "the second signal was not heard";
+    long last = frames - 1;
+    while (last > louder && std::abs(heard[2 * last]) <= 0.125 * 32767) --last;
+    // Within the cosine's half period (44 frames): all that was written again
+    // is heard, and nothing of the first signal beyond the frame taken back
+    // to (the server may drop a few ms of a stream's very start, as its sink
+    // was already ahead when the first frames came).
+    EXPECT_NEAR(static_cast<double>(last - louder), static_cast<double>(written - keepEnd), 44);
+    EXPECT_LE(last - start, written + 44);
+    EXPECT_GE(last - start, written - kRate / 25);
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -118,11 +118,19 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
     shaper.configure(shape);
     shaper.reset(0);
 
+    auto periodOf = [&] {
+        return out ? std::clamp(out->periodFrames() > 0 ? out->periodFrames() : out->bufferFrames() / 4, 1L,
+                                std::max(out->bufferFrames(), 1L))
+                   : 0L;
+    };
+    long period = periodOf();
+    // Without a device nothing waits on small steps: decode in big ones. With
+    // one, a step is a period (at least a block), so that each time the device
+    // asks for a period it takes one write.
+    const long step = out ? std::max(period, kBlock) : kFastBlock;
     Timeline timeline;
     int64_t outWritten = 0;
     timeline.reset(0, 0, shaper.speed());
-    // Without a device nothing waits on small steps: decode in big ones.
-    const long step = out ? kBlock : kFastBlock;
     std::vector<int16_t> pending;
     pending.reserve(2 * step * 8);
     size_t pendingPos = 0;
@@ -194,12 +202,6 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
     // Sleeps until the device has room for a period (which a command ends
     // at once) where the device can tell when that is; false where it
     // cannot, so that the write waits in the output instead.
-    auto periodOf = [&] {
-        return out ? std::clamp(out->periodFrames() > 0 ? out->periodFrames() : out->bufferFrames() / 4, 1L,
-                                std::max(out->bufferFrames(), 1L))
-                   : 0L;
-    };
-    long period = periodOf();
     auto sleepForRoom = [&]() {
         int ms = out->msUntilRoom(period);
         if (ms <= 0) return false;
@@ -474,7 +476,7 @@ void Engine::run(std::unique_ptr<Output> out, std::unique_ptr<WaveWriter> wav, s
         }
         if (paused) {
             std::unique_lock<std::mutex> lock(cmdMu_);
-            cmdCv_.wait_for(lock, std::chrono::milliseconds(50));
+            cmdCv_.wait_for(lock, std::chrono::seconds(1), [&] { return cmd_.posted != seenPosted; });
             continue;
         }
 
