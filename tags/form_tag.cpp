@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,15 +214,19 @@ void FormTag::sync() {
         paintBox(text1_, f.proposal.enabled);
     }
     cmd21_->setEnabled(f.renameEnabled);
-    if (f.picture != shownPicture_ || picture_->pixmap().isNull() != f.picture.isEmpty()) {
-        shownPicture_ = f.picture;
-        const QImage image = DecodePicture(f.picture);
+    const QByteArray& shown = f.picture.isEmpty() ? f.folderPicture : f.picture;
+    if (shown != shownPicture_ || picture_->pixmap().isNull() != shown.isEmpty()) {
+        shownPicture_ = shown;
+        const QImage image = DecodePicture(shown);
         picture_->setPixmap(image.isNull()
                                 ? QPixmap()
                                 : QPixmap::fromImage(image.scaled(kPictureSide, kPictureSide,
                                                                   Qt::KeepAspectRatio,
                                                                   Qt::SmoothTransformation)));
     }
+    picture_->setToolTip(f.picture.isEmpty() && !f.folderPictureFile.isEmpty()
+                             ? U(kFolderPictureTip).arg(QFileInfo(f.folderPictureFile).fileName())
+                             : QString());
     setPicture_->setEnabled(f.setPictureEnabled);
     removePicture_->setEnabled(f.removePictureEnabled);
     loudness_->setEnabled(f.reloadEnabled && state_ && !state_->CurrentFile.isEmpty() &&

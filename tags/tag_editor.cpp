@@ -92,6 +92,7 @@ void TagEditor::Clear() {
     form_.info2.clear();
     form_.picture.clear();
     form_.setPictureEnabled = form_.removePictureEnabled = form_.pictureChanged = false;
+    clearFolderPicture();
     notify();
 }
 
@@ -185,6 +186,19 @@ void TagEditor::showFilePicture() {
     form_.pictureChanged = false;
     form_.setPictureEnabled = true;
     form_.removePictureEnabled = !bytes.isEmpty();
+    clearFolderPicture();
+    if (!bytes.isEmpty()) return;
+    for (const QString& file : FolderImagesOf(port_.state->CurrentFile)) {
+        form_.folderPicture = PictureFileForTag(file);
+        if (form_.folderPicture.isEmpty()) continue;
+        form_.folderPictureFile = file;
+        return;
+    }
+}
+
+void TagEditor::clearFolderPicture() {
+    form_.folderPicture.clear();
+    form_.folderPictureFile.clear();
 }
 
 void TagEditor::ChoosePicture() {
@@ -204,6 +218,7 @@ void TagEditor::SetPictureFrom(const QString& file) {
     form_.picture = bytes;
     form_.pictureChanged = true;
     form_.removePictureEnabled = true;
+    clearFolderPicture();
     notify();
 }
 
@@ -212,6 +227,7 @@ void TagEditor::RemovePicture() {
     form_.picture.clear();
     form_.pictureChanged = true;
     form_.removePictureEnabled = false;
+    clearFolderPicture();
     notify();
 }
 

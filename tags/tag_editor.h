@@ -24,6 +24,7 @@ inline constexpr char kSoftwareField[] = "Quorvex with VBMP3";
 inline constexpr char kSetPictureCaption[] = "画像を設定...";
 inline constexpr char kRemovePictureCaption[] = "画像を削除";
 inline constexpr char kPictureError[] = "画像を読み込めません";
+inline constexpr char kFolderPictureTip[] = "フォルダの画像: %1";
 
 enum class View { None, Id3, Si };  // which view option is selected
 
@@ -60,6 +61,10 @@ struct TagForm {
     bool setPictureEnabled = false;
     bool removePictureEnabled = false;
     bool pictureChanged = false;
+    // The folder image shown while the tag has no picture, and its file.
+    // Only shown: update never writes it.
+    QByteArray folderPicture;
+    QString folderPictureFile;
 };
 
 // What the editor needs from the program.
@@ -124,6 +129,7 @@ class TagEditor {
     void showSiView();
     void propose(const QString& ext);
     void showFilePicture();
+    void clearFolderPicture();
     void notify();
     TagInfo tagRecord() const;
     // The tag's five texts whole (the record's where the decoder has none;

@@ -195,6 +195,27 @@ TEST_F(EditorPictures, TheEmbeddedPictureIsShown) {
     EXPECT_FALSE(window->removePictureButton()->isEnabled());
 }
 
+// A track whose tag has no picture shows the folder's image, named in the
+// tooltip; update leaves the tag without one, and a picture set replaces it.
+TEST_F(EditorPictures, TheFolderImageIsShownButNeverWritten) {
+    Load(Path("plain.mp3"));
+    ASSERT_EQ(f().view, View::Id3);
+    EXPECT_TRUE(f().picture.isEmpty());
+    EXPECT_EQ(f().folderPicture, Read(Path("cover.jpg")));
+    EXPECT_EQ(Shown().size(), QSize(128, 64));
+    EXPECT_TRUE(window->picture()->toolTip().contains("cover.jpg"));
+    EXPECT_FALSE(window->removePictureButton()->isEnabled());
+    window->updateButton()->click();
+    ASSERT_TRUE(shell.messages.isEmpty()) << shell.messages.join(';').toStdString();
+    EXPECT_TRUE(platform::ReadPicture(*decoder, Path("plain.mp3")).isEmpty());
+
+    window->editor().SetPictureFrom(Path("new.png"));
+    EXPECT_EQ(Shown().size(), QSize(64, 128));
+    EXPECT_TRUE(window->picture()->toolTip().isEmpty());
+    window->removePictureButton()->click();
+    EXPECT_TRUE(window->picture()->pixmap().isNull()) << "removing shows no folder image in its place";
+}
+
 // Set from a file and removed, each written by update: only the picture
 // changes; the other frames and the audio stay byte for byte.
 TEST_F(EditorPictures, SetAndRemoveKeepEverythingElse) {
