@@ -260,6 +260,19 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
 VBMP3_API int32_t vbmp3_queueNext(const char* path, InputInfo* info);
 VBMP3_API int32_t vbmp3_getTrackNumber(void);
 
+/* ---- spans: one track of a file that holds several (a cue sheet's) ----
+ * vbmp3_openSpan and vbmp3_queueNextSpan act as vbmp3_open and
+ * vbmp3_queueNext, on the part of the file from CD frame `start` (1/75 s;
+ * at 44.1 kHz 588 samples) up to CD frame `end` (0 or less: to the file's
+ * end). The span is the track for every later call: the record's length,
+ * positions (from 0 at the span's start), seeks (a second at or past the
+ * span's end ends the track) and the end; the next span of the same file
+ * queued after it joins sample-exact. 0 with VBMP3_ERR_ARGUMENT when the
+ * span starts before 0 or at or past the file's end, or ends before it
+ * starts; otherwise the errors of vbmp3_open. */
+VBMP3_API int32_t vbmp3_openSpan(const char* path, int32_t start, int32_t end, InputInfo* info);
+VBMP3_API int32_t vbmp3_queueNextSpan(const char* path, int32_t start, int32_t end, InputInfo* info);
+
 VBMP3_API int32_t vbmp3_getFileType(const char* path);
 VBMP3_API int32_t vbmp3_open(const char* path, InputInfo* info);
 VBMP3_API int32_t vbmp3_play(void);

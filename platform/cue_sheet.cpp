@@ -1,0 +1,224 @@
+#include "platform/cue_sheet.h"
+
+#include <libcue.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/log.h"
+#include "platform/regular_file.h"
+#include "platform/text_codec.h"
+
+namespace quorvex::platform {
+
+namespace {
+
+// Longer lines are no cue sheet's (a title of 80 characters is CD-Text's).
+constexpr int kMaxLineChars = 1024;
+
+// The words of a line, quoted words as one.
+QStringList Words(const QString& line) {
+    QStringList words;
+    int i = 0;
+    const int n = static_cast<int>(line.size());
+    while (i < n) {
+        while (i < n && line[i].isSpace()) ++i;
+        if (i >= n) break;
+        QString w;
+        if (line[i] == '"') {
+            const int close = static_cast<int>(line.indexOf('"', i + 1));
+            const int end = close < 0 ? n : close;
+            w = line.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const int from = i;
+            while (i < n && !line[i].isSpace()) ++i;
+            w = line.mid(from, i - from);
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+// 0..99 written with at most three digits; -1 otherwise.
+int SmallNumber(const QString& word) {
+    if (word.isEmpty() || word.size() > 3) return -1;
+    int v = 0;
+    for (QChar c : word) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v <= 99 ? v : -1;
+}
+
+// What the lines say about the sheet before libcue reads it: the file
+// types, and that the track numbers and files are in order. Refused: a
+// TRACK before any FILE, a number out of 1..99 or not rising, an index
+// number out of 0..99, a long line.
+CueKind CheckLines(const QString& text, std::vector<int>* numbers) {
+    bool haveFile = false, binary = false;
+    int lastTrack = 0;
+    for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (raw.size() >= kMaxLineChars) return CueKind::Refused;
+        const QStringList w = Words(raw);
+        if (w.isEmpty()) continue;
+        const QString key = w[0].toUpper();
+        if (key == QLatin1String("FILE")) {
+            if (w.size() < 3 || w[1].isEmpty()) return CueKind::Refused;
+            const QString type = w.back().toUpper();
+            if (type == QLatin1String("BINARY") || type == QLatin1String("MOTOROLA")) binary = true;
+            haveFile = true;
+        } else if (key == QLatin1String("TRACK")) {
+            const int n = w.size() >= 3 ? SmallNumber(w[1]) : -1;
+            if (!haveFile || n <= lastTrack) return CueKind::Refused;
+            if (w[2].toUpper() != QLatin1String("AUDIO")) binary = true;
+            lastTrack = n;
+            numbers->push_back(n);
+        } else if (key == QLatin1String("INDEX")) {
+            if (w.size() < 3 || SmallNumber(w[1]) < 0 || lastTrack == 0) return CueKind::Refused;
+        }
+    }
+    if (lastTrack == 0) return CueKind::Refused;
+    return binary ? CueKind::CdImage : CueKind::Album;
+}
+
+QString TextOf(const Cdtext* cdtext, Pti pti) {
+    const char* s = cdtext ? cdtext_get(pti, cdtext) : nullptr;
+    return s ? QString::fromUtf8(s).trimmed() : QString();
+}
+
+// The audio file a sheet names: as written, else the same name in another
+// letter case, else the same base name with another sound extension (sheets
+// often keep the name of the WAVE file that was encoded afterwards).
+QString FindAudioFile(const QString& folder, const QString& name) {
+    const QString given = QDir(folder).absoluteFilePath(QString(name).replace('\\', '/'));
+    if (QFileInfo(given).isFile()) return given;
+    const QFileInfo gi(given);
+    const QDir dir = gi.absoluteDir();
+    const QString base = gi.completeBaseName();
+    static const char* const kExtensions[] = {"flac", "wav", "ape", "wv", "tak", "tta", "mp3",
+                                              "ogg", "opus", "m4a", "dsf", "dff", "aiff"};
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(gi.fileName(), Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(e);
+    for (const char* ext : kExtensions) {
+        for (const QString& e : entries) {
+            const QFileInfo ei(e);
+            if (ei.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+                ei.suffix().compare(QLatin1String(ext), Qt::CaseInsensitive) == 0)
+                return dir.absoluteFilePath(e);
+        }
+    }
+    return given;
+}
+
+struct CdDeleter {
+    void operator()(Cd* cd) const { cd_delete(cd); }
+};
+
+}  // namespace
+
+QString DecodeCueText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    const auto utf16 = [&](QStringConverter::Encoding e) {
+        QStringDecoder d(e, QStringConverter::Flag::Stateless);
+        return QString(d(bytes.mid(2)));
+    };
+    if (bytes.startsWith("\xFF\xFE")) return utf16(QStringConverter::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF")) return utf16(QStringConverter::Utf16BE);
+    return DecodeText(bytes);
+}
+
+std::optional<CueSheet> ParseCueSheet(const QString& text, const QString& folder, CueKind* kind) {
+    CueKind k = CueKind::Refused;
+    if (kind) *kind = k;
+    if (text.contains(QChar(0))) return std::nullopt;
+    std::vector<int> numbers;
+    k = CheckLines(text, &numbers);
+    if (kind) *kind = k;
+    if (k != CueKind::Album) return std::nullopt;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > kMaxCueSheetBytes) {
+        if (kind) *kind = CueKind::Refused;
+        return std::nullopt;
+    }
+    std::unique_ptr<Cd, CdDeleter> cd(cue_parse_string(utf8.constData()));
+    const auto refuse = [&](const char* why) {
+        qCDebug(lcPlatform, "cue sheet refused: %s", why);
+        if (kind) *kind = CueKind::Refused;
+        return std::nullopt;
+    };
+    if (!cd) return refuse("it does not parse");
+    const int n = cd_get_ntrack(cd.get());
+    if (n <= 0 || n != static_cast<int>(numbers.size())) return refuse("its tracks do not parse");
+    CueSheet sheet;
+    sheet.title = TextOf(cd_get_cdtext(cd.get()), PTI_TITLE);
+    sheet.performer = TextOf(cd_get_cdtext(cd.get()), PTI_PERFORMER);
+    for (int i = 1; i <= n; ++i) {
+        const Track* t = cd_get_track(cd.get(), i);
+        const char* file = t ? track_get_filename(t) : nullptr;
+        if (!file || !*file) return refuse("a track without a file");
+        const long start = track_get_index(t, 1);
+        if (start < 0 || start > INT32_MAX / 2) return refuse("a track without INDEX 01");
+        CueTrack ct;
+        ct.number = numbers[static_cast<size_t>(i - 1)];
+        ct.title = TextOf(track_get_cdtext(t), PTI_TITLE);
+        ct.performer = TextOf(track_get_cdtext(t), PTI_PERFORMER);
+        if (ct.performer.isEmpty()) ct.performer = sheet.performer;
+        ct.file = FindAudioFile(folder, QString::fromUtf8(file));
+        ct.start = static_cast<int32_t>(start);
+        if (!sheet.tracks.empty() && sheet.tracks.back().file == ct.file) {
+            CueTrack& before = sheet.tracks.back();
+            if (ct.start <= before.start) return refuse("tracks out of order");
+            before.end = ct.start;
+        }
+        sheet.tracks.push_back(ct);
+    }
+    return sheet;
+}
+
+std::optional<CueSheet> ReadCueSheet(const QString& path, CueKind* kind) {
+    if (kind) *kind = CueKind::Refused;
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxCueSheetBytes);
+    if (!bytes) {
+        qCWarning(lcPlatform, "cannot read the cue sheet %s", qPrintable(path));
+        return std::nullopt;
+    }
+    return ParseCueSheet(DecodeCueText(*bytes), QFileInfo(path).absolutePath(), kind);
+}
+
+QString CueTrackPath(const QString& cuePath, int number) {
+    return cuePath + QLatin1Char('?') + QString::number(number);
+}
+
+bool SplitCueTrackPath(const QString& path, QString* cuePath, int* number) {
+    const int q = static_cast<int>(path.lastIndexOf('?'));
+    if (q < 5 || path.size() - q - 1 < 1 || path.size() - q - 1 > 2) return false;
+    if (path.mid(q - 4, 4).compare(QLatin1String(".cue"), Qt::CaseInsensitive) != 0) return false;
+    const int n = SmallNumber(path.mid(q + 1));
+    if (n < 1) return false;
+    if (cuePath) *cuePath = path.left(q);
+    if (number) *number = n;
+    return true;
+}
+
+std::optional<CueTrack> ResolveCueTrack(const QString& path, CueSheet* sheetOut) {
+    QString cue;
+    int number = 0;
+    if (!SplitCueTrackPath(path, &cue, &number)) return std::nullopt;
+    std::optional<CueSheet> sheet = ReadCueSheet(cue);
+    if (!sheet) return std::nullopt;
+    for (const CueTrack& t : sheet->tracks) {
+        if (t.number != number) continue;
+        if (sheetOut) *sheetOut = *sheet;
+        return t;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvex::platform
