@@ -84,7 +84,8 @@ typedef struct MpegInfo {
 typedef struct AudioFormat {
     char name[16];         /* the coding, NUL-padded: "PCM", "PCM float",
                               "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "APE",
-                              "WavPack", "Musepack", "TTA", "AIFF", ... */
+                              "WavPack", "Musepack", "TTA", "AIFF", "TAK",
+                              "DSD", ... */
     int32_t sampleRate;    /* Hz */
     int32_t channels;      /* 0 when not known */
     int32_t bitsPerSample; /* 0 for a lossy coding (no sample depth) */
@@ -178,9 +179,11 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * 0x55/0x50), PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz), and
  * through FFmpeg (libvbmp3_coded.so beside the library, loaded on the first
  * such file) FLAC, Ogg Vorbis, Ogg Opus, Ogg FLAC, AAC (ADTS) and AAC or
- * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF and AIFF, recognised
- * by their first bytes whatever their name (VBMP3_FT_CODED): never
- * down-sampled, more than two channels are mixed down to stereo, the bit
+ * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF, AIFF, TAK ("tBaK")
+ * and DSD (DSF "DSD ", DSDIFF "FRM8"..."DSD "), recognised by their first
+ * bytes whatever their name (VBMP3_FT_CODED): never down-sampled (DSD is
+ * decoded to 24-bit PCM at 88.2 kHz), more than two channels are mixed down
+ * to stereo, the bit
  * rate of the open record is the file's average.
  * Everything plays as stereo (mono on both channels) on the library's own
  * thread: 16-bit, except that sources of 24 or 32 bits (PCM WAVE, FLAC,
