@@ -11,6 +11,7 @@
 #include "dsf_writer.h"
 #include "engine_calls.h"
 #include "fixtures.h"
+#include "pulse_server.h"
 #include "vbmp3.h"
 
 namespace {
@@ -92,6 +93,36 @@ TEST_F(DsdTak, ADsfTonePlaysAt88kHzAndShowsItsTag) {
     const double rms = Rms(got, mid, 88200, 0);
     EXPECT_GT(rms, 0.25 * 32768);
     EXPECT_LT(rms, 0.45 * 32768);
+}
+
+// Through a private sound server (at 44.1 kHz: it resamples the 88.2 kHz
+// stream), recorded from the sink's monitor: the tone, for its length.
+TEST_F(DsdTak, ADsfTonePlaysThroughTheSoundServer) {
+    quorvex::testing::PrivatePulseServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    server.UseInThisProcess();
+    unsetenv("QUORVEX_ALSA_DEVICE");
+    quorvex::tools::DsfTone tone;
+    tone.hz = 440;
+    tone.seconds = 1.5;
+    ASSERT_TRUE(quorvex::tools::WriteDsf(P("a440.dsf"), tone));
+    auto rec = server.Record();
+    ASSERT_EQ(vbmp3_open(P("a440.dsf").c_str(), nullptr), 1);
+    ASSERT_EQ(vbmp3_play(), 1);
+    EXPECT_TRUE(WaitEnd(10));
+    const std::vector<int16_t> heard = rec.Stop();
+    constexpr int kRate = quorvex::testing::PrivatePulseServer::kRate;
+    // The loud part: the tone's length, at its pitch.
+    size_t first = 0, last = 0;
+    for (size_t w = 0; (w + 1) * 441 <= heard.size() / 2; ++w)
+        if (Rms(heard, w * 441, 441, 0) > 0.2 * 32768) {
+            if (first == 0) first = w * 441;
+            last = (w + 1) * 441;
+        }
+    ASSERT_GT(last, first) << "nothing heard";
+    EXPECT_NEAR(double(last - first) / kRate, 1.5, 0.05);
+    EXPECT_NEAR(ZeroCrossHz(heard, (first + last) / 2 - kRate / 4, kRate / 2, kRate), 440, 2);
 }
 
 TEST_F(DsdTak, DamagedDsdAndTakFilesAreRefusedWithTheFormatError) {
