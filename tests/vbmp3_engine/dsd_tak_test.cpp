@@ -1,5 +1,5 @@
-// DSD (DSF, DSDIFF) and TAK files through libvbmp3's C calls: a DSF tone
-// made by tools/dsf_tone is recognised by its first bytes, plays its tone
+// DSD (DSF, DSDIFF) and TAK files through libvbmp3's C calls: DSF and
+// DSDIFF tones made by tools/dsf_tone are recognised by its first bytes, plays its tone
 // as PCM at 88.2 kHz into the test ALSA device and shows its ID3v2 tag;
 // damaged DSF, DSDIFF and TAK files are refused with the format error.
 // (No TAK encoder exists on Linux: a real TAK file cannot be made here.)
@@ -93,6 +93,27 @@ TEST_F(DsdTak, ADsfTonePlaysAt88kHzAndShowsItsTag) {
     const double rms = Rms(got, mid, 88200, 0);
     EXPECT_GT(rms, 0.25 * 32768);
     EXPECT_LT(rms, 0.45 * 32768);
+}
+
+// The same kind of tone as a DSDIFF file.
+TEST_F(DsdTak, ADffTonePlaysAt88kHz) {
+    quorvex::tools::DsfTone tone;
+    tone.hz = 2000;
+    tone.seconds = 1;
+    WriteAll(P("tone.dff"), quorvex::tools::MakeDff(tone));
+    const int32_t type = vbmp3_getFileType(P("tone.dff").c_str());
+    ASSERT_GE(type, 0);
+    EXPECT_TRUE(type & VBMP3_FT_CODED);
+    InputInfo info{};
+    const std::vector<int16_t> wide = PlayFastInto(P("tone.dff"), alsa_.fastPath, &info);
+    std::vector<int16_t> got;
+    for (size_t i = 1; i < wide.size(); i += 2) got.push_back(wide[i]);
+    EXPECT_EQ(info.sampleRate, 88200);
+    EXPECT_EQ(info.totalSec, 1);
+    EXPECT_NEAR(got.size() / 2.0 / 88200, 1.0, 0.03);
+    const size_t mid = got.size() / 4;
+    EXPECT_NEAR(ZeroCrossHz(got, mid, 88200 / 2, 88200), 2000, 4);
+    EXPECT_GT(Rms(got, mid, 88200 / 2, 1), 0.25 * 32768);
 }
 
 // Through a private sound server (at 44.1 kHz: it resamples the 88.2 kHz

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 namespace quorvex::tools {
 namespace {
@@ -38,27 +39,42 @@ std::string Id3(const DsfTone& t) {
     return tag + frames;
 }
 
+// The modulator's bits of one channel: second order, two integrators of
+// the error and a one-bit quantiser.
+std::vector<bool> Modulate(const DsfTone& t, int c, uint64_t samples) {
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<bool> bits(samples);
+    double i1 = 0, i2 = 0, y = 0;
+    for (uint64_t n = 0; n < samples; ++n) {
+        const double x = t.amplitude * std::sin(2 * kPi * t.hz * static_cast<double>(n) / kDsdRate + c);
+        i1 += x - y;
+        i2 += i1 - y;
+        y = i2 >= 0 ? 1.0 : -1.0;
+        bits[n] = y > 0;
+    }
+    return bits;
+}
+
+void PutBig(std::string& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t Samples(const DsfTone& t) { return static_cast<uint64_t>(std::llround(t.seconds * kDsdRate)); }
+
 }  // namespace
 
 std::string MakeDsf(const DsfTone& t) {
-    const uint64_t samples = static_cast<uint64_t>(std::llround(t.seconds * kDsdRate));
+    const uint64_t samples = Samples(t);
     const uint64_t bytesPerChannel = (samples + 7) / 8;
     const uint64_t blocks = (bytesPerChannel + kBlock - 1) / kBlock;
     std::string data(blocks * kBlock * kChannels, '\0');
-    constexpr double kPi = 3.14159265358979323846;
     for (int c = 0; c < kChannels; ++c) {
-        // Second order: two integrators of the error, a one-bit quantiser.
-        double i1 = 0, i2 = 0, y = 0;
+        const std::vector<bool> bits = Modulate(t, c, samples);
         for (uint64_t n = 0; n < samples; ++n) {
-            const double x = t.amplitude * std::sin(2 * kPi * t.hz * static_cast<double>(n) / kDsdRate + c);
-            i1 += x - y;
-            i2 += i1 - y;
-            y = i2 >= 0 ? 1.0 : -1.0;
-            if (y > 0) {
-                const uint64_t byte = n / 8;
-                const uint64_t at = (byte / kBlock) * kBlock * kChannels + c * kBlock + byte % kBlock;
-                data[at] = static_cast<char>(data[at] | (1 << (n % 8)));  // first bit lowest
-            }
+            if (!bits[n]) continue;
+            const uint64_t byte = n / 8;
+            const uint64_t at = (byte / kBlock) * kBlock * kChannels + c * kBlock + byte % kBlock;
+            data[at] = static_cast<char>(data[at] | (1 << (n % 8)));  // first bit lowest
         }
     }
     const std::string tag = Id3(t);
@@ -82,6 +98,43 @@ std::string MakeDsf(const DsfTone& t) {
     out += "data";
     Put(out, dataChunk, 8);
     return out + data + tag;
+}
+
+std::string MakeDff(const DsfTone& t) {
+    const uint64_t samples = Samples(t) / 8 * 8;
+    std::string data(samples / 8 * kChannels, '\0');
+    for (int c = 0; c < kChannels; ++c) {
+        const std::vector<bool> bits = Modulate(t, c, samples);
+        for (uint64_t n = 0; n < samples; ++n)
+            if (bits[n]) data[(n / 8) * kChannels + c] |= static_cast<char>(0x80 >> (n % 8));  // first bit highest
+    }
+    std::string prop = "SND ";
+    prop += "FS  ";
+    PutBig(prop, 4, 8);
+    PutBig(prop, kDsdRate, 4);
+    prop += "CHNL";
+    PutBig(prop, 2 + 4 * kChannels, 8);
+    PutBig(prop, kChannels, 2);
+    prop += "SLFTSRGT";
+    const std::string name = "not compressed";
+    prop += "CMPR";
+    PutBig(prop, 4 + 1 + name.size() + 1, 8);  // padded to an even size
+    prop += "DSD ";
+    prop += static_cast<char>(name.size());
+    prop += name + '\0';
+    std::string body = "DSD ";
+    body += "FVER";
+    PutBig(body, 4, 8);
+    PutBig(body, 0x01050000, 4);
+    body += "PROP";
+    PutBig(body, prop.size(), 8);
+    body += prop;
+    body += "DSD ";
+    PutBig(body, data.size(), 8);
+    body += data;
+    std::string out = "FRM8";
+    PutBig(out, body.size(), 8);
+    return out + body;
 }
 
 bool WriteDsf(const std::string& path, const DsfTone& tone) {
