@@ -1,6 +1,8 @@
 #include "platform/cue_sheet.h"
 
+#include <iconv.h>
 #include <libcue.h>
+#include <uchardet/uchardet.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/regular_file.h"
@@ -21,8 +25,9 @@ namespace {
 // Longer lines are no cue sheet's (a title of 80 characters is CD-Text's).
 constexpr int kMaxLineChars = 1024;
 
-// The words of a line, quoted words as one.
-QStringList Words(const QString& line) {
+// The words of a line, quoted words as one; *open set when a quote is not
+// closed.
+QStringList Words(const QString& line, bool* open) {
     QStringList words;
     int i = 0;
     const int n = static_cast<int>(line.size());
@@ -32,6 +37,7 @@ QStringList Words(const QString& line) {
         QString w;
         if (line[i] == '"') {
             const int close = static_cast<int>(line.indexOf('"', i + 1));
+            if (close < 0) *open = true;
             const int end = close < 0 ? n : close;
             w = line.mid(i + 1, end - i - 1);
             i = end + 1;
@@ -59,13 +65,16 @@ int SmallNumber(const QString& word) {
 // What the lines say about the sheet before libcue reads it: the file
 // types, and that the track numbers and files are in order. Refused: a
 // TRACK before any FILE, a number out of 1..99 or not rising, an index
-// number out of 0..99, a long line.
+// number out of 0..99, a long line, a quote left open (libcue's parser
+// leaks what it built when it fails).
 CueKind CheckLines(const QString& text, std::vector<int>* numbers) {
     bool haveFile = false, binary = false;
     int lastTrack = 0;
     for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (raw.size() >= kMaxLineChars) return CueKind::Refused;
-        const QStringList w = Words(raw);
+        bool open = false;
+        const QStringList w = Words(raw, &open);
+        if (open) return CueKind::Refused;
         if (w.isEmpty()) continue;
         const QString key = w[0].toUpper();
         if (key == QLatin1String("FILE")) {
@@ -117,6 +126,36 @@ QString FindAudioFile(const QString& folder, const QString& name) {
     return given;
 }
 
+// The bytes in `charset` through iconv; nullopt when any byte sequence is
+// not valid there.
+std::optional<QString> StrictDecode(const QByteArray& bytes, const char* charset) {
+    iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::vector<char> out(static_cast<size_t>(bytes.size()) * 4 + 16);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+                    iconv(cd, nullptr, nullptr, &dst, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    return QString::fromUtf8(out.data(), static_cast<int>(dst - out.data()));
+}
+
+// uchardet's name for the bytes' character set; empty when it has none.
+std::string DetectedCharset(const QByteArray& bytes) {
+    uchardet_t ud = uchardet_new();
+    if (!ud) return {};
+    std::string name;
+    if (uchardet_handle_data(ud, bytes.constData(), static_cast<size_t>(bytes.size())) == 0) {
+        uchardet_data_end(ud);
+        if (const char* c = uchardet_get_charset(ud)) name = c;
+    }
+    uchardet_delete(ud);
+    return name;
+}
+
 struct CdDeleter {
     void operator()(Cd* cd) const { cd_delete(cd); }
 };
@@ -131,7 +170,16 @@ QString DecodeCueText(const QByteArray& bytes) {
     };
     if (bytes.startsWith("\xFF\xFE")) return utf16(QStringConverter::Utf16LE);
     if (bytes.startsWith("\xFE\xFF")) return utf16(QStringConverter::Utf16BE);
-    return DecodeText(bytes);
+    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    // Japanese sheets first: EUC-JP bytes also read as (half-width) CP932,
+    // and short Shift-JIS texts are often taken for something else.
+    const std::string detected = DetectedCharset(bytes);
+    if (detected == "EUC-JP")
+        if (auto t = StrictDecode(bytes, "EUC-JP")) return *t;
+    if (auto t = StrictDecode(bytes, "CP932")) return *t;
+    if (!detected.empty() && detected != "ASCII")
+        if (auto t = StrictDecode(bytes, detected.c_str())) return *t;
+    return DecodeText(bytes);  // CP932, undecodable bytes replaced
 }
 
 std::optional<CueSheet> ParseCueSheet(const QString& text, const QString& folder, CueKind* kind) {

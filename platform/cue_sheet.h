@@ -1,6 +1,5 @@
 // Cue sheets of albums ripped as one file (or a file per track): the text
-// decoded to UTF-8 here (a byte-order mark's UTF-8 or UTF-16, else valid
-// UTF-8, else CP932), checked, then parsed by libcue. A track of such a
+// decoded to UTF-8 here (DecodeCueText), checked, then parsed by libcue. A track of such a
 // sheet is named by a track path, "<sheet>.cue?<number>"; the decoder
 // library plays its span of the audio file.
 #pragma once
@@ -39,7 +38,10 @@ enum class CueKind {
 };
 
 // The sheet's bytes as text: a UTF-8 or UTF-16 (LE, BE) byte-order mark
-// decides, else valid UTF-8, else CP932.
+// decides, else valid UTF-8; else EUC-JP when uchardet says so and the
+// bytes are valid EUC-JP, else CP932 when they are valid CP932, else the
+// character set uchardet names (CP1252, ...) when they are valid there;
+// else CP932 with U+FFFD for what does not decode.
 QString DecodeCueText(const QByteArray& bytes);
 
 // Parses decoded text; relative file names are taken from `folder`. A sheet

@@ -61,6 +61,10 @@ TEST(CueSheetText, EveryEncodingReadsTheSameSheet) {
         {"UTF-16LE with a byte-order mark", Encoded(QStringConverter::Utf16LE, true)},
         {"UTF-16BE with a byte-order mark", Encoded(QStringConverter::Utf16BE, true)},
         {"CP932", Cp932(kSheet)},
+        {"EUC-JP", [] {
+             QStringEncoder enc("EUC-JP");
+             return QByteArray(enc(kSheet));
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +87,19 @@ TEST(CueSheetText, EveryEncodingReadsTheSameSheet) {
         EXPECT_EQ(b.start, (60 + 2) * 75 + 30);
         EXPECT_EQ(b.end, 0);  // to the file's end
     }
+}
+
+// Sheets of other languages in their legacy character sets.
+TEST(CueSheetText, WesternSheetsInWindows1252) {
+    const QByteArray bytes =
+        "PERFORMER \"Bj\xf6rk Gu\xf0mundsd\xf3ttir\"\r\nTITLE \"Caf\xe9 \xe0 la cr\xe8me\"\r\n"
+        "FILE \"a.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Na\xefve r\xeaverie, \xfc" "ber alles\"\r\n"
+        "    INDEX 01 00:00:00\r\n";
+    const auto sheet = platform::ParseCueSheet(platform::DecodeCueText(bytes), "/m", nullptr);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title, QString::fromUtf8("Café à la crème"));
+    EXPECT_EQ(sheet->performer, QString::fromUtf8("Björk Guðmundsdóttir"));
+    EXPECT_EQ(sheet->tracks.at(0).title, QString::fromUtf8("Naïve rêverie, über alles"));
 }
 
 TEST(CueSheetText, OddSheetsAreRefusedOrTakenAsDiscImages) {
