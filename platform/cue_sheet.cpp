@@ -101,20 +101,15 @@ QString TextOf(const Cdtext* cdtext, Pti pti) {
     return s ? QString::fromUtf8(s).trimmed() : QString();
 }
 
-// The audio file a sheet names: as written, else the same name in another
-// letter case, else the same base name with another sound extension (sheets
-// often keep the name of the WAVE file that was encoded afterwards).
-QString FindAudioFile(const QString& folder, const QString& name) {
-    const QString given = QDir(folder).absoluteFilePath(QString(name).replace('\\', '/'));
-    if (QFileInfo(given).isFile()) return given;
-    const QFileInfo gi(given);
-    const QDir dir = gi.absoluteDir();
-    const QString base = gi.completeBaseName();
+// The file named `fileName` in `dir`, in any letter case, else one with its
+// base name and another sound extension; empty when there is none.
+QString FindIn(const QDir& dir, const QString& fileName) {
     static const char* const kExtensions[] = {"flac", "wav", "ape", "wv", "tak", "tta", "mp3",
                                               "ogg", "opus", "m4a", "dsf", "dff", "aiff"};
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& e : entries)
-        if (e.compare(gi.fileName(), Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(e);
+        if (e.compare(fileName, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(e);
+    const QString base = QFileInfo(fileName).completeBaseName();
     for (const char* ext : kExtensions) {
         for (const QString& e : entries) {
             const QFileInfo ei(e);
@@ -123,7 +118,21 @@ QString FindAudioFile(const QString& folder, const QString& name) {
                 return dir.absoluteFilePath(e);
         }
     }
-    return given;
+    return {};
+}
+
+// The audio file a sheet names: as written, else the same name in another
+// letter case, else the same base name with another sound extension (sheets
+// often keep the name of the WAVE file that was encoded afterwards); a
+// folder that is not there (a sheet written on another computer, "C:\...")
+// is looked for beside the sheet. As written when none is found.
+QString FindAudioFile(const QString& folder, const QString& name) {
+    const QString given = QDir(folder).absoluteFilePath(QString(name).replace('\\', '/'));
+    if (QFileInfo(given).isFile()) return given;
+    const QFileInfo gi(given);
+    QString found = FindIn(gi.absoluteDir(), gi.fileName());
+    if (found.isEmpty() && gi.absoluteDir() != QDir(folder)) found = FindIn(QDir(folder), gi.fileName());
+    return found.isEmpty() ? given : found;
 }
 
 // The bytes in `charset` through iconv; nullopt when any byte sequence is

@@ -157,6 +157,9 @@ TEST(CueSheetFiles, FindsTheAudioFileAndRefusesWhatIsNoSheet) {
     const auto sheet = platform::ReadCueSheet(d + "/a.cue");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->tracks.at(0).file, d + "/Album.FLAC");
+    // Written on another computer: its folder is not here.
+    WriteFile(d + "/b.cue", "FILE \"C:\\Rips\\album.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_EQ(platform::ReadCueSheet(d + "/b.cue")->tracks.at(0).file, d + "/Album.FLAC");
     // Too large for a sheet, a folder, a missing file.
     WriteFile(d + "/big.cue", QByteArray(platform::kMaxCueSheetBytes + 1, ' '));
     EXPECT_FALSE(platform::ReadCueSheet(d + "/big.cue"));
