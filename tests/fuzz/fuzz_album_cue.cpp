@@ -10,6 +10,10 @@
 
 using namespace quorvex;
 
+// libcue 2.2 keeps what it built when its parser fails on a line our
+// checks let through; a few bytes per sheet.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcue.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     platform::CueKind kind = platform::CueKind::Album;
