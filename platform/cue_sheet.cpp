@@ -62,21 +62,44 @@ int SmallNumber(const QString& word) {
     return v <= 99 ? v : -1;
 }
 
+// The keywords libcue reads (it knows them in upper case only, and says a
+// line it does not know on stderr).
+bool IsKeyword(const QString& word) {
+    static const char* const kKeywords[] = {
+        "REM",     "CATALOG", "CDTEXTFILE", "FILE",    "FLAGS",      "INDEX",    "ISRC",
+        "PERFORMER", "POSTGAP", "PREGAP",  "SONGWRITER", "TITLE",   "TRACK",    "ARRANGER",
+        "COMPOSER", "MESSAGE", "DISC_ID",  "GENRE",   "UPC_EAN"};
+    for (const char* k : kKeywords)
+        if (word == QLatin1String(k)) return true;
+    return false;
+}
+
 // What the lines say about the sheet before libcue reads it: the file
 // types, and that the track numbers and files are in order. Refused: a
 // TRACK before any FILE, a number out of 1..99 or not rising, an index
 // number out of 0..99, a long line, a quote left open (libcue's parser
-// leaks what it built when it fails).
-CueKind CheckLines(const QString& text, std::vector<int>* numbers) {
+// leaks what it built when it fails). *text gets the lines libcue is to
+// read: keywords, file types and track modes in upper case, lines of other
+// keywords left out.
+CueKind CheckLines(const QString& sheet, std::vector<int>* numbers, QString* text) {
     bool haveFile = false, binary = false;
     int lastTrack = 0;
-    for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    for (const QString& raw : sheet.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (raw.size() >= kMaxLineChars) return CueKind::Refused;
         bool open = false;
         const QStringList w = Words(raw, &open);
         if (open) return CueKind::Refused;
         if (w.isEmpty()) continue;
+        QString line = raw.trimmed();
         const QString key = w[0].toUpper();
+        if (!IsKeyword(key) || !line.startsWith(w[0])) continue;  // a quoted first word is none
+        // The keyword (and for FILE and TRACK the last word) in upper case.
+        line.replace(0, w[0].size(), key);
+        if (key == QLatin1String("FILE") || key == QLatin1String("TRACK")) {
+            const int last = static_cast<int>(line.lastIndexOf(w.back()));
+            if (last > key.size()) line.replace(last, w.back().size(), w.back().toUpper());
+        }
+        *text += line + QLatin1Char('\n');
         if (key == QLatin1String("FILE")) {
             if (w.size() < 3 || w[1].isEmpty()) return CueKind::Refused;
             const QString type = w.back().toUpper();
@@ -196,10 +219,11 @@ std::optional<CueSheet> ParseCueSheet(const QString& text, const QString& folder
     if (kind) *kind = k;
     if (text.contains(QChar(0))) return std::nullopt;
     std::vector<int> numbers;
-    k = CheckLines(text, &numbers);
+    QString lines;
+    k = CheckLines(text, &numbers, &lines);
     if (kind) *kind = k;
     if (k != CueKind::Album) return std::nullopt;
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = lines.toUtf8();
     if (utf8.size() > kMaxCueSheetBytes) {
         if (kind) *kind = CueKind::Refused;
         return std::nullopt;

@@ -89,6 +89,25 @@ TEST(CueSheetText, EveryEncodingReadsTheSameSheet) {
     }
 }
 
+// What other programs write: keywords in lower case, a file type of its
+// own, lines of keywords libcue does not know, comments.
+TEST(CueSheetText, SheetsOfOtherWritersRead) {
+    const char* text =
+        "rem DISCID 12345\nREM COMMENT \"ExactAudioCopy v1.0\"\ncatalog 0000000000000\n"
+        "title \"Mixed Case\"\nfile \"a.flac\" flac\n  track 01 audio\n    flags DCP\n"
+        "    Title \"One\"\n    isrc JPXX00000001\n    X-VENDOR \"something\"\n"
+        "    index 01 00:00:00\n  TRACK 02 Audio\n    INDEX 01 00:10:00\n";
+    platform::CueKind kind = platform::CueKind::Refused;
+    const auto sheet = platform::ParseCueSheet(QString::fromUtf8(text), "/m", &kind);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(kind, platform::CueKind::Album);
+    EXPECT_EQ(sheet->title, QStringLiteral("Mixed Case"));
+    ASSERT_EQ(sheet->tracks.size(), 2u);
+    EXPECT_EQ(sheet->tracks[0].title, QStringLiteral("One"));
+    EXPECT_EQ(sheet->tracks[0].file, QStringLiteral("/m/a.flac"));
+    EXPECT_EQ(sheet->tracks[0].end, 750);
+}
+
 // Sheets of other languages in their legacy character sets.
 TEST(CueSheetText, WesternSheetsInWindows1252) {
     const QByteArray bytes =
