@@ -12,6 +12,8 @@ QStringList DesktopMimeTypes() {
         QStringLiteral("audio/x-opus+ogg"),  QStringLiteral("audio/mp4"),
         QStringLiteral("audio/aac"),         QStringLiteral("audio/x-ape"),
         QStringLiteral("audio/x-wavpack"),   QStringLiteral("audio/x-aiff"),
+        QStringLiteral("audio/x-dsf"),       QStringLiteral("audio/x-dff"),
+        QStringLiteral("application/x-cue"),
     };
 }
 

@@ -163,12 +163,14 @@ void Program::PlayFile(const QString& path) {
 }
 
 void Program::OpenNamedList() {
-    // A playlist file named there (as a file manager hands one over) joins
-    // the play source list, and its first row becomes the track.
+    // A playlist file or an album's cue sheet named there (as a file manager
+    // hands one over) joins the play source list, and its first row becomes
+    // the track. A disc image's cue sheet adds no row and stays the file.
     QString& file = player_.state().CurrentFile;
     const auto& openList = hooks().player.OpenPlaylistFile;
     if (openList && (file.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ||
-                     file.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))) {
+                     file.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive) ||
+                     file.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))) {
         const QString first = openList(file);
         if (!first.isEmpty()) file = first;
     }

@@ -57,6 +57,11 @@ class Decoder {
     // vbmp3_getTrackNumber).
     virtual int32_t queueNext(const QString& path, InputInfo* info) = 0;
     virtual int32_t getTrackNumber() = 0;
+    // One track of a file holding several: CD frames (1/75 s) from start up
+    // to end (0: the file's end) (vbmp3_openSpan, vbmp3_queueNextSpan).
+    virtual int32_t openSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) = 0;
+    virtual int32_t queueNextSpan(const QString& path, int32_t start, int32_t end,
+                                  InputInfo* info) = 0;
 
     // Sound shaping.
     virtual int32_t setPitch(int32_t percent) = 0;

@@ -35,6 +35,8 @@ namespace quorvex::platform {
                                                         X(vbmp3_getEncodeState, 0)         \
                                                             X(vbmp3_queueNext, 0)          \
                                                                 X(vbmp3_getTrackNumber, 0) \
+                                                                X(vbmp3_openSpan, 0)       \
+                                                                X(vbmp3_queueNextSpan, 0)  \
                                                     X(vbmp3_getTagText, -1) X(vbmp3_setTagText, 0) \
                                                         X(vbmp3_setListText, 0)                    \
                                                             X(vbmp3_getAudioFormat, 0)             \
@@ -126,6 +128,13 @@ int32_t Vbmp3Decoder::queueNext(const QString& path, InputInfo* info) {
     return CALL(vbmp3_queueNext, 0, Path(path).constData(), info);
 }
 int32_t Vbmp3Decoder::getTrackNumber() { return CALL(vbmp3_getTrackNumber, 0); }
+int32_t Vbmp3Decoder::openSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) {
+    return Logged(CALL(vbmp3_openSpan, 0, Path(path).constData(), start, end, info), "open", path);
+}
+int32_t Vbmp3Decoder::queueNextSpan(const QString& path, int32_t start, int32_t end,
+                                    InputInfo* info) {
+    return CALL(vbmp3_queueNextSpan, 0, Path(path).constData(), start, end, info);
+}
 int32_t Vbmp3Decoder::setPitch(int32_t percent) { return CALL(vbmp3_setPitch, 0, percent); }
 int32_t Vbmp3Decoder::setStepPitch(int32_t step, int32_t base) {
     return CALL(vbmp3_setStepPitch, 0, step, base);

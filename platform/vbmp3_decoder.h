@@ -35,6 +35,8 @@ class Vbmp3Decoder final : public Decoder {
     int32_t getState(int32_t* sec) override;
     int32_t queueNext(const QString& path, InputInfo* info) override;
     int32_t getTrackNumber() override;
+    int32_t openSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) override;
+    int32_t queueNextSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) override;
     int32_t setPitch(int32_t percent) override;
     int32_t setStepPitch(int32_t step, int32_t base) override;
     int32_t setVbmp3Option(const int32_t opt[4]) override;

@@ -1,11 +1,47 @@
 #include "player/decoder_engine.h"
 
+#include <cstring>
+#include <optional>
+
+#include "platform/cue_sheet.h"
+#include "platform/text_codec.h"
+
 #include "player/number_format.h"
 #include "player/player_state.h"
 #include "player/record_fields.h"
 #include "player/text_functions.h"
 
 namespace quorvex::player {
+
+namespace {
+
+// A cue sheet's track: its span of the audio file, and its texts in the
+// record in place of the file's tag.
+struct CueSpan {
+    bool isTrack = false;
+    std::optional<platform::CueTrack> track;
+};
+
+CueSpan CueSpanOf(const QString& path) {
+    CueSpan c;
+    c.isTrack = platform::SplitCueTrackPath(path, nullptr, nullptr);
+    if (c.isTrack) c.track = platform::ResolveCueTrack(path);
+    return c;
+}
+
+void PutText(char* field, std::size_t width, const QString& text) {
+    if (text.isEmpty()) return;  // the file's tag stays
+    const QByteArray bytes = platform::Utf8Prefix(text, static_cast<int>(width) - 1);
+    std::memset(field, 0, width);
+    std::memcpy(field, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void PutCueTexts(InputInfo* info, const platform::CueTrack& t) {
+    PutText(info->title, sizeof info->title, t.title);
+    PutText(info->artist, sizeof info->artist, t.performer);
+}
+
+}  // namespace
 
 void DecoderEngine::PassReplayGain() {
     if (!replayGain_) return;
@@ -16,7 +52,12 @@ void DecoderEngine::PassReplayGain() {
 bool DecoderEngine::Open(const QString& file) {
     PassReplayGain();
     info_ = InputInfo{};
-    return decoder_.open(file, &info_) != 0;
+    const CueSpan c = CueSpanOf(file);
+    if (!c.isTrack) return decoder_.open(file, &info_) != 0;
+    if (!c.track || decoder_.openSpan(c.track->file, c.track->start, c.track->end, &info_) == 0)
+        return false;
+    PutCueTexts(&info_, *c.track);
+    return true;
 }
 
 bool DecoderEngine::Queue(const QString& path) {
@@ -26,7 +67,16 @@ bool DecoderEngine::Queue(const QString& path) {
         return false;
     }
     PassReplayGain();
-    return decoder_.queueNext(path, &queuedInfo_) != 0;
+    const CueSpan c = CueSpanOf(path);
+    if (!c.isTrack) return decoder_.queueNext(path, &queuedInfo_) != 0;
+    if (!c.track) {
+        decoder_.queueNext(QString(), nullptr);
+        return false;
+    }
+    if (decoder_.queueNextSpan(c.track->file, c.track->start, c.track->end, &queuedInfo_) == 0)
+        return false;
+    PutCueTexts(&queuedInfo_, *c.track);
+    return true;
 }
 
 TrackFacts DecoderEngine::Describe(const QString& file) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/cue_sheet.h"
 #include "player/display_texts.h"
 #include "player/log.h"
 #include "player/number_format.h"
@@ -169,8 +170,15 @@ bool Player::letEventsRunDuringLoad(uint64_t load) {
 
 namespace {
 
-// DetectFileType's type code of a file.
-int TypeCodeOf(platform::Decoder& decoder, const QString& file) {
+// DetectFileType's type code of a file. A cue sheet's track has its audio
+// file's type.
+int TypeCodeOf(platform::Decoder& decoder, const QString& path) {
+    QString file = path;
+    if (platform::SplitCueTrackPath(path, nullptr, nullptr)) {
+        const std::optional<platform::CueTrack> t = platform::ResolveCueTrack(path);
+        if (!t) return kTypeNone;
+        file = t->file;
+    }
     const QString ext = file.right(4).toLower();
     int code = kTypeNone;
     if (ext == QLatin1String(".rmi") || ext == QLatin1String(".mid")) {
@@ -233,9 +241,11 @@ void Player::DetectFileType() {
         case kTypeWma:
             state_.FileTypeName = QStringLiteral("WMA");
             break;
-        case kTypeCoded:
-            state_.FileTypeName = QFileInfo(file).suffix().toUpper();
+        case kTypeCoded: {
+            const std::optional<platform::CueTrack> t = platform::ResolveCueTrack(file);
+            state_.FileTypeName = QFileInfo(t ? t->file : file).suffix().toUpper();
             break;
+        }
         default:
             state_.FileTypeName.clear();
             break;
@@ -249,6 +259,10 @@ bool Player::fileExists(const QString& path) const {
         if (hooks_.player.CdTrackExists) return hooks_.player.CdTrackExists(path);
         const QString device = FolderOf(path);  // "/dev/sr0/" or "/music/disc.cue/"
         return device.size() > 1 && QFileInfo::exists(device.chopped(1));
+    }
+    if (platform::SplitCueTrackPath(path, nullptr, nullptr)) {
+        const std::optional<platform::CueTrack> t = platform::ResolveCueTrack(path);
+        return t && QFileInfo(t->file).isFile();
     }
     const QFileInfo info(path);
     return info.exists() && !info.isDir();

@@ -15,7 +15,7 @@ namespace quorvex::player {
 // The extensions of the formats the decoder library plays through FFmpeg,
 // as a pattern ("*.ext;..."), joined to every playable-file pattern.
 #define QUORVEX_CODED_PATTERN \
-    "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.m4b;*.aac;*.ape;*.wv;*.tta;*.mpc;*.aif;*.aiff;*.aifc;*.caf"
+    "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.m4b;*.aac;*.ape;*.wv;*.tta;*.mpc;*.aif;*.aiff;*.aifc;*.caf;*.tak;*.dsf;*.dff"
 
 // Type codes of DetectFileType (the value modulo 100 chooses the engine).
 enum FileTypeCode : int16_t {

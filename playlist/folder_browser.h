@@ -15,11 +15,11 @@
 
 namespace quorvex::playlist {
 
-// File1's pattern (as the folder browser lists files), our .m3u8 and the
+// File1's pattern (as the folder browser lists files), our .m3u8, cue sheets and the
 // formats the decoder plays through FFmpeg. Whole-name wildcards: ".flac"
 // and ".wv" match like the three-letter extensions.
 inline constexpr char kFile1Pattern[] =
-    "*.mp1;*.mp2;*.mp3;*.rmp;*.wav;*mid;*.rmi;*.cda;*.wma;*.m3u;*.m3u8;" QUORVEX_CODED_PATTERN;
+    "*.mp1;*.mp2;*.mp3;*.rmp;*.wav;*mid;*.rmi;*.cda;*.wma;*.m3u;*.m3u8;*.cue;" QUORVEX_CODED_PATTERN;
 
 class FolderBrowser : public QWidget {
     Q_OBJECT

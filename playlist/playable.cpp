@@ -10,11 +10,17 @@ bool IsPlayableByName(const QString& name) {
 
 bool IsPlaylistEntry(const QString& name) {
     const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String("m3u")) || lower.endsWith(QLatin1String(".m3u8"));
+    return lower.endsWith(QLatin1String("m3u")) || lower.endsWith(QLatin1String(".m3u8")) ||
+           IsCueSheetName(name);
+}
+
+bool IsCueSheetName(const QString& name) {
+    return name.size() > 4 && name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive);
 }
 
 bool IsDroppedPlaylist(const QString& name) {
-    return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".m3u8"));
+    return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".m3u8")) ||
+           IsCueSheetName(name);
 }
 
 bool IsRowPath(const QString& path) {

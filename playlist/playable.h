@@ -20,11 +20,15 @@ using player::kMediaFilter;
 bool IsPlayableByName(const QString& name);
 
 // The folder browser's playlist test: the last three characters, in lower
-// case, are "m3u" (also "m3u8" for UTF-8 playlists).
+// case, are "m3u" (also "m3u8" for UTF-8 playlists), or it is a cue sheet.
 bool IsPlaylistEntry(const QString& name);
 
-// The drop test: the name ends in ".m3u" exactly (letter case counts), or in ".m3u8".
+// The drop test: the name ends in ".m3u" exactly (letter case counts), or in
+// ".m3u8", or it is a cue sheet.
 bool IsDroppedPlaylist(const QString& name);
+
+// A cue sheet's name: ".cue" at its end, any letter case.
+bool IsCueSheetName(const QString& name);
 
 // A path that can be a row: it holds no CR, LF or NUL. A row is one line of
 // a list file, so a line break would turn it into other rows and markers

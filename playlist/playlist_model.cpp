@@ -122,6 +122,7 @@ void PlaylistModel::exchangeCells(int i, int j) {
     auto& b = rows_[static_cast<size_t>(j)];
     std::swap(a.cells, b.cells);
     std::swap(a.rawPath, b.rawPath);
+    std::swap(a.plainPath, b.plainPath);
     emitRowChanged(i);
     emitRowChanged(j);
 }

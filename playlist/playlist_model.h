@@ -28,6 +28,9 @@ struct PlaylistRow {
     // The path exactly as it was read (list files may hold bytes that are no
     // valid UTF-8); empty when it is the UTF-8 form of cells[kColPath].
     QByteArray rawPath;
+    // A cue sheet's track (its path a track path): the audio file's path,
+    // written beside it for other players.
+    QByteArray plainPath;
     bool selected = false;
 
     const QString& path() const { return cells[kColPath]; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player/text_functions.h"
+#include "playlist/cue_rows.h"
 #include "playlist/line_reader.h"
 #include "playlist/playable.h"
 #include "playlist/track_advance.h"
@@ -112,29 +113,44 @@ bool Playlists::ReadListFile(const QString& path) {
     std::array<int, 3> counter{0, 0, 0};
     beginBusy();
     int done = 0;
+    const QString folder = FolderOf(path);
+    QByteArray cueLine;  // a "#EXTQVCUE:" line naming the next row's track
     ForEachLine(path, [&](const QByteArray& bytes) {
         for (int k = 0; k < 3; ++k) {
             if (bytes == kMarkers[k]) {
                 section = k;
+                cueLine.clear();
                 return;
             }
         }
+        if (bytes.startsWith(kCueLinePrefix)) {
+            cueLine = bytes;
+            return;
+        }
         if (bytes.isEmpty() || !IsRowPath(bytes)) return;
+        const QByteArray cue = std::exchange(cueLine, QByteArray());
         // Lines past a full list are kept as they were read, not shown.
         const auto s = static_cast<size_t>(section);
         if (list(section).count() + static_cast<int>(rows[s].size()) >= kMaxListRows) {
             QByteArray& beyond = beyondLimit_[s];
-            if (beyond.size() + bytes.size() + 2 > kMaxRowsBeyondBytes) {
+            const QByteArray lines = (cue.isEmpty() ? QByteArray() : cue + "\r\n") + bytes + "\r\n";
+            if (beyond.size() + lines.size() > kMaxRowsBeyondBytes) {
                 listFileTooLong_ = true;
                 beyond.clear();
             }
-            if (!listFileTooLong_) beyond += bytes + "\r\n";
+            if (!listFileTooLong_) beyond += lines;
             return;
         }
         ++counter[s];
-        const DecodedLine line = DecodeLine(bytes);
-        if (line.text == current) setListPos(section, counter[s] - 1);
-        rows[s].push_back(builder_.build(line.text, line.raw, options));
+        const QString track = CueLineTrackPath(cue, folder);
+        if (!track.isEmpty()) {
+            if (track == current) setListPos(section, counter[s] - 1);
+            rows[s].push_back(CueTrackRow(track, bytes, builder_.reader()));
+        } else {
+            const DecodedLine line = DecodeLine(bytes);
+            if (line.text == current) setListPos(section, counter[s] - 1);
+            rows[s].push_back(builder_.build(line.text, line.raw, options));
+        }
         tick(++done);
     });
     for (int k = 0; k < 3; ++k) list(k).appendRows(std::move(rows[static_cast<size_t>(k)]));
@@ -160,8 +176,7 @@ QByteArray ListLines(const PlaylistModel& l) {
     for (int i = 0; i < l.count(); ++i) {
         const QByteArray bytes = l.row(i).pathBytes();
         if (!IsRowPath(bytes)) continue;
-        out += bytes;
-        out += "\r\n";
+        out += RowLines(l.row(i));
     }
     return out;
 }
@@ -201,9 +216,28 @@ void Playlists::LoadPlaylistFile(const QString& folder, const QString& name, int
     const RowOptions options = builder_.options();
     beginBusy();
     int done = 0;
+    if (IsCueSheetName(name)) {
+        for (PlaylistRow& row : CueSheetRows(folder + name, builder_.reader())) {
+            if (this->list(list).full()) break;
+            this->list(list).appendRow(std::move(row));
+        }
+        endBusy();
+        return;
+    }
+    QString cueTrack;  // named by a "#EXTQVCUE:" line for the next row
     ForEachLine(folder + name, [&](const QByteArray& bytes) {
+        if (bytes.startsWith(kCueLinePrefix)) {
+            cueTrack = CueLineTrackPath(bytes, folder);
+            return;
+        }
         if (bytes.startsWith('#') || !IsRowPath(bytes)) return;  // also #EXTM3U and #EXTINF lines
         if (this->list(list).full()) return;
+        if (!cueTrack.isEmpty()) {
+            this->list(list).appendRow(
+                CueTrackRow(std::exchange(cueTrack, QString()), bytes, builder_.reader()));
+            tick(++done);
+            return;
+        }
         DecodedLine line = DecodeLine(bytes, utf8);
         if (line.text.size() <= 5) return;
         QString path;

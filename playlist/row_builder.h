@@ -33,6 +33,7 @@ public:
     void setReader(FileInfoReader reader) { reader_ = std::move(reader); }
     void setOptions(std::function<RowOptions()> options) { options_ = std::move(options); }
     RowOptions options() const { return options_ ? options_() : RowOptions{}; }
+    const FileInfoReader& reader() const { return reader_; }
 
     // The row for path; rawPath keeps the bytes a list file held when they
     // are no valid UTF-8 (empty otherwise).

@@ -76,6 +76,14 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence) {
     return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
 }
 
+// The rate DSD streams are decoded to.
+constexpr int kDsdRate = 88200;
+
+bool IsDsd(AVCodecID id) {
+    return id == AV_CODEC_ID_DSD_LSBF || id == AV_CODEC_ID_DSD_MSBF ||
+           id == AV_CODEC_ID_DSD_LSBF_PLANAR || id == AV_CODEC_ID_DSD_MSBF_PLANAR;
+}
+
 // Says why FFmpeg does not play path; the result for an unplayable file.
 int Refuse(const std::string& path, const char* what, int error = 0) {
     char why[AV_ERROR_MAX_STRING_SIZE] = "";
@@ -135,6 +143,12 @@ int FfmpegSource::create(const std::string& path, std::unique_ptr<Source>& out) 
     const int raw = s->dec_->bits_per_raw_sample;
     if (av_get_packed_sample_fmt(s->dec_->sample_fmt) == AV_SAMPLE_FMT_S32)
         s->bits_ = raw > 16 && raw <= 32 ? raw : 32;
+    if (IsDsd(codec->id)) {
+        // DSD's decoders give float at 1/8 of the bit rate (352.8 kHz for
+        // DSD64): resampled to 88.2 kHz, 24 bits kept.
+        s->rate_ = kDsdRate;
+        s->bits_ = 24;
+    }
 
     if (!s->setUpConverter(s->dec_->ch_layout, s->dec_->sample_rate, s->dec_->sample_fmt))
         return Refuse(path, "no sample converter for its format");

@@ -84,7 +84,8 @@ typedef struct MpegInfo {
 typedef struct AudioFormat {
     char name[16];         /* the coding, NUL-padded: "PCM", "PCM float",
                               "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "APE",
-                              "WavPack", "Musepack", "TTA", "AIFF", ... */
+                              "WavPack", "Musepack", "TTA", "AIFF", "TAK",
+                              "DSD", ... */
     int32_t sampleRate;    /* Hz */
     int32_t channels;      /* 0 when not known */
     int32_t bitsPerSample; /* 0 for a lossy coding (no sample depth) */
@@ -191,9 +192,11 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * 0x55/0x50), PCM WAVE (8, 16, 24, 32-bit, mono or stereo, 1-384 kHz), and
  * through FFmpeg (libvbmp3_coded.so beside the library, loaded on the first
  * such file) FLAC, Ogg Vorbis, Ogg Opus, Ogg FLAC, AAC (ADTS) and AAC or
- * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF and AIFF, recognised
- * by their first bytes whatever their name (VBMP3_FT_CODED): never
- * down-sampled, more than two channels are mixed down to stereo, the bit
+ * ALAC in MP4 (.m4a), APE, WavPack, TTA, Musepack, CAF, AIFF, TAK ("tBaK")
+ * and DSD (DSF "DSD ", DSDIFF "FRM8"..."DSD "), recognised by their first
+ * bytes whatever their name (VBMP3_FT_CODED): never down-sampled (DSD is
+ * decoded to 24-bit PCM at 88.2 kHz), more than two channels are mixed down
+ * to stereo, the bit
  * rate of the open record is the file's average.
  * Everything plays as stereo (mono on both channels) on the library's own
  * thread: 16-bit, except that sources of 24 or 32 bits (PCM WAVE, FLAC,
@@ -273,6 +276,19 @@ VBMP3_API int32_t vbmp3_getLastErrorNo(void);
  * nothing is queued any more. */
 VBMP3_API int32_t vbmp3_queueNext(const char* path, InputInfo* info);
 VBMP3_API int32_t vbmp3_getTrackNumber(void);
+
+/* ---- spans: one track of a file that holds several (a cue sheet's) ----
+ * vbmp3_openSpan and vbmp3_queueNextSpan act as vbmp3_open and
+ * vbmp3_queueNext, on the part of the file from CD frame `start` (1/75 s;
+ * at 44.1 kHz 588 samples) up to CD frame `end` (0 or less: to the file's
+ * end). The span is the track for every later call: the record's length,
+ * positions (from 0 at the span's start), seeks (a second at or past the
+ * span's end ends the track) and the end; the next span of the same file
+ * queued after it joins sample-exact. 0 with VBMP3_ERR_ARGUMENT when the
+ * span starts before 0 or at or past the file's end, or ends before it
+ * starts; otherwise the errors of vbmp3_open. */
+VBMP3_API int32_t vbmp3_openSpan(const char* path, int32_t start, int32_t end, InputInfo* info);
+VBMP3_API int32_t vbmp3_queueNextSpan(const char* path, int32_t start, int32_t end, InputInfo* info);
 
 VBMP3_API int32_t vbmp3_getFileType(const char* path);
 VBMP3_API int32_t vbmp3_open(const char* path, InputInfo* info);

@@ -196,7 +196,7 @@ TEST_F(ConverterRules, DialogsAskWithTheKindsFiltersAndTitles) {
     const QStringList expected = {
         U("open|変換MP3ﾌｧｲﾙ名の指定|") + cur +
             U("|MP3ﾌｧｲﾙ (*.mp? *.rmp);;FLAC･Ogg･AAC等ﾌｧｲﾙ (*.flac *.ogg *.oga *.opus *.m4a "
-              "*.m4b *.aac *.ape *.wv *.tta *.mpc *.aif *.aiff *.aifc *.caf)"),
+              "*.m4b *.aac *.ape *.wv *.tta *.mpc *.aif *.aiff *.aifc *.caf *.tak *.dsf *.dff)"),
         U("save|保存WAVEﾌｧｲﾙ名の指定|") + Path("a.wav") + U("|WAVEﾌｧｲﾙ (*.wav)"),
         U("save|保存MP3ﾌｧｲﾙ名の指定|") + cur + U("/|MP3ﾌｧｲﾙ (*.mp3 *.rmp)"),
         U("open|変換WAVEﾌｧｲﾙ名の指定|") + cur + U("|WAVEﾌｧｲﾙ (*.wav)"),

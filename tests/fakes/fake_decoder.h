@@ -89,6 +89,16 @@ class FakeDecoder : public platform::Decoder {
     }
     int32_t queueNext(const QString& path, InputInfo* info) override;
     int32_t getTrackNumber() override { return log("getTrackNumber"), trackNumber; }
+    // Logged with the span ("openSpan <path> <start> <end>"), then as open
+    // and queueNext.
+    int32_t openSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) override {
+        log(QStringLiteral("openSpan %1 %2 %3").arg(path).arg(start).arg(end));
+        return open(path, info);
+    }
+    int32_t queueNextSpan(const QString& path, int32_t start, int32_t end, InputInfo* info) override {
+        log(QStringLiteral("queueNextSpan %1 %2 %3").arg(path).arg(start).arg(end));
+        return queueNext(path, info);
+    }
     int32_t setPitch(int32_t percent) override {
         return log("setPitch " + QString::number(percent)), 1;
     }

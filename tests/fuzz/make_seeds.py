@@ -416,6 +416,20 @@ def main():
     })
     for name, text in cues.items():
         put("fuzz_cue", name, text)
+        put("fuzz_album_cue", name, text)
+
+    # Albums' cue sheets: UTF-8, UTF-16 with a byte-order mark, CP932.
+    album = ('PERFORMER "歌手"\r\nTITLE "アルバム"\r\nFILE "album.flac" WAVE\r\n'
+             '  TRACK 01 AUDIO\r\n    TITLE "一"\r\n    INDEX 01 00:00:00\r\n'
+             '  TRACK 02 AUDIO\r\n    TITLE "二"\r\n    INDEX 00 03:10:00\r\n'
+             '    INDEX 01 03:12:40\r\n')
+    put("fuzz_album_cue", "album_utf8.cue", album)
+    put("fuzz_album_cue", "album_utf16le.cue", b"\xff\xfe" + album.encode("utf-16-le"))
+    put("fuzz_album_cue", "album_utf16be.cue", b"\xfe\xff" + album.encode("utf-16-be"))
+    put("fuzz_album_cue", "album_cp932.cue", album.encode("cp932"))
+    put("fuzz_album_cue", "per_track_files.cue",
+        'FILE "1.wav" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n'
+        'FILE "2.ape" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n')
 
     # Hand-over messages: "QVX1", a big-endian length, then the folder and the
     # arguments as QDataStream writes them (UTF-16BE strings, 0xFFFFFFFF null).

@@ -18,7 +18,7 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_FALSE(missing.contains("vbmp3_init"));
     EXPECT_FALSE(missing.contains("vbmp3_getFileType"));
     EXPECT_TRUE(missing.contains("vbmp3_open"));
-    EXPECT_EQ(missing.size(), 61 - 2);  // the calls of vbmp3.h but two
+    EXPECT_EQ(missing.size(), 63 - 2);  // the calls of vbmp3.h but two
     EXPECT_EQ(d->init(), 7);
     EXPECT_EQ(d->getFileType("/x.wav"), 0x40);
     EXPECT_EQ(d->getFileType("x.wav"), -1);
@@ -27,6 +27,8 @@ TEST(Vbmp3Decoder, MissingCallsFailWithTheirErrorResults) {
     EXPECT_EQ(d->play(), 0);
     EXPECT_EQ(d->queueNext("/x.mp3", &info), 0);
     EXPECT_EQ(d->getTrackNumber(), 0);
+    EXPECT_EQ(d->openSpan("/x.flac", 0, 75, &info), 0);
+    EXPECT_EQ(d->queueNextSpan("/x.flac", 75, 0, &info), 0);
     int32_t sec = 5;
     EXPECT_EQ(d->getState(&sec), 0);
     EXPECT_EQ(sec, 5);  // untouched

@@ -183,6 +183,44 @@ TEST_F(ProgramFixture, CommandLinePlaylistPlaysItsFirstRowFromTheList) {
     program->Unload();
 }
 
+// An album's cue sheet on the command line (or from the desktop, or MPRIS
+// OpenUri, which hand the path on the same way): its tracks join the list
+// and the first plays as its span of the audio file, with the sheet's
+// title. A disc image's sheet adds no row and stays the named file.
+TEST_F(ProgramFixture, CommandLineCueSheetPlaysItsFirstTrackFromTheList) {
+    platform::RandomSource random{3};
+    playlist::Playlists lists;
+    program->player().hooks().player.LetEventsRun = [] {};
+    playlist::AttachPlaylists(program->hooks(), lists, program->player(), random);
+    const QString flac = File("album.flac");
+    decoder.tracks[flac].fileType = VBMP3_FT_CODED;
+    QFile cue(home.path() + "/album.cue");
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write("FILE \"album.flac\" WAVE\n TRACK 01 AUDIO\n  TITLE \"\xe4\xb8\x80\"\n"
+              "  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 01:02:03\n");
+    cue.close();
+    QFile disc(home.path() + "/disc.cue");
+    ASSERT_TRUE(disc.open(QIODevice::WriteOnly));
+    disc.write("FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+    disc.close();
+
+    program->Load({cue.fileName(), "/p"});
+    EXPECT_EQ(St().CurrentFile, cue.fileName() + "?1");
+    EXPECT_EQ(St().PlayState, kPlaying);
+    ASSERT_EQ(lists.rowCount(0), 2);
+    EXPECT_EQ(lists.list(0).path(1), cue.fileName() + "?2");
+    EXPECT_TRUE(decoder.calls.contains(QStringLiteral("openSpan %1 0 %2").arg(flac).arg(62 * 75 + 3)))
+        << decoder.calls.join(", ").toStdString();
+    EXPECT_EQ(view.labels[0], QString::fromUtf8("\xe4\xb8\x80"));
+    EXPECT_EQ(St().FileTypeName, QStringLiteral("FLAC"));
+
+    program->RunCommandLine({disc.fileName(), "/p"}, home.path());
+    EXPECT_EQ(lists.rowCount(0), 2);
+    EXPECT_EQ(St().CurrentFile, disc.fileName());
+    EXPECT_NE(St().PlayState, kPlaying);
+    program->Unload();
+}
+
 TEST_F(ProgramFixture, StartUpAndShutDownRunInTheirOrder) {
     QStringList order;
     auto& h = program->hooks();

@@ -15,6 +15,8 @@ int32_t vbmp3_getLastErrorNo(void) { return Guard(0, [&] { return Engine::instan
 int32_t vbmp3_getFileType(const char* path) { return Guard(-1, [&] { return Engine::instance().fileType(path); }); }
 int32_t vbmp3_open(const char* path, InputInfo* info) { return Guard(0, [&] { return Engine::instance().open(path, info); }); }
 int32_t vbmp3_queueNext(const char* path, InputInfo* info) { return Guard(0, [&] { return Engine::instance().queueNext(path, info); }); }
+int32_t vbmp3_openSpan(const char* path, int32_t start, int32_t end, InputInfo* info) { return Guard(0, [&] { return Engine::instance().open(path, info, vbmp3::engine::Span{start, end}); }); }
+int32_t vbmp3_queueNextSpan(const char* path, int32_t start, int32_t end, InputInfo* info) { return Guard(0, [&] { return Engine::instance().queueNext(path, info, vbmp3::engine::Span{start, end}); }); }
 int32_t vbmp3_getTrackNumber(void) { return Guard(0, [&] { return Engine::instance().trackNumber(); }); }
 int32_t vbmp3_play(void) { return Guard(0, [&] { return Engine::instance().play(); }); }
 int32_t vbmp3_stop(void) { return Guard(0, [&] { return Engine::instance().stop(); }); }

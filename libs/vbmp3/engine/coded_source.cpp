@@ -78,6 +78,9 @@ CodedFormat SniffCoded(const std::string& path) {
     if (Is(h, "TTA1")) return CodedFormat::Tta;
     if (Is(h, "MPCK") || Is(h, "MP+")) return CodedFormat::Musepack;
     if (Is(h, "caff")) return CodedFormat::Caf;
+    if (Is(h, "tBaK")) return CodedFormat::Tak;
+    if (Is(h, "DSD ")) return CodedFormat::Dsf;
+    if (Is(h, "FRM8") && Is(h + 12, "DSD ")) return CodedFormat::Dff;
     if (Is(h, "FORM") && (Is(h + 8, "AIFF") || Is(h + 8, "AIFC"))) return CodedFormat::Aiff;
     // AAC: ADIF, or ADTS (an MPEG-like sync word with layer 0, which MPEG audio lacks).
     if (Is(h, "ADIF") || (h[0] == 0xFF && (h[1] & 0xF6) == 0xF0)) return CodedFormat::Aac;

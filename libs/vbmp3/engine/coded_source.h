@@ -1,5 +1,5 @@
 // Compressed formats other than MPEG (FLAC, Ogg Vorbis and Opus, AAC and
-// ALAC in MP4, APE, WavPack, AIFF and others): recognised here by their
+// ALAC in MP4, APE, WavPack, AIFF, TAK, DSD and others): recognised here by their
 // first bytes, decoded through FFmpeg in libvbmp3_coded.so, a module beside
 // libvbmp3.so loaded on the first such file, so that a program loading the
 // library starts without FFmpeg's libraries.
@@ -13,7 +13,7 @@
 namespace vbmp3::engine {
 
 enum class CodedFormat { None, Flac, OggVorbis, OggOpus, OggFlac, OggOther, Mp4, Ape, WavPack, Tta,
-                         Musepack, Caf, Aac, Aiff };
+                         Musepack, Caf, Aac, Aiff, Tak, Dsf, Dff };
 
 // The container the file's first bytes (after an ID3v2 tag) name, None when
 // the module does not decode it.

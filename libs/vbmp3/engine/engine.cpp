@@ -94,7 +94,7 @@ int32_t Engine::fileType(const char* path) {
     return flags & 0x7FFFFFFF;
 }
 
-int32_t Engine::open(const char* path, InputInfo* info) {
+int32_t Engine::open(const char* path, InputInfo* info, Span span) {
     std::lock_guard<std::recursive_mutex> lock(api_);
     stopThread();
     source_.reset();
@@ -105,7 +105,7 @@ int32_t Engine::open(const char* path, InputInfo* info) {
     if (!inited_)
         return fail(VBMP3_ERR_NOT_INIT, "open %s: vbmp3_init was not called", path ? path : "");
     Track t;
-    if (!openTrack(path, info, &t)) return 0;
+    if (!openTrack(path, info, &t, span)) return 0;
     source_ = std::move(t.source);
     path_ = std::move(t.path);
     kind_ = t.kind;

@@ -40,6 +40,13 @@ inline double Now() {
 
 enum class RunMode { Play, DecodeFast, PlayAndDecode };
 
+// A span of a file in CD frames (1/75 s): from `start`, up to `end` (0 or
+// less: to the file's end).
+struct Span {
+    int32_t start;
+    int32_t end;
+};
+
 class Engine {
 public:
     static Engine& instance();
@@ -49,8 +56,8 @@ public:
     int32_t close();
     int32_t lastError();
     int32_t fileType(const char* path);
-    int32_t open(const char* path, InputInfo* info);
-    int32_t queueNext(const char* path, InputInfo* info);
+    int32_t open(const char* path, InputInfo* info, Span span = Span{0, 0});
+    int32_t queueNext(const char* path, InputInfo* info, Span span = Span{0, 0});
     int32_t trackNumber();
     int32_t play();
     int32_t decodeWave(const char* dst, bool aloud);
@@ -136,7 +143,7 @@ private:
     void run(std::unique_ptr<quorvex::audio::Output> out, std::unique_ptr<WaveWriter> wav,
              std::shared_ptr<Source> first, uint64_t firstGen);
     // Opens a file as open and queueNext do; 0 with the error set.
-    int32_t openTrack(const char* path, InputInfo* info, Track* t);
+    int32_t openTrack(const char* path, InputInfo* info, Track* t, Span span);
     // Makes the queued file the open one once the listener hears it, and
     // forgets queued files the audio thread has dropped.
     void settle();

@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "internal.h"
+#include "span_source.h"
 
 namespace vbmp3::engine {
 
@@ -33,13 +34,26 @@ void PutField(char* dst, size_t n, const std::string& s) {
 
 }  // namespace
 
-int32_t Engine::openTrack(const char* path, InputInfo* info, Track* t) {
+int32_t Engine::openTrack(const char* path, InputInfo* info, Track* t, Span span) {
     if (!path || !*path) return fail(VBMP3_ERR_OPEN_FILE, "open: no file name");
     if (access(path, R_OK) != 0)
         return fail(VBMP3_ERR_OPEN_FILE, "open %s: %s", path, std::strerror(errno));
     Container kind = Container::None;
-    std::shared_ptr<Source> src = OpenSource(path, quality_, &kind, true);
-    if (!src) return fail(VBMP3_ERR_FORMAT, "open %s: not a stream this library decodes", path);
+    std::unique_ptr<Source> raw = OpenSource(path, quality_, &kind, true);
+    if (!raw) return fail(VBMP3_ERR_FORMAT, "open %s: not a stream this library decodes", path);
+    if (span.start != 0 || span.end > 0) {
+        const int64_t rate = raw->info().rate;
+        const int64_t frames = raw->info().frames;
+        const int64_t first = int64_t{span.start} * rate / 75;
+        const int64_t last = span.end > 0 ? std::min<int64_t>(int64_t{span.end} * rate / 75, frames) : frames;
+        if (span.start < 0 || first >= frames || last <= first)
+            return fail(VBMP3_ERR_ARGUMENT, "open %s: span %d-%d is not inside the file", path,
+                        span.start, span.end);
+        auto part = std::make_unique<SpanSource>(std::move(raw), first, last - first);
+        if (!part->ok()) return fail(VBMP3_ERR_FORMAT, "open %s: cannot seek to the span's start", path);
+        raw = std::move(part);
+    }
+    std::shared_ptr<Source> src = std::move(raw);
     const SourceInfo& si = src->info();
     if (info) {
         std::memset(info, 0, sizeof *info);
@@ -66,7 +80,7 @@ int32_t Engine::openTrack(const char* path, InputInfo* info, Track* t) {
     return 1;
 }
 
-int32_t Engine::queueNext(const char* path, InputInfo* info) {
+int32_t Engine::queueNext(const char* path, InputInfo* info, Span span) {
     std::lock_guard<std::recursive_mutex> lock(api_);
     settle();
     if (!thread_.joinable() || !running_ || !source_ || mode_ != RunMode::Play) return fail(VBMP3_ERR_NOT_OPEN);
@@ -75,7 +89,7 @@ int32_t Engine::queueNext(const char* path, InputInfo* info) {
         return 1;
     }
     Track t;
-    if (!openTrack(path, info, &t)) {
+    if (!openTrack(path, info, &t, span)) {
         const int32_t err = lastError_;
         setQueue(Track{});
         return fail(err);

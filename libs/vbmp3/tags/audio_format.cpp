@@ -109,6 +109,11 @@ const char* CodedName(CodedFormat format) {
             return "CAF";
         case CodedFormat::Aac:
             return "AAC";
+        case CodedFormat::Tak:
+            return "TAK";
+        case CodedFormat::Dsf:
+        case CodedFormat::Dff:
+            return "DSD";
         default:
             return "";
     }

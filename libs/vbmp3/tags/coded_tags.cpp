@@ -7,6 +7,7 @@
 #include <id3v2tag.h>
 #include <mp4file.h>
 #include <mp4tag.h>
+#include <mpegfile.h>
 #include <mpcfile.h>
 #include <oggflacfile.h>
 #include <opusfile.h>
@@ -18,6 +19,7 @@
 #include <wavpackfile.h>
 #include <xiphcomment.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +42,9 @@ std::unique_ptr<TagLib::File> OpenTagFile(CodedFormat format, TagLib::IOStream* 
         case CodedFormat::OggFlac: return std::make_unique<TagLib::Ogg::FLAC::File>(s, false);
         case CodedFormat::Mp4: return std::make_unique<TagLib::MP4::File>(s, false);
         case CodedFormat::Ape: return std::make_unique<TagLib::APE::File>(s, false);
+        // TAK keeps an APE tag at its end as APE files do; without reading
+        // audio properties TagLib's APE file reads only the tags.
+        case CodedFormat::Tak: return std::make_unique<TagLib::APE::File>(s, false);
         case CodedFormat::WavPack: return std::make_unique<TagLib::WavPack::File>(s, false);
         case CodedFormat::Musepack: return std::make_unique<TagLib::MPC::File>(s, false);
         case CodedFormat::Tta: return std::make_unique<TagLib::TrueAudio::File>(s, false);
@@ -48,11 +53,36 @@ std::unique_ptr<TagLib::File> OpenTagFile(CodedFormat format, TagLib::IOStream* 
     }
 }
 
+// The most bytes of a DSF file's ID3v2 tag read (pictures included).
+constexpr int64_t kMaxDsfTag = 16 << 20;
+
+// A DSF file's ID3v2 tag: at the offset its "DSD " chunk gives (bytes 20 to
+// 27, little-endian), read by TagLib as the ID3v2 tag in front of an MPEG
+// stream (TagLib 1.13 reads no DSF).
+bool ReadDsfProperties(const std::string& path, TagLib::PropertyMap* out) {
+    InputFile in(path);
+    if (!in.ok()) return false;
+    const std::string head = in.Read(0, 28);
+    if (head.size() != 28 || head.compare(0, 4, "DSD ") != 0) return false;
+    uint64_t at = 0;
+    for (int i = 7; i >= 0; --i) at = (at << 8) | static_cast<unsigned char>(head[static_cast<size_t>(20 + i)]);
+    if (at < 28 || at >= static_cast<uint64_t>(in.size())) return false;
+    const int64_t from = static_cast<int64_t>(at);
+    const std::string tag = in.Read(from, std::min<int64_t>(in.size() - from, kMaxDsfTag));
+    if (tag.size() < 10 || tag.compare(0, 3, "ID3") != 0) return false;
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(tag.data(), static_cast<unsigned>(tag.size())));
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid() || !file.hasID3v2Tag()) return false;
+    *out = file.ID3v2Tag()->properties();
+    return true;
+}
+
 // The file's tag properties; false when the file is none of ours or TagLib
 // cannot read it.
 bool ReadProperties(const std::string& path, TagLib::PropertyMap* out) {
     const CodedFormat format = engine::SniffCoded(path);
     if (format == CodedFormat::None) return false;
+    if (format == CodedFormat::Dsf) return ReadDsfProperties(path, out);
     TagLib::FileStream stream(path.c_str(), true);
     if (!stream.isOpen()) return false;
     auto file = OpenTagFile(format, &stream);

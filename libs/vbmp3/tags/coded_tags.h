@@ -1,6 +1,6 @@
 // Tags of the formats the engine decodes through FFmpeg, through TagLib:
 // Vorbis comments (FLAC, Ogg Vorbis, Opus, Ogg FLAC), MP4 atoms, APE tags
-// (APE, WavPack, Musepack), ID3v2 (AIFF, TTA). The TagLib file type is
+// (APE, WavPack, Musepack, TAK), ID3v2 (AIFF, TTA; DSF read only). The TagLib file type is
 // chosen from the file's first bytes, never from its name.
 #pragma once
 
