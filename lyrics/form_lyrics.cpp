@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/window_placement.h"
 #include "settings/option_controls.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::lyrics {
 
@@ -247,6 +248,7 @@ void FormLyrics::ApplyGeometry(const settings::WindowModel& g) {
     // client area's.
     resize(std::clamp(g.width / kTwips - kFrameWidthPx, 1, 4096),
            std::clamp(g.height / kTwips - kFrameHeightPx, 1, 4096));
+    if (settings::RestoreDock(*this, g, main_.window)) return;
     if (g.left == 0 && g.top == 0 && main_.window != nullptr) {
         // No remembered position: beside the main window, apart from the others.
         platform::PlaceFirstTime(*this, *main_.window);

@@ -23,6 +23,7 @@
 #include "platform/window_placement.h"
 #include "settings/option_window_rules.h"
 #include "settings/options.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::settings {
 
@@ -459,10 +460,13 @@ void FormOpt::setVisible(bool visible) {
         placed_ = true;
         const int x = c_.window.left / kTwipsPerPixel, y = c_.window.top / kTwipsPerPixel;
         const QWidget* anchor = platform::Anchor();
-        if (x == 0 && y == 0 && anchor != nullptr)
+        if (RestoreDock(*this, c_.window, anchor)) {
+            // docked to the main window when the settings were written
+        } else if (x == 0 && y == 0 && anchor != nullptr) {
             platform::PlaceFirstTime(*this, *anchor);  // no remembered place
-        else
+        } else {
             platform::RestoreFrame(*this, x, y, anchor);
+        }
     }
     QWidget::setVisible(visible);
 }

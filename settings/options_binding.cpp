@@ -3,6 +3,7 @@
 #include "platform/window_placement.h"
 #include "player/player.h"
 #include "settings/options.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::settings {
 
@@ -19,6 +20,7 @@ std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Playe
         if (w.Placed()) {
             fo.window.left = platform::FrameX(w) * kTwipsPerPixel;
             fo.window.top = platform::FrameY(w) * kTwipsPerPixel;
+            SaveDock(w, fo.window);
         }
         w.hide();
     });

@@ -350,6 +350,40 @@ void AddLyricsAndTag(Table& t) {
     AddWindow(t, "Tag", [](Options& o) -> WindowModel& { return o.FormTag; });
 }
 
+// The docked arrangement: per window "x,y", the frame's offset in pixels
+// from the main window's frame; empty (or anything else) when not docked.
+void AddDocking(Table& t) {
+    const std::pair<const char*, WindowModel& (*)(Options&)> windows[] = {
+        {"List", [](Options& o) -> WindowModel& { return o.FormList.window; }},
+        {"Lyrics", [](Options& o) -> WindowModel& { return o.FormLyrics; }},
+        {"Equalizer", [](Options& o) -> WindowModel& { return o.FormGra.window; }},
+        {"Tag", [](Options& o) -> WindowModel& { return o.FormTag; }},
+        {"Option", [](Options& o) -> WindowModel& { return o.FormOpt.window; }},
+    };
+    for (const auto& [key, at] : windows) {
+        t.push_back({"Dock",
+                     key,
+                     Width::Text,
+                     {0, {}},
+                     nullptr,
+                     [at = at](Reading& r, const Stored& v) {
+                         WindowModel& g = at(r.player.options());
+                         const QStringList parts = v.text.split(',');
+                         bool okX = false, okY = false;
+                         const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
+                         const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
+                         g.docked = okX && okY;
+                         g.dockX = g.docked ? x : 0;
+                         g.dockY = g.docked ? y : 0;
+                     },
+                     [at = at](Player& p) -> std::optional<QString> {
+                         const WindowModel& g = at(p.options());
+                         if (!g.docked) return QString();
+                         return QStringLiteral("%1,%2").arg(g.dockX).arg(g.dockY);
+                     }});
+    }
+}
+
 Table Build() {
     Table t;
     AddMain(t);
@@ -357,6 +391,7 @@ Table Build() {
     AddOptions(t);
     AddEqualizer(t);
     AddLyricsAndTag(t);
+    AddDocking(t);
     return t;
 }
 

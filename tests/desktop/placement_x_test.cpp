@@ -128,6 +128,39 @@ class PlacementTest : public ::testing::Test {
         return frames;
     }
 
+    // Drags the main window by its bare background with the mouse
+    // (xdotool, moved by openbox) about by; where it ended up from where it was.
+    QPoint DragMain(QPoint by) {
+        const QPoint start = XFrame(main).topLeft();
+        QPoint grab(-1, -1);
+        for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
+            for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
+                if (main->childAt(x, y) == nullptr &&
+                    (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
+                    grab = QPoint(x, y);
+        EXPECT_GE(grab.x(), 0) << "no bare background";
+        const QPoint from = start + grab;
+        auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+        xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+        xdo({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step) {
+            xdo({"mousemove", QString::number(from.x() + by.x() * step / 10),
+                 QString::number(from.y() + by.y() * step / 10)});
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+        }
+        xdo({"mouseup", "1"});
+        // Where the window manager left it (the first few pixels only start the move).
+        QPoint at = XFrame(main).topLeft();
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+            const QPoint now = XFrame(main).topLeft();
+            if (now == at && now != start) break;
+            at = now;
+        }
+        return XFrame(main).topLeft() - start;
+    }
+
     QTemporaryDir home;
     QString ini;
     fakes::FakeDecoder decoder;
@@ -240,7 +273,9 @@ TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
 
 // A real drag of the main window (xdotool, moved by openbox) takes the
 // playlist and equaliser docked to it along, and the next session brings
-// them back docked.
+// them back docked; the settings keep the arrangement itself (the offsets
+// from the main window), so a window closed while docked and a main window
+// stored elsewhere keep it too.
 TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
     platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
@@ -283,33 +318,7 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     ASSERT_TRUE(touching(l0, m0)) << "playlist " << l0.x() << "," << l0.y();
     ASSERT_TRUE(touching(e0, m0) || touching(e0, l0)) << "equaliser " << e0.x() << "," << e0.y();
 
-    // A point of the bare background.
-    QPoint grab(-1, -1);
-    for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
-        for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
-            if (main->childAt(x, y) == nullptr &&
-                (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
-                grab = QPoint(x, y);
-    ASSERT_GE(grab.x(), 0);
-    const QPoint from = m0.topLeft() + grab;
-    auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
-    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
-    xdo({"mousedown", "1"});
-    for (int step = 1; step <= 10; ++step) {
-        xdo({"mousemove", QString::number(from.x() + 20 * step), QString::number(from.y() + 15 * step)});
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    xdo({"mouseup", "1"});
-    // Where the window manager left it (the first few pixels only start the move).
-    QPoint at = XFrame(main).topLeft();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-        const QPoint now = XFrame(main).topLeft();
-        if (now == at && now != m0.topLeft()) break;
-        at = now;
-    }
-    const QPoint delta = XFrame(main).topLeft() - m0.topLeft();
+    const QPoint delta = DragMain({200, 150});
     ASSERT_GT(delta.x(), 100) << "main at " << XFrame(main).x() << "," << XFrame(main).y();
     ASSERT_GT(delta.y(), 75);
     EXPECT_TRUE(WaitUntil([&] {
@@ -332,6 +341,51 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     EXPECT_EQ(XFrame(main).topLeft(), m0.topLeft() + delta);
     EXPECT_EQ(XFrame(list).topLeft(), l0.topLeft() + delta);
     EXPECT_EQ(XFrame(eq).topLeft(), e0.topLeft() + delta);
+    const QPoint listOffset = l0.topLeft() - m0.topLeft(), eqOffset = e0.topLeft() - m0.topLeft();
+
+    // A docked window closed before a drag comes back docked where the main
+    // window went.
+    eq->hide();
+    QCoreApplication::processEvents();
+    const QPoint moved = DragMain({-150, 100});
+    ASSERT_GT(moved.manhattanLength(), 100);
+    EXPECT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == XFrame(main).topLeft() + listOffset; }));
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(eq).isEmpty(); }));
+    EXPECT_EQ(XFrame(eq).topLeft(), XFrame(main).topLeft() + eqOffset);
+    eq->hide();  // closed when the session ends
+    End();
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "List", {}),
+              QString("%1,%2").arg(listOffset.x()).arg(listOffset.y()));
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Equalizer", {}),
+              QString("%1,%2").arg(eqOffset.x()).arg(eqOffset.y()));
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Tag", {"?"}), "");
+
+    // The arrangement is the settings' own: with the main window stored
+    // elsewhere the docked windows open beside it there, and follow it.
+    const QPoint elsewhere(700, 250);
+    platform::IniWriteString(ini, "Main", "X", QString::number(elsewhere.x() * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(elsewhere.y() * 15));
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(XFrame(main).topLeft(), elsewhere);
+    EXPECT_EQ(XFrame(list).topLeft(), elsewhere + listOffset);
+    EXPECT_EQ(XFrame(eq).topLeft(), elsewhere + eqOffset);
+    const QPoint again = DragMain({120, 80});
+    ASSERT_GT(again.manhattanLength(), 100);
+    EXPECT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == elsewhere + again + listOffset &&
+               XFrame(eq).topLeft() == elsewhere + again + eqOffset;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
 }
 
 }  // namespace

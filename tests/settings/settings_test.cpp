@@ -137,7 +137,8 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
         }
     }
     EXPECT_EQ(sections,
-              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
+              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]",
+                           "[Dock]"}));
     const QStringList expected =
         QString(
             "[Main]X [Main]Y [Main]PlayMode [Main]ViewType [Main]FileName [Main]SkinName "
@@ -152,7 +153,8 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
             "[Option]SkinScale [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
             "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
-            "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
+            "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y "
+            "[Dock]List [Dock]Lyrics [Dock]Equalizer [Dock]Tag [Dock]Option")
             .split(' ');
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(lines.contains("1Eq=ROCK, 20, 50, 0,-20, 30, 10,-20, 50, 30, 10"));
@@ -249,6 +251,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Extremes taken into globals neither overflow nor crash.
         Refusal{"Lyrics", "Color", "-2147483648", "-2147483647"},
         Refusal{"Main", "PlayMode", "-2147483648", "0"}));
+
+// The docked arrangement: an offset pair reads back as docked and is
+// written as it was read; anything else is not docked and writes empty.
+TEST_F(SettingsTest, DockedArrangementReadsOnlyAnOffsetPair) {
+    WriteIni(
+        "[Dock]\nList=322,0\nLyrics=-12, 40\nEqualizer=1,2,3\nTag=x,5\nOption=\n");
+    const QString out = ReadThenWriteFresh();
+    const struct {
+        const char* key;
+        const settings::WindowModel& model;
+        bool docked;
+        QPoint offset;
+        const char* written;
+    } cases[] = {
+        {"List", options.FormList.window, true, {322, 0}, "322,0"},
+        {"Lyrics", options.FormLyrics, true, {-12, 40}, "-12,40"},
+        {"Equalizer", options.FormGra.window, false, {}, ""},
+        {"Tag", options.FormTag, false, {}, ""},
+        {"Option", options.FormOpt.window, false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.model.docked, c.docked);
+        EXPECT_EQ(QPoint(c.model.dockX, c.model.dockY), c.offset);
+        EXPECT_EQ(platform::IniReadString(out, "Dock", c.key, "<missing>"), c.written);
+    }
+}
 
 TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
     WriteIni("[Option]\nLyricsLine=2\n");

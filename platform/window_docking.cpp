@@ -1,0 +1,184 @@
+#include <QApplication>
+#include <QEvent>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/window_placement.h"
+
+namespace quorvex::platform {
+
+namespace {
+
+// A hidden window's offset from the anchor's frame while it is docked.
+constexpr char kDockOffset[] = "quorvexDockOffset";
+// Where a window's client area lies in its frame, as last seen shown.
+constexpr char kClientAt[] = "quorvexClientAt";
+// Where our own last move of a window put it (not the user's move).
+constexpr char kExpected[] = "quorvexDockedAt";
+
+Rect ToRect(const QRect& q) { return {q.x(), q.y(), q.width(), q.height()}; }
+
+// The windows docked to main when its frame is at mainFrame: the hidden
+// ones remembered as docked, and the shown ones touching main's frame or
+// the frame of another of them. asShown counts as shown (a window being
+// hidden).
+std::vector<QWidget*> Members(const QWidget& main, const QRect& mainFrame,
+                              const QWidget* asShown = nullptr) {
+    std::vector<Rect> group{ToRect(mainFrame)};
+    std::vector<QWidget*> members;
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &main || !OurWindow(w)) continue;
+        if (w->isVisible() || w == asShown) {
+            shown.push_back(w);
+        } else if (w->property(kDockOffset).isValid()) {
+            members.push_back(w);
+            group.push_back(ToRect(w->frameGeometry()));
+        }
+    }
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            const Rect f = ToRect((*it)->frameGeometry());
+            if (std::none_of(group.begin(), group.end(),
+                             [&f](const Rect& g) { return Docked(f, g); }))
+                continue;
+            members.push_back(*it);
+            group.push_back(f);
+            shown.erase(it);
+            grew = true;
+            break;
+        }
+    }
+    return members;
+}
+
+bool Contains(const std::vector<QWidget*>& v, const QWidget* w) {
+    return std::find(v.begin(), v.end(), w) != v.end();
+}
+
+class Docking : public QObject {
+  public:
+    explicit Docking(QWidget& main) : QObject(&main), main_(main), last_(main.frameGeometry()) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWidgetType()) return false;
+        if (e->type() != QEvent::Move && e->type() != QEvent::Hide) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || moving_) return false;
+        if (e->type() == QEvent::Hide) {
+            if (w != &main_ && OurWindow(w)) Hidden(*w);
+        } else if (w == &main_) {
+            MainMoved();
+        } else if (OurWindow(w) && w->isVisible() && e->spontaneous()) {
+            OtherMoved(*w);
+        }
+        return false;
+    }
+
+  private:
+    // The windows docked to main's frame before the move follow it, the
+    // hidden docked ones too.
+    void MainMoved() {
+        const QRect now = main_.frameGeometry();
+        const QPoint delta = now.topLeft() - last_.topLeft();
+        const QRect before = last_;
+        last_ = now;
+        if (delta.isNull() || !main_.isVisible()) return;
+        const std::vector<QWidget*> followers = Members(main_, before);
+        moving_ = true;
+        for (QWidget* w : followers) {
+            if (w->isVisible()) {
+                w->move(w->pos() + delta);
+                w->setProperty(kExpected, w->pos());
+            } else {
+                PlaceHidden(*w, now.topLeft() + w->property(kDockOffset).toPoint());
+            }
+        }
+        moving_ = false;
+    }
+
+    // A window being hidden keeps whether it was docked, and where, and
+    // where its client area lay in its frame.
+    void Hidden(QWidget& w) {
+        const QRect mainFrame = main_.frameGeometry();
+        const QRect frame = w.frameGeometry();
+        if (frame != w.geometry())
+            w.setProperty(kClientAt, w.geometry().topLeft() - frame.topLeft());
+        if (Contains(Members(main_, mainFrame, &w), &w))
+            w.setProperty(kDockOffset, frame.topLeft() - mainFrame.topLeft());
+        else
+            w.setProperty(kDockOffset, QVariant());
+    }
+
+    // A hidden window's frame to a point. One not yet shown takes the
+    // point as its frame's; an unmapped one knows no frame, so its client
+    // area goes where the window manager's frame will put it.
+    static void PlaceHidden(QWidget& w, QPoint frameAt) {
+        const QVariant client = w.property(kClientAt);
+        if (!w.testAttribute(Qt::WA_WState_Created) || !client.isValid())
+            w.move(frameAt);
+        else
+            w.setGeometry(QRect(frameAt + client.toPoint(), w.size()));
+    }
+
+    // A move by the window manager (not one of ours) ends on the nearest
+    // edge within reach.
+    void OtherMoved(QWidget& w) {
+        const QVariant expected = w.property(kExpected);
+        if (expected.isValid() && expected.toPoint() == w.pos()) return;
+        std::vector<Rect> others;
+        for (QWidget* o : QApplication::topLevelWidgets())
+            if (o != &w && OurWindow(o) && o->isVisible())
+                others.push_back(ToRect(o->frameGeometry()));
+        const Rect f = ToRect(w.frameGeometry());
+        const Rect s = Snap(f, others, AvailableScreens());
+        if (s == f) return;
+        moving_ = true;
+        w.move(w.pos() + QPoint(s.x - f.x, s.y - f.y));
+        w.setProperty(kExpected, w.pos());
+        moving_ = false;
+    }
+
+    QWidget& main_;
+    QRect last_;
+    bool moving_ = false;
+};
+
+}  // namespace
+
+void AttachDocking(QWidget& main) { new Docking(main); }
+
+std::optional<QPoint> DockOffset(const QWidget& window) {
+    const QWidget* main = Anchor();
+    if (main == nullptr || main == &window) return std::nullopt;
+    if (!window.isVisible()) {
+        const QVariant at = window.property(kDockOffset);
+        if (!at.isValid()) return std::nullopt;
+        return at.toPoint();
+    }
+    const QRect mainFrame = main->frameGeometry();
+    if (!Contains(Members(*main, mainFrame), &window)) return std::nullopt;
+    return window.frameGeometry().topLeft() - mainFrame.topLeft();
+}
+
+bool RestoreDocked(QWidget& window, const QWidget& anchor, QPoint offset) {
+    SettleSize(window);
+    const bool shown = window.isVisible();
+    const int fw = shown ? window.frameGeometry().width() : window.width() + kFrameAllowanceW;
+    const int fh = shown ? window.frameGeometry().height() : window.height() + kFrameAllowanceH;
+    const QPoint at = anchor.frameGeometry().topLeft() + offset;
+    const Rect r{at.x(), at.y(), fw, fh};
+    if (!(BringOntoScreens(r, AvailableScreens()) == r)) return false;
+    window.move(at);
+    MarkPlaced(window);
+    window.setProperty(kDockOffset, offset);
+    return true;
+}
+
+}  // namespace quorvex::platform
