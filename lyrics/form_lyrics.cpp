@@ -39,6 +39,8 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
     text2_->setFrameShape(QFrame::NoFrame);
     text2_->hide();
     text2_->viewport()->installEventFilter(this);
+    picture7_->setToolTip(QStringLiteral("ダブルクリックで色を切り替え"));
+    text2_->viewport()->setToolTip(picture7_->toolTip());
     connect(picture7_, &mainwindow::PicturePanel::doubleClicked, this,
             [this](Qt::MouseButton button, QPoint) {
                 if (button == Qt::LeftButton) StepLyricsColors();

@@ -77,7 +77,15 @@ FormOpt::FormOpt(OptionsWindow& controls, platform::Shell& shell, const bool& ap
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     close_->setMinimumWidth(90);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    close_->setToolTip(U("ウィンドウを閉じる"));
     bottom->addWidget(close_);
+    // The small buttons say what they choose.
+    const std::pair<int, const char*> tips[] = {{4, "歌詞の表示ﾌｫﾝﾄを選ぶ"},
+                                                {1, "歌詞ﾌｧｲﾙのﾌｫﾙﾀﾞを選ぶ"},
+                                                {5, "画像のﾌｫﾙﾀﾞを選ぶ"},
+                                                {3, "ﾌｧｲﾙ名の書式の一覧を見る"}};
+    for (const auto& [n, tip] : tips)
+        if (QPushButton* b = Command(n)) b->setToolTip(U(tip));
     top->addLayout(bottom);
 
     ShowPage(1);

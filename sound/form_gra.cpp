@@ -179,6 +179,7 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
         options_[i] = new QRadioButton(frame);
         options_[i]->setAutoExclusive(false);
         options_[i]->setGeometry(12, 24 + 26 * i, 20, 20);
+        options_[i]->setToolTip(QStringLiteral("このパターンを選ぶ"));
         names_[i] = new QLabel(frame);
         names_[i]->setGeometry(34, 24 + 26 * i, 110, 20);
         names_[i]->installEventFilter(this);
@@ -196,9 +197,11 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     });
     random_ = new QPushButton(QStringLiteral("ランダム"), this);
     random_->setGeometry(330, 180, 96, 26);
+    random_->setToolTip(QStringLiteral("各帯域をランダムに設定"));
     connect(random_, &QPushButton::clicked, this, [this] { eq_.Random(); });
     register_ = new QPushButton(QStringLiteral("登録"), this);
     register_->setGeometry(436, 180, 96, 26);
+    register_->setToolTip(QStringLiteral("今の設定をパターンに登録"));
     menuPat_ = new QMenu(this);
     for (int i = 0; i < 4; ++i) menuPat_->addAction(QString());  // menuPatName(1..4)
     connect(register_, &QPushButton::clicked, this, [this] {
@@ -210,6 +213,7 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     });
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     close_->setGeometry(554, 180, 96, 26);
+    close_->setToolTip(QStringLiteral("ウィンドウを閉じる"));
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     connect(&eq_, &Equalizer::sliderChanged, this, [this](int band) {

@@ -53,6 +53,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     connect(option4_, &QRadioButton::clicked, this, [this] { editor_.SelectView(View::Si); });
 
     cmd18_ = new QPushButton(U(kAddCaption), this);
+    cmd18_->setToolTip(U("ﾀｸﾞ情報を追加"));
     cmd19_ = new QPushButton(U("更 新"), this);
     cmd19_->setToolTip(U("ﾀｸﾞ情報を適用更新"));
     cmd20_ = new QPushButton(U("再読込"), this);
@@ -168,6 +169,7 @@ void FormTag::sync() {
     cmd19_->setEnabled(f.updateEnabled);
     cmd20_->setEnabled(f.reloadEnabled);
     cmd22_->setText(f.convertCaption);
+    cmd22_->setToolTip(f.convertCaption == U(kAddCaption) ? U("RMP形式に変換") : U("MP3形式に戻す"));
     cmd22_->setEnabled(f.convertEnabled);
     {
         const QSignalBlocker block(text1_);
