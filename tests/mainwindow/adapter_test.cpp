@@ -14,6 +14,7 @@
 #include "mainwindow/skin_palette.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
+#include "platform/skin_icons.h"
 #include "player/player.h"
 #include "settings/option_handlers.h"
 #include "settings/options.h"
@@ -222,6 +223,59 @@ TEST_F(AdapterTest, TheOtherWindowsTakeTheSkinsColoursReadably) {
                   1.5);
     }
     EXPECT_NE(grounds[0], grounds[1]);
+    QApplication::setPalette(before);
+}
+
+// The pictures of the secondary windows and their tool buttons are drawn in
+// the skin's colours: each stands out from the ground it sits on in both
+// bundled skins, each window's icon is its own, and they change with the skin.
+TEST_F(AdapterTest, OurIconsReadOnEachSkinAndFollowIt) {
+    using platform::IconGlyph;
+    const QPalette before = QApplication::palette();
+    // The strongest contrast of the picture's opaque pixels against ground,
+    // and how much of it they cover.
+    auto measure = [](const QImage& image, const QColor& ground) {
+        double best = 1;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                ++opaque;
+                best = std::max(best, ContrastRatio(c, ground));
+            }
+        return std::pair{best, opaque * 1.0 / (image.width() * image.height())};
+    };
+    const IconGlyph windowsGlyphs[] = {IconGlyph::Playlist, IconGlyph::Lyrics, IconGlyph::Equalizer,
+                                       IconGlyph::Tags,     IconGlyph::Options, IconGlyph::Converter,
+                                       IconGlyph::About};
+    const IconGlyph toolGlyphs[] = {IconGlyph::ListA, IconGlyph::ListB, IconGlyph::ListC,
+                                    IconGlyph::Cd, IconGlyph::Folder};
+    QImage first[2];
+    int k = 0;
+    for (const char* skin : {"default", "slate"}) {
+        SCOPED_TRACE(skin);
+        window->LoadSkin(QString(QUORVEX_TEST_SOURCE_DIR "/skin/%1/%1.tsk").arg(skin));
+        const QPalette p = QApplication::palette();
+        for (IconGlyph g : toolGlyphs) {
+            SCOPED_TRACE(static_cast<int>(g));
+            const QImage picture = platform::ToolPicture(g, p).toImage();
+            for (QPalette::ColorRole ground : {QPalette::Button, QPalette::Window}) {
+                const auto [contrast, cover] = measure(picture, p.color(ground));
+                EXPECT_GE(contrast, 3.0) << ground;
+                EXPECT_GT(cover, 0.15);
+            }
+        }
+        std::vector<QImage> icons;
+        for (IconGlyph g : windowsGlyphs) {
+            const QImage icon = platform::WindowIcon(g, p).pixmap(32).toImage();
+            ASSERT_EQ(icon.size(), QSize(32, 32));
+            for (const QImage& other : icons) EXPECT_NE(icon, other) << static_cast<int>(g);
+            icons.push_back(icon);
+        }
+        first[k++] = icons.front();
+    }
+    EXPECT_NE(first[0], first[1]);
     QApplication::setPalette(before);
 }
 

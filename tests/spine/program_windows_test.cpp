@@ -217,8 +217,9 @@ TEST_F(ProgramWindowsTest, OptionsWindowFromTheMainWindow) {
 
 
 // Every button of our windows says in Japanese what it does: a push or
-// tool button, and a check or radio button without a caption of its own.
-TEST_F(ProgramWindowsTest, EveryButtonHasAJapaneseTooltip) {
+// tool button, and a check or radio button without a caption of its own;
+// and every secondary window has an icon of its own.
+TEST_F(ProgramWindowsTest, EveryButtonHasAJapaneseTooltipAndEveryWindowItsIcon) {
     platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
     app::Program program(decoder, mci, startView);
     app::ProgramWindows windows(program, shell);
@@ -244,6 +245,17 @@ TEST_F(ProgramWindowsTest, EveryButtonHasAJapaneseTooltip) {
     }
     EXPECT_GT(buttons, 20);
     EXPECT_TRUE(bare.isEmpty()) << bare.join('\n').toStdString();
+    // Each secondary window has an icon of its own.
+    std::vector<QImage> icons;
+    for (player::SecondaryWindow kind : player::kSecondaryWindows) {
+        QWidget* w = program.player().hooks().windows.Window(kind);
+        if (w == nullptr) continue;  // a dialog made when it opens
+        const QImage icon = w->windowIcon().pixmap(32).toImage();
+        EXPECT_FALSE(icon.isNull()) << w->windowTitle().toStdString();
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << w->windowTitle().toStdString();
+        icons.push_back(icon);
+    }
+    EXPECT_GE(icons.size(), 5u);
     program.Unload();
 }
 
