@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
@@ -94,8 +95,9 @@ class PlacementTest : public ::testing::Test {
         program.reset();
     }
     QWidget* Window(SecondaryWindow w) { return program->hooks().windows.Window(w); }
-    // Opens the secondary windows one after another as a user would, and
-    // reads every frame once the window manager has framed them all.
+    // Opens the secondary windows one after another as a user would, the
+    // converter last, and reads every frame once the window manager has
+    // framed them all.
     std::map<QString, QRect> OpenAll() {
         std::map<QString, QRect> frames;
         const std::pair<QString, SecondaryWindow> kinds[] = {
@@ -125,6 +127,20 @@ class PlacementTest : public ::testing::Test {
             QCoreApplication::processEvents();
             frames[name] = XFrame(w);
         }
+        // The converter last, modal: its frame is read from inside its loop.
+        QTimer::singleShot(0, main, [&] {
+            QWidget* conv = nullptr;
+            EXPECT_TRUE(WaitUntil([&] {
+                conv = QApplication::activeModalWidget();
+                return conv != nullptr && !XFrame(conv).isEmpty();
+            })) << "converter not framed";
+            if (conv == nullptr) return;
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+            frames["converter"] = XFrame(conv);
+            conv->close();
+        });
+        program->hooks().windows.ShowModal(SecondaryWindow::Converter);
         return frames;
     }
 
@@ -196,7 +212,7 @@ TEST_F(PlacementTest, FirstOpeningsApartOnScreenAndThreeSessionsKeepEveryFrame) 
             SCOPED_TRACE(run);
             Start();
             const std::map<QString, QRect> frames = OpenAll();
-            ASSERT_EQ(frames.size(), 6u);
+            ASSERT_EQ(frames.size(), 7u);
             if (run == 1) {
                 first = frames;
                 for (const auto& [name, r] : frames) {
@@ -210,6 +226,15 @@ TEST_F(PlacementTest, FirstOpeningsApartOnScreenAndThreeSessionsKeepEveryFrame) 
                 }
             } else {
                 for (const auto& [name, r] : frames) {
+                    if (name == "converter") {
+                        // Not remembered: every opening is a first one.
+                        EXPECT_TRUE(screen.contains(r)) << Describe(frames);
+                        for (const auto& [other, o] : frames)
+                            EXPECT_TRUE(other == name || !r.intersects(o))
+                                << "converter over " << other.toStdString() << ": "
+                                << Describe(frames);
+                        continue;
+                    }
                     const QRect& was = first[name];
                     EXPECT_LE(std::abs(r.x() - was.x()), 1) << name.toStdString() << ": "
                                                             << Describe(frames);
@@ -250,7 +275,7 @@ TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
         SCOPED_TRACE(run);
         Start();
         const std::map<QString, QRect> frames = OpenAll();
-        ASSERT_EQ(frames.size(), 6u);
+        ASSERT_EQ(frames.size(), 7u);
         if (run == 1) {
             first = frames;
             for (const auto& s : stored) {
