@@ -141,8 +141,12 @@ void FormTag::paintBox(QWidget* w, bool enabled) {
     w->setEnabled(enabled);
     QPalette pal = w->palette();
     const QColor colour = enabled ? QColor(0xFF, 0xFF, 0xFF) : palette().color(QPalette::Window);
+    // The text reads on that ground whatever the skin's colours: black on
+    // white, the window's text colour on the window's.
+    const QColor text = enabled ? QColor(Qt::black) : palette().color(QPalette::WindowText);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, colour);
+        pal.setColor(group, QPalette::Text, text);
     }
     w->setPalette(pal);
 }
@@ -169,7 +173,8 @@ void FormTag::sync() {
     cmd19_->setEnabled(f.updateEnabled);
     cmd20_->setEnabled(f.reloadEnabled);
     cmd22_->setText(f.convertCaption);
-    cmd22_->setToolTip(f.convertCaption == U(kAddCaption) ? U("RMP形式に変換") : U("MP3形式に戻す"));
+    cmd22_->setToolTip(f.convertCaption == U(kAddCaption) ? U("RMP形式に変換")
+                                                          : U("MP3形式に戻す"));
     cmd22_->setEnabled(f.convertEnabled);
     {
         const QSignalBlocker block(text1_);
