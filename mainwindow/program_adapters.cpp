@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "mainwindow/skin_palette.h"
+#include "mainwindow/skin_style.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
@@ -198,6 +199,7 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
     platform::AttachDocking(window);  // the docked windows move with it
+    UseSkinStyle();                   // small controls' rims show on any skin
     // The other windows, dialogs and menus take their colours from the skin,
     // and the secondary windows icons of their own in those colours.
     QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window, &hooks] {

@@ -162,6 +162,7 @@ struct WindowModel {
     bool docked = false;
     int32_t dockX = 0;
     int32_t dockY = 0;
+    bool dockRead = false;  // the settings file held a docked place to clear
 };
 
 inline constexpr int kTwipsPerPixel = 15;

@@ -352,6 +352,7 @@ void AddLyricsAndTag(Table& t) {
 
 // The docked arrangement: per window "x,y", the frame's offset in pixels
 // from the main window's frame; empty (or anything else) when not docked.
+// A window not docked writes no key, or an empty one over a docked place.
 void AddDocking(Table& t) {
     const std::pair<const char*, WindowModel& (*)(Options&)> windows[] = {
         {"List", [](Options& o) -> WindowModel& { return o.FormList.window; }},
@@ -372,13 +373,16 @@ void AddDocking(Table& t) {
                          bool okX = false, okY = false;
                          const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
                          const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
-                         g.docked = okX && okY;
+                         g.docked = g.dockRead = okX && okY;
                          g.dockX = g.docked ? x : 0;
                          g.dockY = g.docked ? y : 0;
                      },
                      [at = at](Player& p) -> std::optional<QString> {
                          const WindowModel& g = at(p.options());
-                         if (!g.docked) return QString();
+                         if (!g.docked) {
+                             if (!g.dockRead) return std::nullopt;
+                             return QString();
+                         }
                          return QStringLiteral("%1,%2").arg(g.dockX).arg(g.dockY);
                      }});
     }

@@ -384,7 +384,7 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
               QString("%1,%2").arg(listOffset.x()).arg(listOffset.y()));
     EXPECT_EQ(platform::IniReadString(ini, "Dock", "Equalizer", {}),
               QString("%1,%2").arg(eqOffset.x()).arg(eqOffset.y()));
-    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Tag", {"?"}), "");
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Tag", "<none>"), "<none>");  // never docked
 
     // The arrangement is the settings' own: with the main window stored
     // elsewhere the docked windows open beside it there, and follow it.

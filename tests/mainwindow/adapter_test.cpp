@@ -6,12 +6,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QMenu>
 #include <QTest>
 
 #include "fakes.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skin_palette.h"
+#include "mainwindow/skin_style.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/skin_icons.h"
@@ -277,6 +281,35 @@ TEST_F(AdapterTest, OurIconsReadOnEachSkinAndFollowIt) {
     }
     EXPECT_NE(first[0], first[1]);
     QApplication::setPalette(before);
+}
+
+// On a dark skin the rims of check boxes and radio buttons stand out from
+// the window; on a light one the desktop style's own rim is left alone.
+TEST(SkinStyleTest, IndicatorRimsShowOnADarkSkin) {
+    SkinStyle style;
+    const QPalette dark = SkinPalette(QColor(0x16, 0x1b, 0x2d), QColor(0xff, 0x9a, 0x2e));
+    const QColor ground = dark.color(QPalette::Window);
+    QCheckBox box;
+    QRadioButton radio;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{&box, &radio}) {
+        SCOPED_TRACE(b->metaObject()->className());
+        b->setStyle(&style);
+        b->setPalette(dark);
+        b->resize(40, 24);
+        const QImage shot = b->grab().toImage();
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QRect r = style.subElementRect(b == &box ? QStyle::SE_CheckBoxIndicator
+                                                       : QStyle::SE_RadioButtonIndicator,
+                                             &opt, b);
+        ASSERT_FALSE(r.isEmpty());
+        // The strongest pixel along the indicator's left edge (its rim).
+        double best = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.left() + 1; ++x)
+                best = std::max(best, ContrastRatio(shot.pixelColor(x, y), ground));
+        EXPECT_GE(best, 3.0);
+    }
 }
 
 TEST(SkinPaletteTest, TextColourKeptWhenReadableElseBlackOrWhite) {

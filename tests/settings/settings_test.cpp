@@ -137,8 +137,7 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
         }
     }
     EXPECT_EQ(sections,
-              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]",
-                           "[Dock]"}));
+              QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
     const QStringList expected =
         QString(
             "[Main]X [Main]Y [Main]PlayMode [Main]ViewType [Main]FileName [Main]SkinName "
@@ -153,8 +152,7 @@ TEST_F(SettingsTest, FirstWriteHoldsEveryKeyButTheColumnsInSectionOrder) {
             "[Option]ReName [Option]ReNameS [Option]ListType [Option]ListTypeS [Option]DelList "
             "[Option]SkinScale [Lyrics]Font [Lyrics]X [Lyrics]Y [Lyrics]W [Lyrics]H [Lyrics]Color "
             "[Equalizer]X [Equalizer]Y [Equalizer]0Eq [Equalizer]1Eq [Equalizer]2Eq [Equalizer]3Eq "
-            "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y "
-            "[Dock]List [Dock]Lyrics [Dock]Equalizer [Dock]Tag [Dock]Option")
+            "[Equalizer]4Eq [Equalizer]5Eq [Equalizer]EqMode [Tag]X [Tag]Y")
             .split(' ');
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(lines.contains("1Eq=ROCK, 20, 50, 0,-20, 30, 10,-20, 50, 30, 10"));
@@ -253,10 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Main", "PlayMode", "-2147483648", "0"}));
 
 // The docked arrangement: an offset pair reads back as docked and is
-// written as it was read; anything else is not docked and writes empty.
+// written as it was read; anything else is not docked and writes no key; a
+// docked place read and then left writes an empty one over it.
 TEST_F(SettingsTest, DockedArrangementReadsOnlyAnOffsetPair) {
-    WriteIni(
-        "[Dock]\nList=322,0\nLyrics=-12, 40\nEqualizer=1,2,3\nTag=x,5\nOption=\n");
+    WriteIni("[Dock]\nList=322,0\nLyrics=-12, 40\nEqualizer=1,2,3\nTag=x,5\nOption=\n");
     const QString out = ReadThenWriteFresh();
     const struct {
         const char* key;
@@ -267,9 +265,9 @@ TEST_F(SettingsTest, DockedArrangementReadsOnlyAnOffsetPair) {
     } cases[] = {
         {"List", options.FormList.window, true, {322, 0}, "322,0"},
         {"Lyrics", options.FormLyrics, true, {-12, 40}, "-12,40"},
-        {"Equalizer", options.FormGra.window, false, {}, ""},
-        {"Tag", options.FormTag, false, {}, ""},
-        {"Option", options.FormOpt.window, false, {}, ""},
+        {"Equalizer", options.FormGra.window, false, {}, "<missing>"},
+        {"Tag", options.FormTag, false, {}, "<missing>"},
+        {"Option", options.FormOpt.window, false, {}, "<missing>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -277,6 +275,10 @@ TEST_F(SettingsTest, DockedArrangementReadsOnlyAnOffsetPair) {
         EXPECT_EQ(QPoint(c.model.dockX, c.model.dockY), c.offset);
         EXPECT_EQ(platform::IniReadString(out, "Dock", c.key, "<missing>"), c.written);
     }
+    options.FormList.window.docked = false;  // moved away from the main window
+    WriteSettings(player, path);
+    EXPECT_EQ(Key("Dock", "List"), "");
+    EXPECT_EQ(Key("Dock", "Lyrics"), "-12,40");
 }
 
 TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
