@@ -1,13 +1,12 @@
 // quorvex_program_windows_preview OUT_DIR SKIN_FILE [TRACK]: the whole
 // program (the real decoder and media control, the skinned main window and
 // every secondary window) with the skin given, TRACK loaded (played where
-// QUORVEX_ALSA_DEVICE allows). Every
-// window is opened as a user would, each at its first opening, and once the
-// window manager has framed them the tool writes the desktop
-// (all_<skin>.png) and each window with its frame (window_<skin>_<name>.png),
-// then ends the program as its exit does. Run under Xvfb with openbox
-// (tools/screenshots/all_windows_shots.sh); QUORVEX_HOME names a program
-// folder holding skin/.
+// QUORVEX_ALSA_DEVICE allows). Every window is opened as a user would, each
+// at its first opening, and once the window manager has framed them the
+// tool writes the desktop (all_<skin>.png) and each window with its frame
+// (window_<skin>_<name>.png), then the about box, and ends the program as
+// its exit does. Run under Xvfb with openbox (all_windows_shots.sh);
+// QUORVEX_HOME names a program folder holding skin/.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -126,6 +125,20 @@ int main(int argc, char** argv) {
         if (QWidget* conv = QApplication::activeModalWidget()) conv->close();
     });
     hooks.windows.ShowModal(SecondaryWindow::Converter);
+    // The about box, modal too, on its own.
+    QTimer::singleShot(1500, &app, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        if (about == nullptr) {
+            std::fprintf(stderr, "the about box did not open\n");
+            ok = false;
+            return;
+        }
+        ok = Grab(about->frameGeometry(),
+                  QStringLiteral("%1/window_%2_about.png").arg(out, skin)) &&
+             ok;
+        about->close();
+    });
+    hooks.windows.ShowModal(SecondaryWindow::About);
     program.Unload();
     return ok ? 0 : 1;
 }
