@@ -61,17 +61,29 @@ bool Contains(const std::vector<QWidget*>& v, const QWidget* w) {
 
 class Docking : public QObject {
   public:
-    explicit Docking(QWidget& main) : QObject(&main), main_(main), last_(main.frameGeometry()) {
+    explicit Docking(QWidget& main)
+        : QObject(&main), main_(main), last_(main.frameGeometry()), tracking_(main.isVisible()) {
         qApp->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (!watched->isWidgetType()) return false;
-        if (e->type() != QEvent::Move && e->type() != QEvent::Hide) return false;
+        const QEvent::Type type = e->type();
+        if (type != QEvent::Move && type != QEvent::Hide && type != QEvent::Resize &&
+            type != QEvent::Show)
+            return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow() || moving_) return false;
-        if (e->type() == QEvent::Hide) {
+        if (type == QEvent::Show) {
+            // Until main first shows, its moves and sizes are its setting up.
+            if (w == &main_ && !tracking_) {
+                tracking_ = true;
+                last_ = main_.frameGeometry();
+            }
+        } else if (type == QEvent::Resize) {
+            if (w == &main_) MainResized();
+        } else if (type == QEvent::Hide) {
             if (w != &main_ && OurWindow(w)) Hidden(*w);
         } else if (w == &main_) {
             MainMoved();
@@ -86,9 +98,13 @@ class Docking : public QObject {
     // hidden docked ones too.
     void MainMoved() {
         const QRect now = main_.frameGeometry();
+        if (!tracking_) {
+            last_ = now;
+            return;
+        }
         const QPoint delta = now.topLeft() - last_.topLeft();
         const QRect before = last_;
-        last_ = now;
+        last_.moveTopLeft(now.topLeft());  // a new size is MainResized's
         if (delta.isNull() || !main_.isVisible()) return;
         const std::vector<QWidget*> followers = Members(main_, before);
         moving_ = true;
@@ -98,6 +114,38 @@ class Docking : public QObject {
                 w->setProperty(kExpected, w->pos());
             } else {
                 PlaceHidden(*w, now.topLeft() + w->property(kDockOffset).toPoint());
+            }
+        }
+        moving_ = false;
+    }
+
+    // A new size (another skin): the windows docked beyond main's right or
+    // bottom edge keep to that edge.
+    void MainResized() {
+        // (A skin change resizes main hidden: the event comes as it shows.)
+        const QRect now = main_.frameGeometry();
+        if (!tracking_) {
+            last_ = now;
+            return;
+        }
+        const QRect before = last_;
+        last_ = now;
+        const QPoint grown(now.right() - before.right(), now.bottom() - before.bottom());
+        if (grown.isNull()) return;
+        const std::vector<QWidget*> followers = Members(main_, before);
+        moving_ = true;
+        for (QWidget* w : followers) {
+            const QRect f = w->frameGeometry();
+            const QPoint by(f.left() >= before.right() ? grown.x() : 0,
+                            f.top() >= before.bottom() ? grown.y() : 0);
+            if (by.isNull()) continue;
+            if (w->isVisible()) {
+                w->move(w->pos() + by);
+                w->setProperty(kExpected, w->pos());
+            } else {
+                const QPoint offset = w->property(kDockOffset).toPoint() + by;
+                w->setProperty(kDockOffset, offset);
+                PlaceHidden(*w, now.topLeft() + offset);
             }
         }
         moving_ = false;
@@ -147,6 +195,7 @@ class Docking : public QObject {
 
     QWidget& main_;
     QRect last_;
+    bool tracking_ = false;
     bool moving_ = false;
 };
 

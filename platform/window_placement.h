@@ -93,9 +93,10 @@ void PlaceFirstTime(QWidget& window, const QWidget& anchor);
 void RestoreFrame(QWidget& window, int frameX, int frameY, const QWidget* anchor = nullptr);
 // Docks the program's windows to main: while main moves, the windows
 // touching its frame (and those touching them) move with it, and so do
-// hidden windows that were docked when they were hidden; a window the
-// window manager moves to within kSnapDistance of another of ours or of a
-// screen edge snaps onto it. Owned by main.
+// hidden windows that were docked when they were hidden; when main takes a
+// new size, those docked beyond its right or bottom edge keep to it; a
+// window the window manager moves to within kSnapDistance of another of
+// ours or of a screen edge snaps onto it. Owned by main.
 void AttachDocking(QWidget& main);
 // The docked arrangement as the settings keep it: the offset of the
 // window's frame from the anchor's frame while it is docked to it

@@ -6,6 +6,7 @@
 // manager's _NET_FRAME_EXTENTS), not from Qt.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -411,6 +412,68 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
                XFrame(eq).topLeft() == elsewhere + again + eqOffset;
     })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
         << XFrame(eq).x() << "," << XFrame(eq).y();
+}
+
+// Another skin gives the main window another size: the playlist docked
+// below it and the equaliser docked on its right stay docked to the new
+// edges, and come back so in the next session.
+TEST_F(PlacementTest, DockedWindowsKeepToTheMainWindowsEdgesAcrossASkinChange) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(100 * 15));
+    Start();
+    QWidget* list = Window(SecondaryWindow::List);
+    QWidget* eq = Window(SecondaryWindow::Equalizer);
+    ASSERT_TRUE(list && eq);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty() &&
+               list->frameGeometry() != list->geometry() && eq->frameGeometry() != eq->geometry();
+    }));
+    const QRect m0 = XFrame(main);
+    const QPoint below(m0.x(), m0.y() + m0.height()), right(m0.x() + m0.width(), m0.y());
+    list->move(below);
+    eq->move(right);
+    ASSERT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == below && XFrame(eq).topLeft() == right;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+
+    // The skin menu's entry for slate, as a user picks it.
+    int slate = -1;
+    for (int i = 0; main->SkinNameItem(i) != nullptr; ++i)
+        if (main->SkinNameItem(i)->text().compare("slate", Qt::CaseInsensitive) == 0) slate = i;
+    ASSERT_GE(slate, 0);
+    main->SkinNameClick(slate);
+    QRect m1;
+    ASSERT_TRUE(WaitUntil([&] {
+        m1 = XFrame(main);
+        return m1.size() != m0.size() && !m1.isEmpty();
+    }));
+    auto keptToEdges = [&] {
+        const QRect m = XFrame(main);
+        return XFrame(list).topLeft() == QPoint(m.x(), m.y() + m.height()) &&
+               XFrame(eq).topLeft() == QPoint(m.x() + m.width(), m.y());
+    };
+    EXPECT_TRUE(WaitUntil(keptToEdges))
+        << "main " << m1.x() << "," << m1.y() << " " << m1.width() << "x" << m1.height()
+        << "; playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+    End();
+
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keptToEdges()) << "playlist " << XFrame(list).x() << "," << XFrame(list).y()
+                               << " equaliser " << XFrame(eq).x() << "," << XFrame(eq).y();
 }
 
 }  // namespace
