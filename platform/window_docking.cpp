@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -12,12 +13,21 @@ namespace {
 
 // A hidden window's offset from the anchor's frame while it is docked.
 constexpr char kDockOffset[] = "quorvexDockOffset";
-// Where a window's client area lies in its frame, as last seen shown.
-constexpr char kClientAt[] = "quorvexClientAt";
+// A window's frame around its client area (QMargins), as last seen framed.
+constexpr char kFrameMargins[] = "quorvexFrameMargins";
 // Where our own last move of a window put it (not the user's move).
 constexpr char kExpected[] = "quorvexDockedAt";
 
 Rect ToRect(const QRect& q) { return {q.x(), q.y(), q.width(), q.height()}; }
+
+// The window's frame as Qt knows it; for a window shown again whose frame
+// Qt has not learnt yet, its client area with the frame it last had.
+QRect KnownFrame(const QWidget& w) {
+    const QRect frame = w.frameGeometry();
+    const QVariant margins = w.property(kFrameMargins);
+    if (frame != w.geometry() || !margins.isValid()) return frame;
+    return w.geometry().marginsAdded(margins.value<QMargins>());
+}
 
 // The windows docked to main when its frame is at mainFrame: the hidden
 // ones remembered as docked, and the shown ones touching main's frame or
@@ -34,14 +44,14 @@ std::vector<QWidget*> Members(const QWidget& main, const QRect& mainFrame,
             shown.push_back(w);
         } else if (w->property(kDockOffset).isValid()) {
             members.push_back(w);
-            group.push_back(ToRect(w->frameGeometry()));
+            group.push_back(ToRect(KnownFrame(*w)));
         }
     }
     bool grew = true;
     while (grew) {
         grew = false;
         for (auto it = shown.begin(); it != shown.end(); ++it) {
-            const Rect f = ToRect((*it)->frameGeometry());
+            const Rect f = ToRect(KnownFrame(**it));
             if (std::none_of(group.begin(), group.end(),
                              [&f](const Rect& g) { return Docked(f, g); }))
                 continue;
@@ -135,7 +145,7 @@ class Docking : public QObject {
         const std::vector<QWidget*> followers = Members(main_, before);
         moving_ = true;
         for (QWidget* w : followers) {
-            const QRect f = w->frameGeometry();
+            const QRect f = KnownFrame(*w);
             const QPoint by(f.left() >= before.right() ? grown.x() : 0,
                             f.top() >= before.bottom() ? grown.y() : 0);
             if (by.isNull()) continue;
@@ -155,9 +165,13 @@ class Docking : public QObject {
     // where its client area lay in its frame.
     void Hidden(QWidget& w) {
         const QRect mainFrame = main_.frameGeometry();
-        const QRect frame = w.frameGeometry();
-        if (frame != w.geometry())
-            w.setProperty(kClientAt, w.geometry().topLeft() - frame.topLeft());
+        const QRect frame = KnownFrame(w), client = w.geometry();
+        if (frame != client) {
+            w.setProperty(kFrameMargins,
+                          QVariant::fromValue(QMargins(
+                              client.left() - frame.left(), client.top() - frame.top(),
+                              frame.right() - client.right(), frame.bottom() - client.bottom())));
+        }
         if (Contains(Members(main_, mainFrame, &w), &w))
             w.setProperty(kDockOffset, frame.topLeft() - mainFrame.topLeft());
         else
@@ -168,11 +182,13 @@ class Docking : public QObject {
     // point as its frame's; an unmapped one knows no frame, so its client
     // area goes where the window manager's frame will put it.
     static void PlaceHidden(QWidget& w, QPoint frameAt) {
-        const QVariant client = w.property(kClientAt);
-        if (!w.testAttribute(Qt::WA_WState_Created) || !client.isValid())
+        const QVariant margins = w.property(kFrameMargins);
+        if (!w.testAttribute(Qt::WA_WState_Created) || !margins.isValid()) {
             w.move(frameAt);
-        else
-            w.setGeometry(QRect(frameAt + client.toPoint(), w.size()));
+        } else {
+            const QMargins m = margins.value<QMargins>();
+            w.setGeometry(QRect(frameAt + QPoint(m.left(), m.top()), w.size()));
+        }
     }
 
     // A move by the window manager (not one of ours) ends on the nearest
@@ -213,7 +229,7 @@ std::optional<QPoint> DockOffset(const QWidget& window) {
     }
     const QRect mainFrame = main->frameGeometry();
     if (!Contains(Members(*main, mainFrame), &window)) return std::nullopt;
-    return window.frameGeometry().topLeft() - mainFrame.topLeft();
+    return KnownFrame(window).topLeft() - mainFrame.topLeft();
 }
 
 bool RestoreDocked(QWidget& window, const QWidget& anchor, QPoint offset) {
