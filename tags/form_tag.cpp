@@ -151,6 +151,11 @@ void FormTag::paintBox(QWidget* w, bool enabled) {
     w->setPalette(pal);
 }
 
+void FormTag::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::PaletteChange) sync();
+    QWidget::changeEvent(e);
+}
+
 void FormTag::sync() {
     const TagForm& f = editor_.form();
     for (int i = 0; i < 10; ++i) {

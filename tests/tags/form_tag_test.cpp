@@ -101,7 +101,8 @@ TEST_F(TagWindow, EnabledBoxesAreWhiteDisabledOnesTakeTheWindowColour) {
 }
 
 // A dark skin's light text colours never land on the white of an enabled
-// box, nor dark text on the window colour of a disabled one.
+// box, nor dark text on the window colour of a disabled one; a disabled box
+// follows a new palette.
 TEST_F(TagWindow, BoxTextReadsOnItsGroundUnderADarkPalette) {
     const QPalette before = QApplication::palette();
     QPalette dark = before;
@@ -110,6 +111,10 @@ TEST_F(TagWindow, BoxTextReadsOnItsGroundUnderADarkPalette) {
     dark.setColor(QPalette::Base, QColor(0x10, 0x14, 0x20));
     dark.setColor(QPalette::Text, QColor(0xa0, 0xe0, 0xff));
     QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    // The disabled boxes painted before take the new window colour.
+    for (int i = 5; i < 10; ++i)
+        EXPECT_EQ(Base(window->tagText(i)), dark.color(QPalette::Window)) << i;
     state.FileType = 103;
     window->Refresh();
     auto luminance = [](const QColor& c) {
