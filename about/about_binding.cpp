@@ -1,6 +1,7 @@
 #include "about/about_binding.h"
 
 #include "about/form_info.h"
+#include "platform/skin_icons.h"
 
 namespace quorvex::about {
 
@@ -9,6 +10,8 @@ void AttachAboutBox(player::Hooks& hooks, const QImage& sprites, QWidget& parent
     player::AddModal(hooks.windows, player::SecondaryWindow::About,
                      [&sprites, &parent, &shell, forwardKeys = std::move(forwardKeys)] {
                          FormInfo info(sprites, &parent);
+                         info.setWindowIcon(
+                             platform::WindowIcon(platform::IconGlyph::About, info.palette()));
                          info.openUrl = [&shell](const QString& url) { return shell.openUrl(url); };
                          if (forwardKeys) forwardKeys(&info);
                          info.exec();

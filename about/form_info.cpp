@@ -37,7 +37,14 @@ FormInfo::FormInfo(const QImage& sprites, QWidget* parent)
         this);
     label4_ = new QLabel(QString::fromLatin1(kWebAddress), this);
     label4_->setTextFormat(Qt::PlainText);
-    label4_->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    // A link's blue, lightened on a dark skin's ground so that it reads there.
+    QPalette link = label4_->palette();
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    link.setColor(QPalette::WindowText, dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x06, 0x45, 0xad));
+    label4_->setPalette(link);
+    QFont underlined = label4_->font();
+    underlined.setUnderline(true);
+    label4_->setFont(underlined);
     label4_->setCursor(Qt::PointingHandCursor);
     label4_->installEventFilter(this);
     for (QLabel* l : {label1_, label2, label3, label4_}) layout->addWidget(l, 0, Qt::AlignHCenter);

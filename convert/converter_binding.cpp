@@ -4,6 +4,7 @@
 
 #include "convert/converter.h"
 #include "convert/form_conv.h"
+#include "platform/skin_icons.h"
 #include "platform/window_placement.h"
 
 namespace quorvex::convert {
@@ -37,6 +38,7 @@ void AttachConverter(player::Hooks& hooks, player::Player& player, platform::She
     player::AddModal(hooks.windows, player::SecondaryWindow::Converter, [a, &parent] {
         if (a->window) return;
         FormConv form(a->converter, &parent);
+        form.setWindowIcon(platform::WindowIcon(platform::IconGlyph::Converter, form.palette()));
         a->window = &form;
         // Beside the main window rather than over its display.
         platform::PlaceFirstTime(form, parent);

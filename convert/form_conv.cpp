@@ -77,6 +77,8 @@ FormConv::FormConv(Converter& converter, QWidget* parent)
     label4_ = PathLabel(this);
     label5_ = new QLabel(U("↓"), this);
     label5_->setAlignment(Qt::AlignCenter);
+    command2_->setToolTip(U("変換するファイルを選ぶ"));
+    command3_->setToolTip(U("保存先のファイルを選ぶ"));
     connect(command2_, &QPushButton::clicked, this, [this] { converter_.ClickSource(); });
     connect(command3_, &QPushButton::clicked, this, [this] { converter_.ClickDestination(); });
 
@@ -107,6 +109,7 @@ FormConv::FormConv(Converter& converter, QWidget* parent)
     command4_->setAutoDefault(false);
     command1_->setAutoDefault(false);
     connect(command4_, &QPushButton::clicked, this, [this] { converter_.ClickCommand4(); });
+    command1_->setToolTip(U("ウィンドウを閉じる"));
     connect(command1_, &QPushButton::clicked, this, [this] { close(); });
 
     auto* top = new QHBoxLayout;
@@ -169,6 +172,7 @@ void FormConv::Refresh() {
     combo5_->setCurrentIndex(c.quality);
     gogoLabel_[3]->setText(c.bitRateLabel);
     command4_->setText(c.command4Caption);
+    command4_->setToolTip(idle ? U("変換を始める") : U("変換を中止する"));
     command4_->setEnabled(c.command4Enabled);
     if (!idle && !progressTimer_->isActive()) progressTimer_->start();
     if (idle) progressTimer_->stop();

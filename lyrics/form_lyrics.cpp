@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/window_placement.h"
 #include "settings/option_controls.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::lyrics {
 
@@ -38,6 +39,8 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
     text2_->setFrameShape(QFrame::NoFrame);
     text2_->hide();
     text2_->viewport()->installEventFilter(this);
+    picture7_->setToolTip(QStringLiteral("ダブルクリックで色を切り替え"));
+    text2_->viewport()->setToolTip(picture7_->toolTip());
     connect(picture7_, &mainwindow::PicturePanel::doubleClicked, this,
             [this](Qt::MouseButton button, QPoint) {
                 if (button == Qt::LeftButton) StepLyricsColors();
@@ -247,6 +250,7 @@ void FormLyrics::ApplyGeometry(const settings::WindowModel& g) {
     // client area's.
     resize(std::clamp(g.width / kTwips - kFrameWidthPx, 1, 4096),
            std::clamp(g.height / kTwips - kFrameHeightPx, 1, 4096));
+    if (settings::RestoreDock(*this, g, main_.window)) return;
     if (g.left == 0 && g.top == 0 && main_.window != nullptr) {
         // No remembered position: beside the main window, apart from the others.
         platform::PlaceFirstTime(*this, *main_.window);

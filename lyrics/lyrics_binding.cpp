@@ -1,6 +1,7 @@
 #include "lyrics/lyrics_binding.h"
 
 #include "lyrics/lyrics_sources.h"
+#include "settings/window_dock.h"
 #include "mainwindow/main_window_host.h"
 #include "mainwindow/skinned_main_window.h"
 
@@ -21,7 +22,10 @@ void AttachLyricsWindow(player::Hooks& hooks, FormLyrics& w, player::Player& p) 
     hooks.startup.ArrangeLyrics = [&w] { w.Arrange(false); };
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &p] {
         settings::WindowModel& g = p.options().FormLyrics;
-        if (w.Placed()) g = w.Geometry();
+        if (w.Placed()) {
+            g = w.Geometry();
+            settings::SaveDock(w, g);
+        }
         g.visible = w.isVisible();
         w.hide();
     });

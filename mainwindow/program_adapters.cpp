@@ -4,9 +4,11 @@
 #include <QApplication>
 
 #include "mainwindow/skin_palette.h"
+#include "mainwindow/skin_style.h"
 #include "mainwindow/skinned_main_window.h"
 #include "platform/canvas_widget.h"
 #include "platform/shell.h"
+#include "platform/skin_icons.h"
 #include "platform/window_placement.h"
 #include "player/player.h"
 
@@ -81,6 +83,21 @@ int LineIndex(OptionControl c) {
             return -1;
     }
 }
+platform::IconGlyph WindowGlyph(player::SecondaryWindow kind) {
+    using player::SecondaryWindow;
+    using platform::IconGlyph;
+    switch (kind) {
+        case SecondaryWindow::List: return IconGlyph::Playlist;
+        case SecondaryWindow::Lyrics: return IconGlyph::Lyrics;
+        case SecondaryWindow::Options: return IconGlyph::Options;
+        case SecondaryWindow::Equalizer: return IconGlyph::Equalizer;
+        case SecondaryWindow::Tag: return IconGlyph::Tags;
+        case SecondaryWindow::Converter: return IconGlyph::Converter;
+        case SecondaryWindow::About: break;
+    }
+    return IconGlyph::About;
+}
+
 }  // namespace
 
 bool HostAdapter::OptionChecked(OptionControl c) const {
@@ -182,9 +199,14 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     start.BuildSkinMenu = [&window] { window.BuildSkinMenu(); };
     start.ShowMainWindow = [&window] { window.show(); };
     platform::AttachDocking(window);  // the docked windows move with it
-    // The other windows, dialogs and menus take their colours from the skin.
-    QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window] {
+    UseSkinStyle();                   // small controls' rims show on any skin
+    // The other windows, dialogs and menus take their colours from the skin,
+    // and the secondary windows icons of their own in those colours.
+    QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window, &hooks] {
         QApplication::setPalette(SkinPalette(window.SkinBackdrop(), window.SkinTitleColour()));
+        for (player::SecondaryWindow kind : player::kSecondaryWindows)
+            if (QWidget* w = hooks.windows.Window(kind))
+                w->setWindowIcon(platform::WindowIcon(WindowGlyph(kind), QApplication::palette()));
     });
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).

@@ -4,6 +4,8 @@
 // pixels; AvailableScreens gives the desktop's screens as such.
 #pragma once
 
+#include <QPoint>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -90,10 +92,26 @@ void PlaceFirstTime(QWidget& window, const QWidget& anchor);
 // beside anchor (when given).
 void RestoreFrame(QWidget& window, int frameX, int frameY, const QWidget* anchor = nullptr);
 // Docks the program's windows to main: while main moves, the windows
-// touching its frame (and those touching them) move with it; a window the
-// window manager moves to within kSnapDistance of another of ours or of a
-// screen edge snaps onto it. Owned by main.
+// touching its frame (and those touching them) move with it, and so do
+// hidden windows that were docked when they were hidden; when main takes a
+// new size, those docked beyond its right or bottom edge keep to it; a
+// window the window manager moves to within kSnapDistance of another of
+// ours or of a screen edge snaps onto it. Owned by main.
 void AttachDocking(QWidget& main);
+// The docked arrangement as the settings keep it: the offset of the
+// window's frame from the anchor's frame while it is docked to it
+// (directly or through other docked windows); none when it is not, or
+// when there is no anchor.
+std::optional<QPoint> DockOffset(const QWidget& window);
+// A docked window's remembered place: its frame at the anchor's frame
+// plus offset, and docked while hidden. False (nothing done) when
+// BringOntoScreens would move that frame; the caller then places it as
+// any other.
+bool RestoreDocked(QWidget& window, const QWidget& anchor, QPoint offset);
+// The size the window will show at: a fixed-size layout is settled now.
+void SettleSize(QWidget& window);
+// A top-level window of the program (not a menu, tooltip or tray window).
+bool OurWindow(const QWidget* w);
 
 // The point to store: the frame's top-left corner.
 int FrameX(const QWidget& window);

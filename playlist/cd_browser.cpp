@@ -22,6 +22,8 @@ CdBrowser::CdBrowser(CdPort port, QWidget* parent) : QWidget(parent), port_(std:
     File2->setObjectName("File2");
     Command1 = new QPushButton(QStringLiteral("REFRESH"), this);
     Command2 = new QPushButton(QStringLiteral("EJECT"), this);
+    Command1->setToolTip(QStringLiteral("ドライブとトラックを読み直す"));
+    Command2->setToolTip(QStringLiteral("ディスクを取り出す"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->addWidget(Label2, 0, 0);

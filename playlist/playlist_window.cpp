@@ -164,7 +164,7 @@ void PlaylistWindow::buildToolbar() {
     group_->setExclusive(true);
     static const char* const kTips[5] = {"ListA", "ListB", "ListC", "CD", "Folder"};
     for (int b = 0; b < 5; ++b) {
-        QAction* a = Toolbar1->addAction(ToolbarIcon(b), QString::fromLatin1(kTips[b]));
+        QAction* a = Toolbar1->addAction(ToolbarIcon(b, palette()), QString::fromLatin1(kTips[b]));
         static const char* const kJapaneseTips[5] = {"リストA", "リストB", "リストC",
                                                      "CDの曲", "フォルダから追加"};
         a->setToolTip(QString::fromUtf8(kJapaneseTips[b]));
@@ -435,6 +435,14 @@ void PlaylistWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     port_.shared.ListWindowShown = false;
     hide();
+}
+
+void PlaylistWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::PaletteChange) {
+        for (int b = 0; b < 5; ++b)
+            if (QAction* a = toolButton[static_cast<size_t>(b)]) a->setIcon(ToolbarIcon(b, palette()));
+    }
+    QMainWindow::changeEvent(e);
 }
 
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* e) {

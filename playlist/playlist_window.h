@@ -106,6 +106,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;  // a new palette redraws the toolbar
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/loudness_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/window_placement.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::playlist {
 
@@ -41,6 +42,7 @@ void PlaceListWindow(PlaylistWindow& window, const settings::WindowModel& g,
     // The size first, then the frame's place (a resize after the move
     // would make the point the client area's).
     window.resize(r.w, r.h);
+    if (settings::RestoreDock(window, g, beside)) return;
     const std::vector<platform::Rect> others = platform::OtherWindowFrames(window);
     const bool covered = beside != nullptr && platform::TitleCovered(r, {platform::FrameOf(*beside)});
     if ((g.left == 0 && g.top == 0 && beside != nullptr) || covered) {
@@ -85,6 +87,7 @@ void AttachPlaylistWindow(player::Hooks& hooks, PlaylistWindow& window, player::
                        platform::FrameY(window) * settings::kTwipsPerPixel,
                        g.width() * settings::kTwipsPerPixel, g.height() * settings::kTwipsPerPixel,
                        window.isVisible()};
+        settings::SaveDock(window, list.window);
         const int current = p.state().CurrentListNo;
         if (current >= 0 && current <= 2 && !list.PlayView[current].fileNameLayout) {
             const std::array<int, 5> widths = window.columnWidths();

@@ -23,6 +23,7 @@
 #include "platform/window_placement.h"
 #include "settings/option_window_rules.h"
 #include "settings/options.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::settings {
 
@@ -76,7 +77,15 @@ FormOpt::FormOpt(OptionsWindow& controls, platform::Shell& shell, const bool& ap
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     close_->setMinimumWidth(90);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    close_->setToolTip(U("ウィンドウを閉じる"));
     bottom->addWidget(close_);
+    // The small buttons say what they choose.
+    const std::pair<int, const char*> tips[] = {{4, "歌詞の表示ﾌｫﾝﾄを選ぶ"},
+                                                {1, "歌詞ﾌｧｲﾙのﾌｫﾙﾀﾞを選ぶ"},
+                                                {5, "画像のﾌｫﾙﾀﾞを選ぶ"},
+                                                {3, "ﾌｧｲﾙ名の書式の一覧を見る"}};
+    for (const auto& [n, tip] : tips)
+        if (QPushButton* b = Command(n)) b->setToolTip(U(tip));
     top->addLayout(bottom);
 
     ShowPage(1);
@@ -481,10 +490,13 @@ void FormOpt::setVisible(bool visible) {
         placed_ = true;
         const int x = c_.window.left / kTwipsPerPixel, y = c_.window.top / kTwipsPerPixel;
         const QWidget* anchor = platform::Anchor();
-        if (x == 0 && y == 0 && anchor != nullptr)
+        if (RestoreDock(*this, c_.window, anchor)) {
+            // docked to the main window when the settings were written
+        } else if (x == 0 && y == 0 && anchor != nullptr) {
             platform::PlaceFirstTime(*this, *anchor);  // no remembered place
-        else
+        } else {
             platform::RestoreFrame(*this, x, y, anchor);
+        }
     }
     QWidget::setVisible(visible);
 }

@@ -157,6 +157,12 @@ struct WindowModel {
     int32_t width = 0;
     int32_t height = 0;
     bool visible = false;
+    // Docked to the main window: the frame's offset from the main window's
+    // frame, in pixels.
+    bool docked = false;
+    int32_t dockX = 0;
+    int32_t dockY = 0;
+    bool dockRead = false;  // the settings file held a docked place to clear
 };
 
 inline constexpr int kTwipsPerPixel = 15;

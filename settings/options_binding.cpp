@@ -4,6 +4,7 @@
 #include "player/player.h"
 #include "settings/options.h"
 #include "settings/output_choice_row.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::settings {
 
@@ -21,6 +22,7 @@ std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Playe
         if (w.Placed()) {
             fo.window.left = platform::FrameX(w) * kTwipsPerPixel;
             fo.window.top = platform::FrameY(w) * kTwipsPerPixel;
+            SaveDock(w, fo.window);
         }
         w.hide();
     });

@@ -361,6 +361,44 @@ void AddReplayGain(Table& t) {
     t.push_back(Control("Option", "ReplayGainFallback", Form<&OptionsWindow::GainFallback>));
 }
 
+// The docked arrangement: per window "x,y", the frame's offset in pixels
+// from the main window's frame; empty (or anything else) when not docked.
+// A window not docked writes no key, or an empty one over a docked place.
+void AddDocking(Table& t) {
+    const std::pair<const char*, WindowModel& (*)(Options&)> windows[] = {
+        {"List", [](Options& o) -> WindowModel& { return o.FormList.window; }},
+        {"Lyrics", [](Options& o) -> WindowModel& { return o.FormLyrics; }},
+        {"Equalizer", [](Options& o) -> WindowModel& { return o.FormGra.window; }},
+        {"Tag", [](Options& o) -> WindowModel& { return o.FormTag; }},
+        {"Option", [](Options& o) -> WindowModel& { return o.FormOpt.window; }},
+    };
+    for (const auto& [key, at] : windows) {
+        t.push_back({"Dock",
+                     key,
+                     Width::Text,
+                     {0, {}},
+                     nullptr,
+                     [at = at](Reading& r, const Stored& v) {
+                         WindowModel& g = at(r.player.options());
+                         const QStringList parts = v.text.split(',');
+                         bool okX = false, okY = false;
+                         const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
+                         const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
+                         g.docked = g.dockRead = okX && okY;
+                         g.dockX = g.docked ? x : 0;
+                         g.dockY = g.docked ? y : 0;
+                     },
+                     [at = at](Player& p) -> std::optional<QString> {
+                         const WindowModel& g = at(p.options());
+                         if (!g.docked) {
+                             if (!g.dockRead) return std::nullopt;
+                             return QString();
+                         }
+                         return QStringLiteral("%1,%2").arg(g.dockX).arg(g.dockY);
+                     }});
+    }
+}
+
 Table Build() {
     Table t;
     AddMain(t);
@@ -370,6 +408,7 @@ Table Build() {
     AddLyricsAndTag(t);
     AddOutputDevice(t);
     AddReplayGain(t);
+    AddDocking(t);
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "mainwindow/skin_palette.h"
 #include "platform/canvas.h"
 #include "settings/options.h"
 #include "sound/equalizer.h"
@@ -55,9 +56,13 @@ int BandSlider::ValueAt(int y) const {
 void BandSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int cx = width() / 2;
-    // The groove, the zero mark and the thumb.
-    p.fillRect(QRect(cx - 2, 2, 4, height() - 4), palette().color(QPalette::Dark));
-    p.setPen(palette().color(QPalette::Mid));
+    // The groove, the zero mark and the thumb; groove and mark show on a
+    // dark skin's ground as on a light one's.
+    const QColor ground = palette().color(QPalette::Window);
+    const bool dark = ground.lightness() < 128;
+    p.fillRect(QRect(cx - 2, 2, 4, height() - 4),
+               palette().color(dark ? QPalette::Light : QPalette::Dark));
+    p.setPen(palette().color(dark ? QPalette::Midlight : QPalette::Mid));
     p.drawLine(0, ThumbCentre(0), 3, ThumbCentre(0));
     p.drawLine(width() - 4, ThumbCentre(0), width() - 1, ThumbCentre(0));
     const QRect thumb(1, ThumbCentre(bar_.value()) - kThumbHeight / 2, width() - 2, kThumbHeight);
@@ -179,6 +184,7 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
         options_[i] = new QRadioButton(frame);
         options_[i]->setAutoExclusive(false);
         options_[i]->setGeometry(12, 24 + 26 * i, 20, 20);
+        options_[i]->setToolTip(QStringLiteral("このパターンを選ぶ"));
         names_[i] = new QLabel(frame);
         names_[i]->setGeometry(34, 24 + 26 * i, 110, 20);
         names_[i]->installEventFilter(this);
@@ -196,9 +202,11 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     });
     random_ = new QPushButton(QStringLiteral("ランダム"), this);
     random_->setGeometry(330, 180, 96, 26);
+    random_->setToolTip(QStringLiteral("各帯域をランダムに設定"));
     connect(random_, &QPushButton::clicked, this, [this] { eq_.Random(); });
     register_ = new QPushButton(QStringLiteral("登録"), this);
     register_->setGeometry(436, 180, 96, 26);
+    register_->setToolTip(QStringLiteral("今の設定をパターンに登録"));
     menuPat_ = new QMenu(this);
     for (int i = 0; i < 4; ++i) menuPat_->addAction(QString());  // menuPatName(1..4)
     connect(register_, &QPushButton::clicked, this, [this] {
@@ -210,6 +218,7 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     });
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     close_->setGeometry(554, 180, 96, 26);
+    close_->setToolTip(QStringLiteral("ウィンドウを閉じる"));
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     connect(&eq_, &Equalizer::sliderChanged, this, [this](int band) {
@@ -240,7 +249,10 @@ void FormGra::paintEvent(QPaintEvent*) {
     // The curve lies beneath the sliders, which hide its ends.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 160), 2));
+    // Navy, or a light blue where navy would not show on the skin's ground.
+    const QColor navy(0, 0, 160);
+    const QColor ground = palette().color(QPalette::Window);
+    p.setPen(QPen(mainwindow::ContrastRatio(navy, ground) >= 3 ? navy : QColor(0x6c, 0x9c, 0xff), 2));
     for (int k = 0; k < 9; ++k) p.drawLine(geLine(k));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/alsa_mixer.h"
 #include "platform/random_source.h"
 #include "platform/window_placement.h"
+#include "settings/window_dock.h"
 #include "player/player.h"
 #include "settings/option_controls.h"
 
@@ -50,10 +51,13 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
         const settings::WindowModel& g = p.options().FormGra.window;
         const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
         const QWidget* anchor = platform::Anchor();
-        if (x == 0 && y == 0 && anchor != nullptr)
+        if (settings::RestoreDock(s.window, g, anchor)) {
+            // docked to the main window when the settings were written
+        } else if (x == 0 && y == 0 && anchor != nullptr) {
             platform::PlaceFirstTime(s.window, *anchor);
-        else
+        } else {
             platform::RestoreFrame(s.window, x, y, anchor);
+        }
         if (s.volume.SetUp()) {
             mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         } else {
@@ -82,6 +86,7 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
         g.left = platform::FrameX(s.window) * settings::kTwipsPerPixel;
         g.top = platform::FrameY(s.window) * settings::kTwipsPerPixel;
         g.visible = s.window.isVisible();
+        settings::SaveDock(s.window, g);
         s.window.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s] { s.window.close(); });

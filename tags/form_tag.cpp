@@ -63,6 +63,7 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     connect(option4_, &QRadioButton::clicked, this, [this] { editor_.SelectView(View::Si); });
 
     cmd18_ = new QPushButton(U(kAddCaption), this);
+    cmd18_->setToolTip(U("ﾀｸﾞ情報を追加"));
     cmd19_ = new QPushButton(U("更 新"), this);
     cmd19_->setToolTip(U("ﾀｸﾞ情報を適用更新"));
     cmd20_ = new QPushButton(U("再読込"), this);
@@ -176,13 +177,19 @@ void FormTag::paintBox(QWidget* w, bool enabled) {
     w->setEnabled(enabled);
     QPalette pal = w->palette();
     const QColor colour = enabled ? QColor(0xFF, 0xFF, 0xFF) : palette().color(QPalette::Window);
+    // The text reads on that ground whatever the skin's colours: black on
+    // white, the window's text colour on the window's.
+    const QColor text = enabled ? QColor(Qt::black) : palette().color(QPalette::WindowText);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, colour);
-        // On white, black text: a skin's palette may make its text light.
-        pal.setColor(group, QPalette::Text,
-                     enabled ? QColor(Qt::black) : palette().color(group, QPalette::Text));
+        pal.setColor(group, QPalette::Text, text);
     }
     w->setPalette(pal);
+}
+
+void FormTag::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::PaletteChange) sync();
+    QWidget::changeEvent(e);
 }
 
 void FormTag::sync() {
@@ -207,6 +214,8 @@ void FormTag::sync() {
     cmd19_->setEnabled(f.updateEnabled);
     cmd20_->setEnabled(f.reloadEnabled);
     cmd22_->setText(f.convertCaption);
+    cmd22_->setToolTip(f.convertCaption == U(kAddCaption) ? U("RMP形式に変換")
+                                                          : U("MP3形式に戻す"));
     cmd22_->setEnabled(f.convertEnabled);
     {
         const QSignalBlocker block(text1_);
@@ -245,12 +254,6 @@ bool FormTag::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QWidget::eventFilter(watched, e);
-}
-
-void FormTag::changeEvent(QEvent* e) {
-    // A new palette (another skin): the boxes take its colours.
-    if (e->type() == QEvent::PaletteChange) sync();
-    QWidget::changeEvent(e);
 }
 
 void FormTag::closeEvent(QCloseEvent* e) {

@@ -51,7 +51,7 @@ class FormTag : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;  // another skin's palette repaints the boxes
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:

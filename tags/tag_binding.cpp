@@ -1,6 +1,7 @@
 #include "tags/tag_binding.h"
 
 #include "platform/window_placement.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::tags {
 
@@ -14,10 +15,13 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
         const settings::WindowModel& g = p.options().FormTag;
         const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
         const QWidget* anchor = platform::Anchor();
-        if (x == 0 && y == 0 && anchor != nullptr)
+        if (settings::RestoreDock(w, g, anchor)) {
+            // docked to the main window when the settings were written
+        } else if (x == 0 && y == 0 && anchor != nullptr) {
             platform::PlaceFirstTime(w, *anchor);
-        else
+        } else {
             platform::RestoreFrame(w, x, y, anchor);
+        }
     };
     // An open editor follows the current track.
     QObject::connect(&p, &player::Player::tagInfoChanged, &w, [&w] {
@@ -31,6 +35,7 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
         settings::WindowModel& g = p.options().FormTag;
         g.left = platform::FrameX(w) * settings::kTwipsPerPixel;
         g.top = platform::FrameY(w) * settings::kTwipsPerPixel;
+        settings::SaveDock(w, g);
         w.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });

@@ -110,6 +110,31 @@ TEST(AboutAnimationTest, TheFourNameCopiesMeetAtTickThirty) {
     EXPECT_EQ(pic.Image(), once.Image());
 }
 
+// The link reads on the box's ground under a dark skin's palette as under a
+// light one's.
+TEST(FormInfoTest, LinkReadsOnDarkAndLightGrounds) {
+    EnsureApp();
+    const QPalette before = QApplication::palette();
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    for (const QColor ground : {QColor(0x16, 0x1b, 0x2d), QColor(0xe4, 0xe6, 0xea)}) {
+        SCOPED_TRACE(ground.name().toStdString());
+        QPalette p = before;
+        p.setColor(QPalette::Window, ground);
+        QApplication::setPalette(p);
+        FormInfo form(MarkerSprites());
+        const double a = luminance(form.Label4()->palette().color(QPalette::WindowText));
+        const double b = luminance(form.palette().color(QPalette::Window));
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5);
+        EXPECT_TRUE(form.Label4()->font().underline());
+    }
+    QApplication::setPalette(before);
+}
+
 TEST(FormInfoTest, CloseButtonAfterTheAnimationLinkAndKeys) {
     EnsureApp();
     FormInfo form(MarkerSprites());

@@ -41,6 +41,8 @@ TEST_F(FormConvTest, ControlsAtLoad) {
     EXPECT_EQ(form.Command(1)->text(), U("閉じる"));
     EXPECT_EQ(form.Command(4)->text(), U("変換開始"));
     EXPECT_FALSE(form.Command(4)->isEnabled());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(form.Command(i)->toolTip().isEmpty()) << i;
+    EXPECT_EQ(form.Command(4)->toolTip(), U("変換を始める"));
     EXPECT_EQ(form.Label(5)->text(), U("↓"));
     EXPECT_TRUE(form.Label(3)->text().isEmpty());
     const int data[] = {128, 44100, -1};
@@ -86,6 +88,7 @@ TEST_F(FormConvTest, RefusesToCloseWhileConverting) {
     onEvents = [&] {
         if (++runs != 3) return;
         EXPECT_EQ(form.Command(4)->text(), U("中止"));
+        EXPECT_EQ(form.Command(4)->toolTip(), U("変換を中止する"));
         othersOff = !form.Frame(4)->isEnabled() && !form.Frame(1)->isEnabled() &&
                     !form.Command(2)->isEnabled() && !form.Command(3)->isEnabled() &&
                     !form.Combo(3)->isEnabled() && form.Command(4)->isEnabled();

@@ -6,6 +6,7 @@
 // manager's _NET_FRAME_EXTENTS), not from Qt.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
@@ -94,8 +96,9 @@ class PlacementTest : public ::testing::Test {
         program.reset();
     }
     QWidget* Window(SecondaryWindow w) { return program->hooks().windows.Window(w); }
-    // Opens the secondary windows one after another as a user would, and
-    // reads every frame once the window manager has framed them all.
+    // Opens the secondary windows one after another as a user would, the
+    // converter last, and reads every frame once the window manager has
+    // framed them all.
     std::map<QString, QRect> OpenAll() {
         std::map<QString, QRect> frames;
         const std::pair<QString, SecondaryWindow> kinds[] = {
@@ -125,7 +128,54 @@ class PlacementTest : public ::testing::Test {
             QCoreApplication::processEvents();
             frames[name] = XFrame(w);
         }
+        // The converter last, modal: its frame is read from inside its loop.
+        QTimer::singleShot(0, main, [&] {
+            QWidget* conv = nullptr;
+            EXPECT_TRUE(WaitUntil([&] {
+                conv = QApplication::activeModalWidget();
+                return conv != nullptr && !XFrame(conv).isEmpty();
+            })) << "converter not framed";
+            if (conv == nullptr) return;
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+            frames["converter"] = XFrame(conv);
+            conv->close();
+        });
+        program->hooks().windows.ShowModal(SecondaryWindow::Converter);
         return frames;
+    }
+
+    // Drags the main window by its bare background with the mouse
+    // (xdotool, moved by openbox) about by; where it ended up from where it was.
+    QPoint DragMain(QPoint by) {
+        const QPoint start = XFrame(main).topLeft();
+        QPoint grab(-1, -1);
+        for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
+            for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
+                if (main->childAt(x, y) == nullptr &&
+                    (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
+                    grab = QPoint(x, y);
+        EXPECT_GE(grab.x(), 0) << "no bare background";
+        const QPoint from = start + grab;
+        auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+        xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+        xdo({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step) {
+            xdo({"mousemove", QString::number(from.x() + by.x() * step / 10),
+                 QString::number(from.y() + by.y() * step / 10)});
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+        }
+        xdo({"mouseup", "1"});
+        // Where the window manager left it (the first few pixels only start the move).
+        QPoint at = XFrame(main).topLeft();
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+            const QPoint now = XFrame(main).topLeft();
+            if (now == at && now != start) break;
+            at = now;
+        }
+        return XFrame(main).topLeft() - start;
     }
 
     QTemporaryDir home;
@@ -163,7 +213,7 @@ TEST_F(PlacementTest, FirstOpeningsApartOnScreenAndThreeSessionsKeepEveryFrame) 
             SCOPED_TRACE(run);
             Start();
             const std::map<QString, QRect> frames = OpenAll();
-            ASSERT_EQ(frames.size(), 6u);
+            ASSERT_EQ(frames.size(), 7u);
             if (run == 1) {
                 first = frames;
                 for (const auto& [name, r] : frames) {
@@ -177,6 +227,15 @@ TEST_F(PlacementTest, FirstOpeningsApartOnScreenAndThreeSessionsKeepEveryFrame) 
                 }
             } else {
                 for (const auto& [name, r] : frames) {
+                    if (name == "converter") {
+                        // Not remembered: every opening is a first one.
+                        EXPECT_TRUE(screen.contains(r)) << Describe(frames);
+                        for (const auto& [other, o] : frames)
+                            EXPECT_TRUE(other == name || !r.intersects(o))
+                                << "converter over " << other.toStdString() << ": "
+                                << Describe(frames);
+                        continue;
+                    }
                     const QRect& was = first[name];
                     EXPECT_LE(std::abs(r.x() - was.x()), 1) << name.toStdString() << ": "
                                                             << Describe(frames);
@@ -217,7 +276,7 @@ TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
         SCOPED_TRACE(run);
         Start();
         const std::map<QString, QRect> frames = OpenAll();
-        ASSERT_EQ(frames.size(), 6u);
+        ASSERT_EQ(frames.size(), 7u);
         if (run == 1) {
             first = frames;
             for (const auto& s : stored) {
@@ -240,7 +299,9 @@ TEST_F(PlacementTest, RememberedFramesComeBackAndBadOnesAreMended) {
 
 // A real drag of the main window (xdotool, moved by openbox) takes the
 // playlist and equaliser docked to it along, and the next session brings
-// them back docked.
+// them back docked; the settings keep the arrangement itself (the offsets
+// from the main window), so a window closed while docked and a main window
+// stored elsewhere keep it too.
 TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
     platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
@@ -283,33 +344,7 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     ASSERT_TRUE(touching(l0, m0)) << "playlist " << l0.x() << "," << l0.y();
     ASSERT_TRUE(touching(e0, m0) || touching(e0, l0)) << "equaliser " << e0.x() << "," << e0.y();
 
-    // A point of the bare background.
-    QPoint grab(-1, -1);
-    for (int y = 2; y < main->height() && grab.x() < 0; y += 3)
-        for (int x = 2; x < main->width() && grab.x() < 0; x += 3)
-            if (main->childAt(x, y) == nullptr &&
-                (main->mask().isEmpty() || main->mask().contains(QPoint(x, y))))
-                grab = QPoint(x, y);
-    ASSERT_GE(grab.x(), 0);
-    const QPoint from = m0.topLeft() + grab;
-    auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
-    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
-    xdo({"mousedown", "1"});
-    for (int step = 1; step <= 10; ++step) {
-        xdo({"mousemove", QString::number(from.x() + 20 * step), QString::number(from.y() + 15 * step)});
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    xdo({"mouseup", "1"});
-    // Where the window manager left it (the first few pixels only start the move).
-    QPoint at = XFrame(main).topLeft();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-        const QPoint now = XFrame(main).topLeft();
-        if (now == at && now != m0.topLeft()) break;
-        at = now;
-    }
-    const QPoint delta = XFrame(main).topLeft() - m0.topLeft();
+    const QPoint delta = DragMain({200, 150});
     ASSERT_GT(delta.x(), 100) << "main at " << XFrame(main).x() << "," << XFrame(main).y();
     ASSERT_GT(delta.y(), 75);
     EXPECT_TRUE(WaitUntil([&] {
@@ -332,6 +367,113 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     EXPECT_EQ(XFrame(main).topLeft(), m0.topLeft() + delta);
     EXPECT_EQ(XFrame(list).topLeft(), l0.topLeft() + delta);
     EXPECT_EQ(XFrame(eq).topLeft(), e0.topLeft() + delta);
+    const QPoint listOffset = l0.topLeft() - m0.topLeft(), eqOffset = e0.topLeft() - m0.topLeft();
+
+    // A docked window closed before a drag comes back docked where the main
+    // window went.
+    eq->hide();
+    QCoreApplication::processEvents();
+    const QPoint moved = DragMain({-150, 100});
+    ASSERT_GT(moved.manhattanLength(), 100);
+    EXPECT_TRUE(WaitUntil([&] { return XFrame(list).topLeft() == XFrame(main).topLeft() + listOffset; }));
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] { return !XFrame(eq).isEmpty(); }));
+    EXPECT_EQ(XFrame(eq).topLeft(), XFrame(main).topLeft() + eqOffset);
+    eq->hide();  // closed when the session ends
+    End();
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "List", {}),
+              QString("%1,%2").arg(listOffset.x()).arg(listOffset.y()));
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Equalizer", {}),
+              QString("%1,%2").arg(eqOffset.x()).arg(eqOffset.y()));
+    EXPECT_EQ(platform::IniReadString(ini, "Dock", "Tag", "<none>"), "<none>");  // never docked
+
+    // The arrangement is the settings' own: with the main window stored
+    // elsewhere the docked windows open beside it there, and follow it.
+    const QPoint elsewhere(700, 250);
+    platform::IniWriteString(ini, "Main", "X", QString::number(elsewhere.x() * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(elsewhere.y() * 15));
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(XFrame(main).topLeft(), elsewhere);
+    EXPECT_EQ(XFrame(list).topLeft(), elsewhere + listOffset);
+    EXPECT_EQ(XFrame(eq).topLeft(), elsewhere + eqOffset);
+    const QPoint again = DragMain({120, 80});
+    ASSERT_GT(again.manhattanLength(), 100);
+    EXPECT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == elsewhere + again + listOffset &&
+               XFrame(eq).topLeft() == elsewhere + again + eqOffset;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+}
+
+// Another skin gives the main window another size: the playlist docked
+// below it and the equaliser docked on its right stay docked to the new
+// edges, and come back so in the next session.
+TEST_F(PlacementTest, DockedWindowsKeepToTheMainWindowsEdgesAcrossASkinChange) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    platform::IniWriteString(ini, "Main", "X", QString::number(300 * 15));
+    platform::IniWriteString(ini, "Main", "Y", QString::number(100 * 15));
+    Start();
+    QWidget* list = Window(SecondaryWindow::List);
+    QWidget* eq = Window(SecondaryWindow::Equalizer);
+    ASSERT_TRUE(list && eq);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty() &&
+               list->frameGeometry() != list->geometry() && eq->frameGeometry() != eq->geometry();
+    }));
+    const QRect m0 = XFrame(main);
+    const QPoint below(m0.x(), m0.y() + m0.height()), right(m0.x() + m0.width(), m0.y());
+    list->move(below);
+    eq->move(right);
+    ASSERT_TRUE(WaitUntil([&] {
+        return XFrame(list).topLeft() == below && XFrame(eq).topLeft() == right;
+    })) << "playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+
+    // The skin menu's entry for slate, as a user picks it.
+    int slate = -1;
+    for (int i = 0; main->SkinNameItem(i) != nullptr; ++i)
+        if (main->SkinNameItem(i)->text().compare("slate", Qt::CaseInsensitive) == 0) slate = i;
+    ASSERT_GE(slate, 0);
+    main->SkinNameClick(slate);
+    QRect m1;
+    ASSERT_TRUE(WaitUntil([&] {
+        m1 = XFrame(main);
+        return m1.size() != m0.size() && !m1.isEmpty();
+    }));
+    auto keptToEdges = [&] {
+        const QRect m = XFrame(main);
+        return XFrame(list).topLeft() == QPoint(m.x(), m.y() + m.height()) &&
+               XFrame(eq).topLeft() == QPoint(m.x() + m.width(), m.y());
+    };
+    EXPECT_TRUE(WaitUntil(keptToEdges))
+        << "main " << m1.x() << "," << m1.y() << " " << m1.width() << "x" << m1.height()
+        << "; playlist " << XFrame(list).x() << "," << XFrame(list).y() << " equaliser "
+        << XFrame(eq).x() << "," << XFrame(eq).y();
+    End();
+
+    Start();
+    list = Window(SecondaryWindow::List);
+    eq = Window(SecondaryWindow::Equalizer);
+    list->show();
+    main->MenuMainClick(11);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
+    }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keptToEdges()) << "playlist " << XFrame(list).x() << "," << XFrame(list).y()
+                               << " equaliser " << XFrame(eq).x() << "," << XFrame(eq).y();
 }
 
 }  // namespace

@@ -6,14 +6,19 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QMenu>
 #include <QTest>
 
 #include "fakes.h"
 #include "mainwindow/program_adapters.h"
 #include "mainwindow/skin_palette.h"
+#include "mainwindow/skin_style.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
+#include "platform/skin_icons.h"
 #include "player/player.h"
 #include "settings/option_handlers.h"
 #include "settings/options.h"
@@ -223,6 +228,88 @@ TEST_F(AdapterTest, TheOtherWindowsTakeTheSkinsColoursReadably) {
     }
     EXPECT_NE(grounds[0], grounds[1]);
     QApplication::setPalette(before);
+}
+
+// The pictures of the secondary windows and their tool buttons are drawn in
+// the skin's colours: each stands out from the ground it sits on in both
+// bundled skins, each window's icon is its own, and they change with the skin.
+TEST_F(AdapterTest, OurIconsReadOnEachSkinAndFollowIt) {
+    using platform::IconGlyph;
+    const QPalette before = QApplication::palette();
+    // The strongest contrast of the picture's opaque pixels against ground,
+    // and how much of it they cover.
+    auto measure = [](const QImage& image, const QColor& ground) {
+        double best = 1;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                ++opaque;
+                best = std::max(best, ContrastRatio(c, ground));
+            }
+        return std::pair{best, opaque * 1.0 / (image.width() * image.height())};
+    };
+    const IconGlyph windowsGlyphs[] = {IconGlyph::Playlist, IconGlyph::Lyrics, IconGlyph::Equalizer,
+                                       IconGlyph::Tags,     IconGlyph::Options, IconGlyph::Converter,
+                                       IconGlyph::About};
+    const IconGlyph toolGlyphs[] = {IconGlyph::ListA, IconGlyph::ListB, IconGlyph::ListC,
+                                    IconGlyph::Cd, IconGlyph::Folder};
+    QImage first[2];
+    int k = 0;
+    for (const char* skin : {"default", "slate"}) {
+        SCOPED_TRACE(skin);
+        window->LoadSkin(QString(QUORVEX_TEST_SOURCE_DIR "/skin/%1/%1.tsk").arg(skin));
+        const QPalette p = QApplication::palette();
+        for (IconGlyph g : toolGlyphs) {
+            SCOPED_TRACE(static_cast<int>(g));
+            const QImage picture = platform::ToolPicture(g, p).toImage();
+            for (QPalette::ColorRole ground : {QPalette::Button, QPalette::Window}) {
+                const auto [contrast, cover] = measure(picture, p.color(ground));
+                EXPECT_GE(contrast, 3.0) << ground;
+                EXPECT_GT(cover, 0.15);
+            }
+        }
+        std::vector<QImage> icons;
+        for (IconGlyph g : windowsGlyphs) {
+            const QImage icon = platform::WindowIcon(g, p).pixmap(32).toImage();
+            ASSERT_EQ(icon.size(), QSize(32, 32));
+            for (const QImage& other : icons) EXPECT_NE(icon, other) << static_cast<int>(g);
+            icons.push_back(icon);
+        }
+        first[k++] = icons.front();
+    }
+    EXPECT_NE(first[0], first[1]);
+    QApplication::setPalette(before);
+}
+
+// On a dark skin the rims of check boxes and radio buttons stand out from
+// the window; on a light one the desktop style's own rim is left alone.
+TEST(SkinStyleTest, IndicatorRimsShowOnADarkSkin) {
+    SkinStyle style;
+    const QPalette dark = SkinPalette(QColor(0x16, 0x1b, 0x2d), QColor(0xff, 0x9a, 0x2e));
+    const QColor ground = dark.color(QPalette::Window);
+    QCheckBox box;
+    QRadioButton radio;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{&box, &radio}) {
+        SCOPED_TRACE(b->metaObject()->className());
+        b->setStyle(&style);
+        b->setPalette(dark);
+        b->resize(40, 24);
+        const QImage shot = b->grab().toImage();
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QRect r = style.subElementRect(b == &box ? QStyle::SE_CheckBoxIndicator
+                                                       : QStyle::SE_RadioButtonIndicator,
+                                             &opt, b);
+        ASSERT_FALSE(r.isEmpty());
+        // The strongest pixel along the indicator's left edge (its rim).
+        double best = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.left() + 1; ++x)
+                best = std::max(best, ContrastRatio(shot.pixelColor(x, y), ground));
+        EXPECT_GE(best, 3.0);
+    }
 }
 
 TEST(SkinPaletteTest, TextColourKeptWhenReadableElseBlackOrWhite) {

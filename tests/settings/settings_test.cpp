@@ -251,6 +251,37 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Lyrics", "Color", "-2147483648", "-2147483647"},
         Refusal{"Main", "PlayMode", "-2147483648", "0"}));
 
+// The docked arrangement: an offset pair reads back as docked and is
+// written as it was read; anything else is not docked and writes no key; a
+// docked place read and then left writes an empty one over it.
+TEST_F(SettingsTest, DockedArrangementReadsOnlyAnOffsetPair) {
+    WriteIni("[Dock]\nList=322,0\nLyrics=-12, 40\nEqualizer=1,2,3\nTag=x,5\nOption=\n");
+    const QString out = ReadThenWriteFresh();
+    const struct {
+        const char* key;
+        const settings::WindowModel& model;
+        bool docked;
+        QPoint offset;
+        const char* written;
+    } cases[] = {
+        {"List", options.FormList.window, true, {322, 0}, "322,0"},
+        {"Lyrics", options.FormLyrics, true, {-12, 40}, "-12,40"},
+        {"Equalizer", options.FormGra.window, false, {}, "<missing>"},
+        {"Tag", options.FormTag, false, {}, "<missing>"},
+        {"Option", options.FormOpt.window, false, {}, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.model.docked, c.docked);
+        EXPECT_EQ(QPoint(c.model.dockX, c.model.dockY), c.offset);
+        EXPECT_EQ(platform::IniReadString(out, "Dock", c.key, "<missing>"), c.written);
+    }
+    options.FormList.window.docked = false;  // moved away from the main window
+    WriteSettings(player, path);
+    EXPECT_EQ(Key("Dock", "List"), "");
+    EXPECT_EQ(Key("Dock", "Lyrics"), "-12,40");
+}
+
 TEST_F(SettingsTest, LyricsLineTwoSelectsNoButton) {
     WriteIni("[Option]\nLyricsLine=2\n");
     ReadSettings(player, path);

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "eq_fixture.h"
+#include "mainwindow/skin_palette.h"
 #include "platform/profile.h"
 #include "settings/settings_file.h"
 #include "sound/form_gra.h"
@@ -97,6 +98,42 @@ TEST_F(EqualizerWindowTest, TheCurveRunsFromEachThumbToTheNextSlidersThumbHeight
         EXPECT_EQ(line.p1(), Thumb(k));
         EXPECT_EQ(line.y2(), Thumb(k + 1).y());
         EXPECT_EQ(line.x2(), window.VScroll(k + 1)->x());
+    }
+}
+
+// On a dark skin's palette as on a light one's, the sliders' grooves and
+// the curve stand out from the window (the curve is navy where navy shows).
+TEST_F(EqualizerWindowTest, GroovesAndCurveShowOnDarkAndLightSkins) {
+    eq->SelectPreset(4);
+    const struct {
+        const char* skin;
+        QColor back, text;
+    } skins[] = {{"dark", QColor(0x16, 0x1b, 0x2d), QColor(0xff, 0x9a, 0x2e)},
+                 {"light", QColor(0xd8, 0xdc, 0xe2), QColor(0xc0, 0x30, 0x20)}};
+    for (const auto& s : skins) {
+        SCOPED_TRACE(s.skin);
+        window.setPalette(mainwindow::SkinPalette(s.back, s.text));
+        const QImage shot = window.grab().toImage();
+        const QColor ground = window.palette().color(QPalette::Window);
+        sound::BandSlider* slider = window.VScroll(0);
+        // The groove's middle, far from the thumb (which sits low on preset 4).
+        const QPoint groove = slider->mapTo(&window, QPoint(slider->width() / 2, 6));
+        EXPECT_GE(mainwindow::ContrastRatio(shot.pixelColor(groove), ground), 3.0);
+        // The curve's strongest pixel near its middle (its edges are blended).
+        const QLine line = window.geLine(0);
+        const QPoint mid = (line.p1() + line.p2()) / 2;
+        QColor curve = ground;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = shot.pixelColor(mid + QPoint(dx, dy));
+                if (mainwindow::ContrastRatio(c, ground) > mainwindow::ContrastRatio(curve, ground))
+                    curve = c;
+            }
+        EXPECT_GE(mainwindow::ContrastRatio(curve, ground), 3.0);
+        if (QString(s.skin) == "light") {
+            EXPECT_GT(curve.blue(), 120);
+            EXPECT_LT(curve.red(), 60);
+        }
     }
 }
 

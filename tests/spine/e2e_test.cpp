@@ -125,14 +125,18 @@ TEST_F(EndToEnd, PlaysUntilSigtermThenWritesTheSettings) {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList sections;
-    int keys = 0;
+    int keys = 0, dockKeys = 0;
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.startsWith('[')) {
             sections << QString::fromUtf8(line.trimmed());
         } else if (line.contains('=')) {
-            ++keys;
+            ++(sections.value(sections.size() - 1) == "[Dock]" ? dockKeys : keys);
         }
     }
+    // Last, a key for each window docked to the main window (a first opening
+    // just below it is).
+    if (sections.value(sections.size() - 1) == "[Dock]") sections.removeLast();
+    EXPECT_LE(dockKeys, 5);
     EXPECT_EQ(sections,
               QStringList({"[Main]", "[List]", "[Option]", "[Lyrics]", "[Equalizer]", "[Tag]"}));
     EXPECT_EQ(keys, 66);  // every key but the five column keys

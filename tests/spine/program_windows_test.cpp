@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
@@ -212,6 +213,50 @@ TEST_F(ProgramWindowsTest, OptionsWindowFromTheMainWindow) {
     EXPECT_EQ(platform::IniReadInt(ini, "Option", "X", 0), 3000);
     EXPECT_EQ(platform::IniReadInt(ini, "Option", "AnimeMode", 1), 0);
     EXPECT_EQ(platform::IniReadInt(ini, "Option", "SpeanaMode", 0), 1);
+}
+
+
+// Every button of our windows says in Japanese what it does: a push or
+// tool button, and a check or radio button without a caption of its own;
+// and every secondary window has an icon of its own.
+TEST_F(ProgramWindowsTest, EveryButtonHasAJapaneseTooltipAndEveryWindowItsIcon) {
+    platform::IniWriteString(ini, "Main", "SkinName", home.path() + "/skin/default/default.tsk");
+    app::Program program(decoder, mci, startView);
+    app::ProgramWindows windows(program, shell);
+    program.Load({});
+    auto japanese = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+    };
+    int buttons = 0;
+    QStringList bare;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isWindow() || top->inherits("QMenu")) continue;
+        for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+            const bool captioned = !b->text().isEmpty() &&
+                                   (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b));
+            // Qt's own overflow arrows of a tool or menu bar.
+            if (captioned || b->inherits("QToolBarExtension") || b->parent()->inherits("QMenuBar"))
+                continue;
+            ++buttons;
+            if (!japanese(b->toolTip()))
+                bare << top->windowTitle() + ": " + b->metaObject()->className() + " \"" +
+                            b->text() + "\" tip \"" + b->toolTip() + '"';
+        }
+    }
+    EXPECT_GT(buttons, 20);
+    EXPECT_TRUE(bare.isEmpty()) << bare.join('\n').toStdString();
+    // Each secondary window has an icon of its own.
+    std::vector<QImage> icons;
+    for (player::SecondaryWindow kind : player::kSecondaryWindows) {
+        QWidget* w = program.player().hooks().windows.Window(kind);
+        if (w == nullptr) continue;  // a dialog made when it opens
+        const QImage icon = w->windowIcon().pixmap(32).toImage();
+        EXPECT_FALSE(icon.isNull()) << w->windowTitle().toStdString();
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << w->windowTitle().toStdString();
+        icons.push_back(icon);
+    }
+    EXPECT_GE(icons.size(), 5u);
+    program.Unload();
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // focus, closing, and its attachment to the player's hooks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "player/player.h"
 #include "tags/form_tag.h"
@@ -116,6 +118,40 @@ TEST_F(TagWindow, EnabledBoxesAreWhiteDisabledOnesTakeTheWindowColour) {
     window->Clear();
     EXPECT_FALSE(window->siOption()->isChecked());
     EXPECT_FALSE(window->siOption()->isEnabled());
+}
+
+// A dark skin's light text colours never land on the white of an enabled
+// box, nor dark text on the window colour of a disabled one; a disabled box
+// follows a new palette.
+TEST_F(TagWindow, BoxTextReadsOnItsGroundUnderADarkPalette) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x1b, 0x20, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xf0));
+    dark.setColor(QPalette::Base, QColor(0x10, 0x14, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xa0, 0xe0, 0xff));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    // The disabled boxes painted before take the new window colour.
+    for (int i = 5; i < 10; ++i)
+        EXPECT_EQ(Base(window->tagText(i)), dark.color(QPalette::Window)) << i;
+    state.FileType = 103;
+    window->Refresh();
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (int i = 0; i < 10; ++i) {
+        const QPalette p = window->tagText(i)->palette();
+        EXPECT_GE(contrast(p.color(QPalette::Text), p.color(QPalette::Base)), 4.5) << i;
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(TagWindow, EditsReachTheEditorAndAFailedUpdateKeepsThem) {

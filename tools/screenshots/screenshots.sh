@@ -7,9 +7,9 @@
 # opening beside the main window), of the tag editor in its views, of the
 # equaliser window on ROCK, of the converter idle, ready and mid-encoding,
 # of the options window's four pages and its format list, of the jump window
-# with each skin, and of the program
-# in the tray with its tip and tray menu; the main window again at twice
-# the pixel ratio (scaled_shots.sh).
+# with each skin, and of the program in the tray with its tip and tray menu;
+# every window open at once with each skin (all_windows_shots.sh); the main
+# window again at twice the pixel ratio (scaled_shots.sh).
 # Runs under Xvfb with openbox, so the shaped frameless window looks as it
 # does on a desktop.
 #
@@ -29,6 +29,7 @@ out=$(cd "$out" && pwd)
 
 cmake --build "$build" --target quorvex_window_preview quorvex_playlist_preview quorvex_skins \
   quorvex_tag_preview quorvex_equalizer_preview quorvex_convert_preview quorvex_options_preview \
+  quorvex_program_windows_preview \
   vbmp3 gogo \
   quorvex_screen_grab >/dev/null
 cmake --build "$build" --target quorvex >/dev/null 2>&1 || true
@@ -91,6 +92,9 @@ jump_shots
 # The lyrics window and the slate skin's lyrics panel, playing the sample.
 . "$(dirname "$0")/lyrics_shots.sh"
 lyrics_shots
+# Every window at once with each skin, on a full-size desktop.
+. "$(dirname "$0")/all_windows_shots.sh"
+all_windows_shots
 # The main window at twice the pixel ratio, in scale2/.
 . "$(dirname "$0")/scaled_shots.sh"
 scaled_shots
