@@ -93,6 +93,7 @@ platform::IconGlyph WindowGlyph(player::SecondaryWindow kind) {
         case SecondaryWindow::Equalizer: return IconGlyph::Equalizer;
         case SecondaryWindow::Tag: return IconGlyph::Tags;
         case SecondaryWindow::Converter: return IconGlyph::Converter;
+        case SecondaryWindow::Jump: return IconGlyph::Jump;
         case SecondaryWindow::About: break;
     }
     return IconGlyph::About;

@@ -102,6 +102,12 @@ void DrawGlyph(QPainter& p, IconGlyph glyph, const Inks& ink) {
             Arrow(p, {4, 8}, {20, 8});
             Arrow(p, {20, 16}, {4, 16});
             break;
+        case IconGlyph::Jump:  // a magnifier
+            p.setPen(QPen(ink.line, 2));
+            p.drawEllipse(QPointF(10, 10), 6, 6);
+            p.setPen(QPen(ink.line, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+            break;
         case IconGlyph::About:
             p.setPen(QPen(ink.line, 1.8));
             p.drawEllipse(QPointF(12, 12), 9, 9);

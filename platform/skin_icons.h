@@ -15,6 +15,7 @@ enum class IconGlyph {
     Tags,
     Options,
     Converter,
+    Jump,
     About,  // windows
     ListA,
     ListB,

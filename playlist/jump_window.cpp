@@ -1,6 +1,7 @@
 #include "playlist/jump_window.h"
 
 #include <QAbstractListModel>
+#include <QAction>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -72,6 +73,7 @@ JumpWindow::JumpWindow(Playlists& lists, QWidget* parent)
     box_->setObjectName(QStringLiteral("Text1"));
     box_->setPlaceholderText(QString::fromUtf8("曲名・アーティスト名・アルバム名・ファイル名"));
     box_->setClearButtonEnabled(true);
+    for (QAction* clear : box_->findChildren<QAction*>()) clear->setToolTip(QString::fromUtf8("入力を消去"));
     view_ = new QListView(this);
     view_->setObjectName(QStringLiteral("List1"));
     view_->setUniformItemSizes(true);

@@ -86,6 +86,8 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     picture_->setFrameShape(QFrame::Box);
     setPicture_ = new QPushButton(U(kSetPictureCaption), this);
     removePicture_ = new QPushButton(U(kRemovePictureCaption), this);
+    setPicture_->setToolTip(U("画像ﾌｧｲﾙをﾀｸﾞに設定"));
+    removePicture_->setToolTip(U("ﾀｸﾞの画像を削除"));
     connect(setPicture_, &QPushButton::clicked, this, [this] { editor_.ChoosePicture(); });
     connect(removePicture_, &QPushButton::clicked, this, [this] { editor_.RemovePicture(); });
     loudness_ = new QPushButton(U("音量解析"), this);
@@ -157,9 +159,13 @@ FormTag::FormTag(TagEditorPort port, const bool& appClosing, QWidget* parent)
     for (int i = 0; i < 6; ++i) flags->addWidget(infoLabel_[i]);
     flags->addStretch();
     top->addLayout(flags);
-    top->addWidget(infoLabel_[6]);
-    top->addWidget(infoLabel_[7]);
-    resize(660, sizeHint().height());
+    // The two information lines keep their height while empty, so the
+    // window does not grow once a file's information is shown.
+    for (int i = 6; i < 8; ++i) {
+        infoLabel_[i]->setMinimumHeight(infoLabel_[i]->fontMetrics().height());
+        top->addWidget(infoLabel_[i]);
+    }
+    resize(620, sizeHint().height());
 
     editor_.changed = [this] { sync(); };
     editor_.Clear();

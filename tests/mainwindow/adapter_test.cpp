@@ -252,7 +252,7 @@ TEST_F(AdapterTest, OurIconsReadOnEachSkinAndFollowIt) {
     };
     const IconGlyph windowsGlyphs[] = {IconGlyph::Playlist, IconGlyph::Lyrics, IconGlyph::Equalizer,
                                        IconGlyph::Tags,     IconGlyph::Options, IconGlyph::Converter,
-                                       IconGlyph::About};
+                                       IconGlyph::Jump,     IconGlyph::About};
     const IconGlyph toolGlyphs[] = {IconGlyph::ListA, IconGlyph::ListB, IconGlyph::ListC,
                                     IconGlyph::Cd, IconGlyph::Folder};
     QImage first[2];

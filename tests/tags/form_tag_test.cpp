@@ -72,17 +72,18 @@ TEST_F(TagWindow, Captions) {
 }
 
 // Under a dark skin's palette, whose text is light, the white boxes still
-// read: their text is black; the disabled ones keep the palette's text.
+// read: their text is black; the disabled ones take the window's colours.
 TEST_F(TagWindow, TextOnTheWhiteBoxesReadsUnderALightTextPalette) {
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(20, 24, 32));
     dark.setColor(QPalette::Text, QColor(200, 250, 255));
+    dark.setColor(QPalette::WindowText, QColor(190, 240, 250));
     window->setPalette(dark);
     state.FileType = 103;
     window->Refresh();
     EXPECT_EQ(window->tagText(0)->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(window->proposal()->palette().color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(window->tagText(7)->palette().color(QPalette::Text), QColor(200, 250, 255));
+    EXPECT_EQ(window->tagText(7)->palette().color(QPalette::Text), QColor(190, 240, 250));
     EXPECT_EQ(Base(window->tagText(7)), QColor(20, 24, 32));
     // Another palette later (a skin change): the disabled boxes follow.
     dark.setColor(QPalette::Window, QColor(180, 190, 200));
