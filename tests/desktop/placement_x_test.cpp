@@ -82,6 +82,10 @@ class PlacementTest : public ::testing::Test {
         qunsetenv("QUORVEX_HOME");
     }
     void Start() {
+        std::string why;
+        bool restarted = false;
+        ASSERT_TRUE(session().KeepWindowManager(&why, &restarted)) << why;
+        if (restarted) std::fprintf(stderr, "openbox had gone; started again\n");
         program = std::make_unique<app::Program>(decoder, mci, startView);
         windows = std::make_unique<app::ProgramWindows>(*program, shell);
         main = nullptr;

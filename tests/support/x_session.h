@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,14 +53,17 @@ class Session {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         if (!WaitFor([] { return Run("xdpyinfo >/dev/null 2>&1"); }))
             return Fail(why, "Xvfb " + display_ + " does not answer");
-        const pid_t wm = Spawn({"openbox"});
-        if (wm <= 0) return Fail(why, "openbox did not start");
-        children_.push_back(wm);
-        if (!WaitFor([] {
-                return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window");
-            }))
-            return Fail(why, "openbox does not manage the display");
-        return true;
+        return StartWindowManager(why);
+    }
+
+    // openbox again when it has gone (it is the one child a test can lose on
+    // a loaded machine); true when it runs. `restarted` tells whether it had.
+    bool KeepWindowManager(std::string* why, bool* restarted = nullptr) {
+        const bool gone = wm_ <= 0 || waitpid(wm_, nullptr, WNOHANG) == wm_;
+        if (restarted) *restarted = gone;
+        if (!gone) return true;
+        children_.erase(std::remove(children_.begin(), children_.end(), wm_), children_.end());
+        return StartWindowManager(why);
     }
 
     // A panel with a notification area at the top right of the screen.
@@ -80,6 +84,16 @@ class Session {
     static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
   private:
+    bool StartWindowManager(std::string* why) {
+        wm_ = Spawn({"openbox"});
+        if (wm_ <= 0) return Fail(why, "openbox did not start");
+        children_.push_back(wm_);
+        if (!WaitFor([] {
+                return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window");
+            }))
+            return Fail(why, "openbox does not manage the display");
+        return true;
+    }
     static bool Fail(std::string* why, const std::string& text) {
         if (why) *why = text;
         return false;
@@ -120,6 +134,7 @@ class Session {
 
     std::string display_;
     std::vector<pid_t> children_;
+    pid_t wm_ = 0;
     pid_t tray_ = 0;
 };
 
