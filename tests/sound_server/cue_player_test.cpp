@@ -196,7 +196,10 @@ TEST_F(CuePlayer, ASeekStaysInsideTheSpan) {
     // and row 3 right after.
     const long start = Find(got, piece, kStart2 + 4096, 0, kRate);
     ASSERT_GE(start, 0) << "row 2 is not heard from its start";
-    const long seek = kStart2 + 2L * kRate;
+    // A seek flushes the server's queue; the sink may already have played
+    // the first milliseconds of what follows in place of the old sound, so
+    // the seek is looked for 1024 frames on.
+    const long seek = kStart2 + 2L * kRate + 1024;
     const long after = Find(got, piece, seek, start, Frames(got));
     ASSERT_GE(after, 0) << "the seek did not land on the track's second 2";
     EXPECT_EQ(Differences(got, after, piece, seek, kStart3 - seek + kRate / 4), 0);
