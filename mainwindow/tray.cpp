@@ -82,7 +82,7 @@ WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
 WindowTray::~WindowTray() { window_.removeEventFilter(this); }
 
 void WindowTray::HideWindows() {
-    const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Window;
+    const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Existing;
     for (player::SecondaryWindow kind : player::kSecondaryWindows) {
         QWidget* w = find(kind);
         if (w == nullptr) continue;
