@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <malloc.h>
 
 #include "app/program.h"
 #include "app/encoder_check.h"
@@ -171,6 +172,9 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
                      });
     handover.Open();
     QTimer::singleShot(200, &mpris, [&mpris] { mpris.Register(); });
+    // What the start-up freed (skin files, decoded images, font lookups)
+    // goes back to the system instead of staying resident in the heap.
+    QTimer::singleShot(1000, &program, [] { malloc_trim(0); });
     const int status = app.exec();
     program.Unload();  // no-op after a normal end
     return status;

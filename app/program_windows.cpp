@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
+#include <QTimer>
 
 #include "about/about_binding.h"
 #include "app/encoder_check.h"
@@ -115,6 +117,31 @@ settings::FormOpt& ProgramWindows::Parts::OptionsWindow() {
 
 namespace {
 
+// Runs work once from the event loop after the watched window's first paint.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && work_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                auto work = std::move(work_);
+                work_ = nullptr;
+                work();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> work_;
+};
+
 // Lets pending events run every 40 ms of a long add while no playlist
 // window (which shows the progress) exists.
 void LetEventsRunWhileAdding(playlist::Playlists& lists) {
@@ -141,8 +168,9 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     playlist::BindSaveDialog(s.lists, shell);
     LetEventsRunWhileAdding(s.lists);
     {
-        // Built at start when it shows or when the CD list (which it holds)
-        // is the current play source; else at first use.
+        // Built at start when it shows, or when it holds something the
+        // player reads: the CD list as the current play source, or a
+        // remembered drive (filled at start); else at first use.
         player::AddLazyWindow(
             hooks.windows, player::SecondaryWindow::List, [&s] { return &s.ListWindow(); },
             [&s]() -> QWidget* { return s.listWindow.get(); });
@@ -156,7 +184,10 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         const player::Hooks& own = s.listHooks;
         hooks.startup.ShowCurrentList = [&s, &p] {
             s.listShown = true;
-            if (s.listWindow || p.shared().ListWindowShown || p.state().CurrentListNo == 3) {
+            const player::SharedState& sh = p.shared();
+            if (s.listWindow || sh.ListWindowShown || p.state().CurrentListNo == 3 ||
+                !sh.CdDriveLetter.isEmpty()) {
+                // A first build runs the step itself.
                 if (s.listWindow) {
                     s.listHooks.startup.ShowCurrentList();
                 } else {
@@ -208,6 +239,9 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         player::AddLazyWindow(
             hooks.windows, player::SecondaryWindow::Options, [&s] { return &s.OptionsWindow(); },
             [&s]() -> QWidget* { return s.options.get(); });
+        // Built once the main window has painted: what the player reads of
+        // the options lives in the settings objects, the window only shows it.
+        new AfterFirstPaint(s.window, [&s] { s.OptionsWindow(); });
         const player::Hooks& own = s.optionsHooks;
         player::AddStep(hooks.shutdown.HideSecondaryWindows,
                         [&s, &own] { if (s.options) own.shutdown.HideSecondaryWindows(); });
