@@ -24,6 +24,7 @@
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/vbmp3_decoder.h"
+#include "player/main_view.h"
 
 namespace quorvex::app {
 
@@ -135,13 +136,16 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     // The main window and its load.
     app.setQuitOnLastWindowClosed(false);
     platform::MciMediaControl mci;
-    // The plain window is the player's view only until the skinned main
-    // window takes over inside ProgramWindows.
-    mainwindow::PlainMainWindow plain;
-    Program program(*decoder, mci, plain);
+    // Until the skinned main window takes over inside ProgramWindows the
+    // player shows nothing; the plain window is built only to be used.
+    const bool plainWindow = qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW");
+    std::unique_ptr<mainwindow::PlainMainWindow> plain;
+    if (plainWindow) plain = std::make_unique<mainwindow::PlainMainWindow>();
+    player::NullMainView noView;
+    Program program(*decoder, mci, plain ? static_cast<player::MainView&>(*plain) : noView);
     std::unique_ptr<ProgramWindows> windows;
-    if (qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW")) {
-        AttachPlainWindow(program.hooks(), program, plain);
+    if (plain) {
+        AttachPlainWindow(program.hooks(), program, *plain);
     } else {
         windows = std::make_unique<ProgramWindows>(program, shell);
     }
