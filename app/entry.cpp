@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
-#include <malloc.h>
 
 #include "app/program.h"
 #include "app/encoder_check.h"

@@ -15,16 +15,16 @@
 #include "mainwindow/tray.h"
 #include "platform/random_source.h"
 #include "platform/shell.h"
-#include "playlist/player_binding.h"
 #include "playlist/jump_window.h"
+#include "playlist/player_binding.h"
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
 #include "settings/options_binding.h"
+#include "sound/sound_binding.h"
 #include "tags/cover_art.h"
 #include "tags/tag_binding.h"
 #include "tags/tag_port.h"
-#include "sound/sound_binding.h"
 #include "visual/visual_binding.h"
 
 namespace quorvex::app {
@@ -69,7 +69,7 @@ struct ProgramWindows::Parts {
     player::Hooks listHooks;
     std::unique_ptr<playlist::PlaylistWindow> listWindow;
     std::unique_ptr<playlist::JumpWindow> jumpWindow;
-    bool listShown = false;    // the start-up's current-list step has run
+    bool listShown = false;     // the start-up's current-list step has run
     bool drivesFilled = false;  // ... and its CD drive list step
 
     player::Hooks tagHooks;
@@ -87,7 +87,8 @@ void ProgramWindows::Parts::Adopt(QWidget* w) {
 
 playlist::PlaylistWindow& ProgramWindows::Parts::ListWindow() {
     if (listWindow) return *listWindow;
-    listWindow = std::make_unique<playlist::PlaylistWindow>(lists, playlist::MakeWindowPort(player));
+    listWindow =
+        std::make_unique<playlist::PlaylistWindow>(lists, playlist::MakeWindowPort(player));
     playlist::AttachPlaylistWindow(listHooks, *listWindow, player, &window);
     Adopt(listWindow.get());
     jumpWindow = std::make_unique<playlist::JumpWindow>(lists);
@@ -203,10 +204,12 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
             s.ListWindow();
             s.listHooks.startup.ShowListWindow();
         };
-        player::AddStep(hooks.shutdown.HideSecondaryWindows,
-                        [&s, &own] { if (s.listWindow) own.shutdown.HideSecondaryWindows(); });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows,
-                        [&s, &own] { if (s.listWindow) own.shutdown.UnloadSecondaryWindows(); });
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.listWindow) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.listWindow) own.shutdown.UnloadSecondaryWindows();
+        });
     }
     {
         player::AddLazyWindow(
@@ -220,10 +223,12 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         hooks.windows.RefreshStreamInfo = [&s] {
             if (s.tagWindow) s.tagHooks.windows.RefreshStreamInfo();
         };
-        player::AddStep(hooks.shutdown.HideSecondaryWindows,
-                        [&s, &own] { if (s.tagWindow) own.shutdown.HideSecondaryWindows(); });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows,
-                        [&s, &own] { if (s.tagWindow) own.shutdown.UnloadSecondaryWindows(); });
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.tagWindow) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.tagWindow) own.shutdown.UnloadSecondaryWindows();
+        });
     }
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
@@ -243,10 +248,12 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         // the options lives in the settings objects, the window only shows it.
         new AfterFirstPaint(s.window, [&s] { s.OptionsWindow(); });
         const player::Hooks& own = s.optionsHooks;
-        player::AddStep(hooks.shutdown.HideSecondaryWindows,
-                        [&s, &own] { if (s.options) own.shutdown.HideSecondaryWindows(); });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows,
-                        [&s, &own] { if (s.options) own.shutdown.UnloadSecondaryWindows(); });
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.options) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.options) own.shutdown.UnloadSecondaryWindows();
+        });
     }
 
     // The cover art in the skin's art rectangle (Disp DispE): looked up

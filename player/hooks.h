@@ -168,10 +168,8 @@ inline void AddWindow(WindowServices& services, SecondaryWindow kind, QWidget* w
 // it, existing returns it or nullptr while it has not been built.
 inline void AddLazyWindow(WindowServices& services, SecondaryWindow kind,
                           std::function<QWidget*()> build, std::function<QWidget*()> existing) {
-    services.Window = [kind, build = std::move(build),
-                       others = std::move(services.Window)](SecondaryWindow w) {
-        return w == kind ? build() : others(w);
-    };
+    services.Window = [kind, build = std::move(build), others = std::move(services.Window)](
+                          SecondaryWindow w) { return w == kind ? build() : others(w); };
     services.Existing = [kind, existing = std::move(existing),
                          others = std::move(services.Existing)](SecondaryWindow w) {
         return w == kind ? existing() : others(w);

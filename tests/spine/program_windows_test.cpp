@@ -8,18 +8,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "app/program.h"
+#include "mainwindow/skin_widgets.h"
+#include "mainwindow/skinned_main_window.h"
 #include "platform/profile.h"
 #include "playlist/cd_browser.h"
 #include "playlist/jump_window.h"
 #include "playlist/playlist_window.h"
-#include "mainwindow/skin_widgets.h"
-#include "mainwindow/skinned_main_window.h"
 #include "settings/form_opt.h"
 #include "tags/form_tag.h"
 #include "tests/fakes/fake_decoder.h"
@@ -206,7 +206,8 @@ TEST_F(ProgramWindowsTest, WindowsBuiltOnFirstUseKeepTheirSettings) {
     main->MenuMainClick(0);  // stay on top, before the windows exist
     ASSERT_TRUE(main->AlwaysOnTop());
     player::Hooks& hooks = program.player().hooks();
-    auto* list = qobject_cast<playlist::PlaylistWindow*>(hooks.windows.Window(SecondaryWindow::List));
+    auto* list =
+        qobject_cast<playlist::PlaylistWindow*>(hooks.windows.Window(SecondaryWindow::List));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(hooks.windows.Existing(SecondaryWindow::List), list);
     EXPECT_EQ(hooks.windows.Window(SecondaryWindow::List), list);  // built once
