@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/vbmp3_decoder.h"
+#include "player/main_view.h"
 
 namespace quorvex::app {
 
@@ -134,13 +137,16 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
     // The main window and its load.
     app.setQuitOnLastWindowClosed(false);
     platform::MciMediaControl mci;
-    // The plain window is the player's view only until the skinned main
-    // window takes over inside ProgramWindows.
-    mainwindow::PlainMainWindow plain;
-    Program program(*decoder, mci, plain);
+    // Until the skinned main window takes over inside ProgramWindows the
+    // player shows nothing; the plain window is built only to be used.
+    const bool plainWindow = qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW");
+    std::unique_ptr<mainwindow::PlainMainWindow> plain;
+    if (plainWindow) plain = std::make_unique<mainwindow::PlainMainWindow>();
+    player::NullMainView noView;
+    Program program(*decoder, mci, plain ? static_cast<player::MainView&>(*plain) : noView);
     std::unique_ptr<ProgramWindows> windows;
-    if (qEnvironmentVariableIsSet("QUORVEX_PLAIN_WINDOW")) {
-        AttachPlainWindow(program.hooks(), program, plain);
+    if (plain) {
+        AttachPlainWindow(program.hooks(), program, *plain);
     } else {
         windows = std::make_unique<ProgramWindows>(program, shell);
     }
@@ -171,6 +177,9 @@ int RunEntryProcedure(QApplication& app, platform::Shell& shell, const QStringLi
                      });
     handover.Open();
     QTimer::singleShot(200, &mpris, [&mpris] { mpris.Register(); });
+    // What the start-up freed (skin files, decoded images, font lookups)
+    // goes back to the system instead of staying resident in the heap.
+    QTimer::singleShot(1000, &program, [] { malloc_trim(0); });
     const int status = app.exec();
     program.Unload();  // no-op after a normal end
     return status;

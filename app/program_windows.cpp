@@ -1,5 +1,10 @@
 #include "app/program_windows.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTimer>
+
 #include "about/about_binding.h"
 #include "app/encoder_check.h"
 #include "app/program.h"
@@ -10,16 +15,16 @@
 #include "mainwindow/tray.h"
 #include "platform/random_source.h"
 #include "platform/shell.h"
-#include "playlist/player_binding.h"
 #include "playlist/jump_window.h"
+#include "playlist/player_binding.h"
 #include "playlist/playlist_window.h"
 #include "playlist/playlists.h"
 #include "playlist/window_binding.h"
 #include "settings/options_binding.h"
+#include "sound/sound_binding.h"
 #include "tags/cover_art.h"
 #include "tags/tag_binding.h"
 #include "tags/tag_port.h"
-#include "sound/sound_binding.h"
 #include "visual/visual_binding.h"
 
 namespace quorvex::app {
@@ -27,34 +32,129 @@ namespace quorvex::app {
 struct ProgramWindows::Parts {
     Parts(Program& program, platform::Shell& shell)
         : player(program.player()),
+          shell(shell),
           host(player, shell),
           window(player, host),
           view(window),
           tray(player, window),
-          listWindow(lists, playlist::MakeWindowPort(player)),
-          jumpWindow(lists),
-          tagWindow(tags::MakeTagEditorPort(player, lists, shell), player.shared().AppClosing),
           visualData(player.decoder()),
           images(visual::LoadVisualImages()),
           visualization(window.Picture1Canvas(), visualData, platform::ProgramRandom(), images),
           lyricsWindow(player, lyrics::MainWindowOf(window)) {}
 
+    // The playlist window (with the jump window it opens), the tag editor
+    // and the options window are built when first asked for. Each attaches
+    // to hooks of its own; the program's hooks pass their steps on once it
+    // exists, so a window never built leaves its settings as they were read.
+    playlist::PlaylistWindow& ListWindow();
+    tags::FormTag& TagWindow();
+    settings::FormOpt& OptionsWindow();
+    // A window built late takes the main window's stay-on-top flag and
+    // hands its keys to the main window.
+    void Adopt(QWidget* w);
+
     player::Player& player;
+    platform::Shell& shell;
     mainwindow::HostAdapter host;
     mainwindow::SkinnedMainWindow window;
     mainwindow::MainViewAdapter view;
     mainwindow::WindowTray tray;
     playlist::Playlists lists;
-    playlist::PlaylistWindow listWindow;
-    playlist::JumpWindow jumpWindow;
-    tags::FormTag tagWindow;
     visual::DecoderVisualData visualData;
     visual::VisualImages images;
     visual::Visualization visualization;
     lyrics::FormLyrics lyricsWindow;
     std::unique_ptr<sound::Sound> sound;
+
+    player::Hooks listHooks;
+    std::unique_ptr<playlist::PlaylistWindow> listWindow;
+    std::unique_ptr<playlist::JumpWindow> jumpWindow;
+    bool listShown = false;     // the start-up's current-list step has run
+    bool drivesFilled = false;  // ... and its CD drive list step
+
+    player::Hooks tagHooks;
+    std::unique_ptr<tags::FormTag> tagWindow;
+    std::unique_ptr<QStringList> genres;  // from the start-up, for a later build
+
+    player::Hooks optionsHooks;
     std::unique_ptr<settings::FormOpt> options;
 };
+
+void ProgramWindows::Parts::Adopt(QWidget* w) {
+    if (window.AlwaysOnTop()) w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window.ForwardKeysFrom(w);
+}
+
+playlist::PlaylistWindow& ProgramWindows::Parts::ListWindow() {
+    if (listWindow) return *listWindow;
+    listWindow =
+        std::make_unique<playlist::PlaylistWindow>(lists, playlist::MakeWindowPort(player));
+    playlist::AttachPlaylistWindow(listHooks, *listWindow, player, &window);
+    Adopt(listWindow.get());
+    jumpWindow = std::make_unique<playlist::JumpWindow>(lists);
+    playlist::AttachJumpWindow(listHooks, *jumpWindow, *listWindow);
+    Adopt(jumpWindow.get());
+    if (listShown) listHooks.startup.ShowCurrentList();
+    if (drivesFilled) listHooks.startup.FillCdDriveList();
+    return *listWindow;
+}
+
+tags::FormTag& ProgramWindows::Parts::TagWindow() {
+    if (tagWindow) return *tagWindow;
+    tagWindow = std::make_unique<tags::FormTag>(tags::MakeTagEditorPort(player, lists, shell),
+                                                player.shared().AppClosing);
+    tags::AttachTagEditor(tagHooks, *tagWindow, player, {});
+    Adopt(tagWindow.get());
+    if (genres) tagHooks.startup.FillGenreList(*genres);
+    return *tagWindow;
+}
+
+settings::FormOpt& ProgramWindows::Parts::OptionsWindow() {
+    if (options) return *options;
+    options = settings::AttachOptionsWindow(optionsHooks, player, shell, {});
+    Adopt(options.get());
+    return *options;
+}
+
+namespace {
+
+// Runs work once from the event loop after the watched window's first paint.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && work_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                auto work = std::move(work_);
+                work_ = nullptr;
+                work();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> work_;
+};
+
+// Lets pending events run every 40 ms of a long add while no playlist
+// window (which shows the progress) exists.
+void LetEventsRunWhileAdding(playlist::Playlists& lists) {
+    lists.setProgress([last = qint64{0}](int) mutable {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - last < 40) return;
+        last = now;
+        QCoreApplication::processEvents();
+    });
+}
+
+}  // namespace
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     : parts_(std::make_unique<Parts>(program, shell)) {
@@ -67,11 +167,69 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     mainwindow::AttachTray(hooks, p, s.tray);
     playlist::AttachPlaylists(hooks, s.lists, p, platform::ProgramRandom());
     playlist::BindSaveDialog(s.lists, shell);
-    playlist::AttachPlaylistWindow(hooks, s.listWindow, p, &s.window);
-    s.window.ForwardKeysFrom(&s.listWindow);
-    playlist::AttachJumpWindow(hooks, s.jumpWindow, s.listWindow);
-    s.window.ForwardKeysFrom(&s.jumpWindow);
-    tags::AttachTagEditor(hooks, s.tagWindow, p, [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
+    LetEventsRunWhileAdding(s.lists);
+    {
+        // Built at start when it shows, or when it holds something the
+        // player reads: the CD list as the current play source, or a
+        // remembered drive (filled at start); else at first use.
+        player::AddLazyWindow(
+            hooks.windows, player::SecondaryWindow::List, [&s] { return &s.ListWindow(); },
+            [&s]() -> QWidget* { return s.listWindow.get(); });
+        player::AddLazyWindow(
+            hooks.windows, player::SecondaryWindow::Jump,
+            [&s] {
+                s.ListWindow();
+                return s.jumpWindow.get();
+            },
+            [&s]() -> QWidget* { return s.jumpWindow.get(); });
+        const player::Hooks& own = s.listHooks;
+        hooks.startup.ShowCurrentList = [&s, &p] {
+            s.listShown = true;
+            const player::SharedState& sh = p.shared();
+            if (s.listWindow || sh.ListWindowShown || p.state().CurrentListNo == 3 ||
+                !sh.CdDriveLetter.isEmpty()) {
+                // A first build runs the step itself.
+                if (s.listWindow) {
+                    s.listHooks.startup.ShowCurrentList();
+                } else {
+                    s.ListWindow();
+                }
+            }
+        };
+        hooks.startup.FillCdDriveList = [&s] {
+            s.drivesFilled = true;
+            if (s.listWindow) s.listHooks.startup.FillCdDriveList();
+        };
+        hooks.startup.ShowListWindow = [&s] {
+            s.ListWindow();
+            s.listHooks.startup.ShowListWindow();
+        };
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.listWindow) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.listWindow) own.shutdown.UnloadSecondaryWindows();
+        });
+    }
+    {
+        player::AddLazyWindow(
+            hooks.windows, player::SecondaryWindow::Tag, [&s] { return &s.TagWindow(); },
+            [&s]() -> QWidget* { return s.tagWindow.get(); });
+        const player::Hooks& own = s.tagHooks;
+        hooks.startup.FillGenreList = [&s](const QStringList& names) {
+            s.genres = std::make_unique<QStringList>(names);
+            if (s.tagWindow) s.tagHooks.startup.FillGenreList(names);
+        };
+        hooks.windows.RefreshStreamInfo = [&s] {
+            if (s.tagWindow) s.tagHooks.windows.RefreshStreamInfo();
+        };
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.tagWindow) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.tagWindow) own.shutdown.UnloadSecondaryWindows();
+        });
+    }
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
     s.window.ForwardKeysFrom(&s.lyricsWindow);
@@ -80,9 +238,23 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
     about::AttachAboutBox(hooks, s.images.Picture3, s.window, shell,
                           [&s](QWidget* box) { s.window.ForwardKeysFrom(box); });
     convert::AttachConverter(hooks, p, shell, s.window, [] { return LoadEncoder(); });
-    // Last: the window shows what the handlers set above leave in the options.
-    s.options = settings::AttachOptionsWindow(hooks, p, shell,
-                                              [&s](QWidget* w) { s.window.ForwardKeysFrom(w); });
+    // Last: the window, when built, shows what the handlers set above leave
+    // in the options.
+    {
+        player::AddLazyWindow(
+            hooks.windows, player::SecondaryWindow::Options, [&s] { return &s.OptionsWindow(); },
+            [&s]() -> QWidget* { return s.options.get(); });
+        // Built once the main window has painted: what the player reads of
+        // the options lives in the settings objects, the window only shows it.
+        new AfterFirstPaint(s.window, [&s] { s.OptionsWindow(); });
+        const player::Hooks& own = s.optionsHooks;
+        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
+            if (s.options) own.shutdown.HideSecondaryWindows();
+        });
+        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
+            if (s.options) own.shutdown.UnloadSecondaryWindows();
+        });
+    }
 
     // The cover art in the skin's art rectangle (Disp DispE): looked up
     // while the skin has one, at each load, track change and skin change.

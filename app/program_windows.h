@@ -15,8 +15,10 @@ class Program;
 
 class ProgramWindows {
   public:
-    // Creates the windows (hidden) and sets the program's hooks. Both
-    // references must outlive the object.
+    // Creates the main window (hidden) and sets the program's hooks; the
+    // playlist, jump, tag and options windows are built later (when first
+    // asked for, or after the main window's first paint). Both references
+    // must outlive the object.
     ProgramWindows(Program& program, platform::Shell& shell);
     ~ProgramWindows();
 

@@ -29,18 +29,12 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
       p_(player),
       main_(std::move(main)),
       picture7_(new mainwindow::PicturePanel(this)),
-      text2_(new QPlainTextEdit(this)),
       family_(QStringLiteral("ＭＳ Ｐゴシック")) {
     platform::EnsureJapaneseFontSubstitutes();
     setWindowTitle(QStringLiteral("Quorvex - Lyrics"));
     windowFont_ = QFont(family_);
     windowFont_.setPointSize(9);
-    text2_->setReadOnly(true);
-    text2_->setFrameShape(QFrame::NoFrame);
-    text2_->hide();
-    text2_->viewport()->installEventFilter(this);
     picture7_->setToolTip(QStringLiteral("ダブルクリックで色を切り替え"));
-    text2_->viewport()->setToolTip(picture7_->toolTip());
     connect(picture7_, &mainwindow::PicturePanel::doubleClicked, this,
             [this](Qt::MouseButton button, QPoint) {
                 if (button == Qt::LeftButton) StepLyricsColors();
@@ -50,6 +44,20 @@ FormLyrics::FormLyrics(player::Player& player, MainWindow main, QWidget* parent)
 }
 
 FormLyrics::~FormLyrics() = default;
+
+QPlainTextEdit* FormLyrics::Text2() {
+    if (text2_) return text2_;
+    text2_ = new QPlainTextEdit(this);
+    text2_->setReadOnly(true);
+    text2_->setFrameShape(QFrame::NoFrame);
+    text2_->hide();
+    text2_->viewport()->installEventFilter(this);
+    text2_->viewport()->setToolTip(picture7_->toolTip());
+    text2_->setGeometry(rect());
+    if (text2Font_) text2_->setFont(windowFont_);
+    ApplyScheme();
+    return text2_;
+}
 
 void FormLyrics::DrawLyrics() {
     // The lines whole: the record's 128 bytes would cut a long line.
@@ -105,7 +113,11 @@ void FormLyrics::Arrange(bool force) {
 void FormLyrics::ShowPictureOrText() {
     const int16_t present = p_.state().LyricsPresent;
     picture7_->setVisible(present != 2);
-    text2_->setVisible(present == 2);
+    if (present == 2) {
+        Text2()->setVisible(true);
+    } else if (text2_) {
+        text2_->setVisible(false);
+    }
 }
 
 void FormLyrics::ShowLaidOut() {
@@ -177,9 +189,12 @@ void FormLyrics::LayoutLyricsWindow() {
         arrangePending_ = pending;
     }
     picture7_->setGeometry(rect());
-    text2_->setGeometry(rect());
     windowFont_.setPointSize(FontPointSize(height(), lines));
-    text2_->setFont(windowFont_);
+    text2Font_ = true;
+    if (text2_) {
+        text2_->setGeometry(rect());
+        text2_->setFont(windowFont_);
+    }
     if (p_.timers().Timer6.isActive()) DrawLyrics();
 }
 
@@ -197,6 +212,7 @@ void FormLyrics::ApplyScheme() {
     const int32_t n = p_.shared().LyricsColor[0];
     const ColorScheme& s = ColorSchemes()[n >= 0 && n <= 7 ? static_cast<size_t>(n) : 0];
     picture7_->SetBackground(QColor(s.background));
+    if (!text2_) return;
     QPalette pal = text2_->palette();
     pal.setColor(QPalette::Base, QColor(s.background));
     pal.setColor(QPalette::Window, QColor(s.background));
@@ -206,7 +222,7 @@ void FormLyrics::ApplyScheme() {
 
 void FormLyrics::ClearWindow() {
     picture7_->ClearSurface();
-    text2_->clear();
+    if (text2_) text2_->clear();
 }
 
 void FormLyrics::ClearPictures() {
@@ -219,14 +235,16 @@ void FormLyrics::SetText2(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace('\r', '\n');
-    text2_->setPlainText(shown);
+    if (shown.isEmpty() && !text2_) return;  // an empty box when it is made
+    Text2()->setPlainText(shown);
 }
 
 void FormLyrics::SetLyricsFont(const QString& family) {
     if (family.isEmpty()) return;
     family_ = family;
     windowFont_.setFamily(family);
-    text2_->setFont(windowFont_);
+    text2Font_ = true;
+    if (text2_) text2_->setFont(windowFont_);
     if (mainwindow::PicturePanel* panel = main_.lyricsPicture) {
         QFont f = panel->font();
         f.setFamily(family);
@@ -286,7 +304,7 @@ void FormLyrics::closeEvent(QCloseEvent* e) {
 }
 
 bool FormLyrics::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+    if (text2_ && watched == text2_->viewport() && e->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         StepLyricsColors();
     }

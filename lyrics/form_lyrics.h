@@ -74,7 +74,9 @@ class FormLyrics : public QWidget {
     bool Placed() const { return placed_; }
 
     mainwindow::PicturePanel* Picture7() const { return picture7_; }
-    QPlainTextEdit* Text2() const { return text2_; }
+    // The text box, made when first needed (it costs the start a text
+    // document and its font lookups).
+    QPlainTextEdit* Text2();
     // The last draw list (what the tick drew), for tests and the bench.
     const std::vector<TextItem>& LastDrawList() const { return lastDraw_; }
     QFont WindowFont() const { return windowFont_; }
@@ -99,7 +101,8 @@ class FormLyrics : public QWidget {
     player::Player& p_;
     MainWindow main_;
     mainwindow::PicturePanel* picture7_;
-    QPlainTextEdit* text2_;
+    QPlainTextEdit* text2_ = nullptr;
+    bool text2Font_ = false;  // the box takes windowFont_ (after a layout or font)
     LyricsPainter painter_;
     QFont windowFont_;
     QString family_;

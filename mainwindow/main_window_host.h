@@ -69,8 +69,10 @@ class MainWindowHost {
     // Selects hukaOption(i) and runs its handler.
     virtual void SelectQuality(int /*i*/) {}
 
-    // Secondary windows; nullptr while the window does not exist.
+    // Secondary windows; nullptr while the window does not exist. Window
+    // builds one made on first use, ExistingWindow never does.
     virtual QWidget* Window(SecondaryWindow /*w*/) const { return nullptr; }
+    virtual QWidget* ExistingWindow(SecondaryWindow w) const { return Window(w); }
     // Shows the converter or the about box modally.
     virtual void ShowModal(SecondaryWindow /*w*/) {}
     // The tag editor's stream information refresh.

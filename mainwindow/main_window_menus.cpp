@@ -143,8 +143,9 @@ void SkinnedMainWindow::AlwaysOnTopClicked() {
     // use, every other window that is visible, then the main window. The
     // hidden windows take the flag without being shown, so whichever way
     // one is shown later it stands where the item says.
+    // A window not built yet takes the flag when it is built.
     for (SecondaryWindow kind : player::kSecondaryWindows) {
-        QWidget* window = host_.Window(kind);
+        QWidget* window = host_.ExistingWindow(kind);
         if (window == nullptr) continue;
         bool order = window->isVisible();
         if (kind == SecondaryWindow::List) order = order || host_.ListWindowShown();

@@ -123,6 +123,9 @@ void HostAdapter::SelectQuality(int i) { p_.options().FormOpt.hukaOption.select(
 QWidget* HostAdapter::Window(SecondaryWindow w) const {
     return p_.hooks().windows.Window(w);
 }
+QWidget* HostAdapter::ExistingWindow(SecondaryWindow w) const {
+    return p_.hooks().windows.Existing(w);
+}
 void HostAdapter::ShowModal(SecondaryWindow w) {
     p_.hooks().windows.ShowModal(w);
 }

@@ -63,6 +63,7 @@ class HostAdapter : public MainWindowHost {
 
     // The other windows, through the hooks' window services.
     QWidget* Window(SecondaryWindow w) const override;
+    QWidget* ExistingWindow(SecondaryWindow w) const override;
     void ShowModal(SecondaryWindow w) override;
     void RefreshStreamInfo() override;
     void ArrangeLyrics(bool force) override;

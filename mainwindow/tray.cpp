@@ -59,7 +59,9 @@ class IconReleaseFilter : public QObject {
 
 WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
     : p_(player), window_(window), icon_(new QSystemTrayIcon(&window)) {
-    icon_->setIcon(platform::ApplicationIcon());
+    // The application's icon when it is set already (its pictures decoded once).
+    const QIcon set = QApplication::windowIcon();
+    icon_->setIcon(set.isNull() ? platform::ApplicationIcon() : set);
     icon_->setContextMenu(window.TrayMenu());
     // The left button's release: back from the tray. A notification area
     // that reports clicks itself (StatusNotifierItem) gives only the click.
@@ -82,7 +84,7 @@ WindowTray::WindowTray(player::Player& player, SkinnedMainWindow& window)
 WindowTray::~WindowTray() { window_.removeEventFilter(this); }
 
 void WindowTray::HideWindows() {
-    const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Window;
+    const std::function<QWidget*(player::SecondaryWindow)>& find = p_.hooks().windows.Existing;
     for (player::SecondaryWindow kind : player::kSecondaryWindows) {
         QWidget* w = find(kind);
         if (w == nullptr) continue;

@@ -106,8 +106,14 @@ struct TimerTicks {
 // What the main window asks of the other windows. Each does nothing (or
 // finds no window) until the window that serves it attaches.
 struct WindowServices {
-    // The window of a kind; nullptr while it does not exist.
+    // The window of a kind, built at this call when it is built on first
+    // use; nullptr when no window of the kind is attached.
     std::function<QWidget*(SecondaryWindow)> Window = [](SecondaryWindow) -> QWidget* {
+        return nullptr;
+    };
+    // The window of a kind only when it exists already (never builds one):
+    // for the services that go over all the windows.
+    std::function<QWidget*(SecondaryWindow)> Existing = [](SecondaryWindow) -> QWidget* {
         return nullptr;
     };
     // Shows the converter or the about box modally.
@@ -152,6 +158,21 @@ inline void AddStep(std::function<void()>& step, std::function<void()> work) {
 inline void AddWindow(WindowServices& services, SecondaryWindow kind, QWidget* window) {
     services.Window = [kind, window, others = std::move(services.Window)](SecondaryWindow w) {
         return w == kind ? window : others(w);
+    };
+    services.Existing = [kind, window, others = std::move(services.Existing)](SecondaryWindow w) {
+        return w == kind ? window : others(w);
+    };
+}
+
+// Registers a window built on first use: build makes it (once) and returns
+// it, existing returns it or nullptr while it has not been built.
+inline void AddLazyWindow(WindowServices& services, SecondaryWindow kind,
+                          std::function<QWidget*()> build, std::function<QWidget*()> existing) {
+    services.Window = [kind, build = std::move(build), others = std::move(services.Window)](
+                          SecondaryWindow w) { return w == kind ? build() : others(w); };
+    services.Existing = [kind, existing = std::move(existing),
+                         others = std::move(services.Existing)](SecondaryWindow w) {
+        return w == kind ? existing() : others(w);
     };
 }
 

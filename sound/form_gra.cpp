@@ -158,7 +158,11 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
     setWindowTitle(QStringLiteral("GraphicEqualizer"));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(660, 214);
+}
 
+void FormGra::Build() {
+    if (built_) return;
+    built_ = true;
     // SubLabel: the scale and the band centres.
     const struct {
         const char* text;
@@ -237,6 +241,19 @@ FormGra::FormGra(Equalizer& equalizer, settings::EqualizerWindow& controls,
 }
 
 FormGra::~FormGra() = default;
+
+FormGra& FormGra::Built() const {
+    // The controls are made at the first show or look (they cost the start
+    // their font lookups); their state lives in the equaliser and controls.
+    auto& self = const_cast<FormGra&>(*this);
+    self.Build();
+    return self;
+}
+
+void FormGra::setVisible(bool visible) {
+    if (visible) Build();
+    QWidget::setVisible(visible);
+}
 
 QLine FormGra::geLine(int k) const {
     if (k < 0 || k > 8) return {};

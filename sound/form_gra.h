@@ -38,16 +38,18 @@ class FormGra : public QWidget {
     static int SliderLeftTwips(int k);
 
     // Controls, for tests and screenshots.
-    BandSlider* VScroll(int i) const { return sliders_[i]; }
-    QRadioButton* geOption(int i) const { return options_[i]; }
-    QLabel* geLabel(int i) const { return names_[i]; }
-    QCheckBox* Check4() const { return check4_; }
-    QPushButton* Command23() const { return random_; }
-    QPushButton* Command2() const { return register_; }
-    QPushButton* Command1() const { return close_; }
-    QMenu* menuPat() const { return menuPat_; }
+    BandSlider* VScroll(int i) const { return Built().sliders_[i]; }
+    QRadioButton* geOption(int i) const { return Built().options_[i]; }
+    QLabel* geLabel(int i) const { return Built().names_[i]; }
+    QCheckBox* Check4() const { return Built().check4_; }
+    QPushButton* Command23() const { return Built().random_; }
+    QPushButton* Command2() const { return Built().register_; }
+    QPushButton* Command1() const { return Built().close_; }
+    QMenu* menuPat() const { return Built().menuPat_; }
     // geLine(k) in pixels of the window.
     QLine geLine(int k) const;
+
+    void setVisible(bool visible) override;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -55,6 +57,9 @@ class FormGra : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // Makes the controls once.
+    void Build();
+    FormGra& Built() const;
     void RefreshSelection();
     void RefreshNames();
     void RefreshCheck();
@@ -70,6 +75,7 @@ class FormGra : public QWidget {
     QPushButton* register_ = nullptr;
     QPushButton* close_ = nullptr;
     QMenu* menuPat_ = nullptr;
+    bool built_ = false;
 };
 
 // A band slider over a settings scroll bar: -12 at the top to +12 at the

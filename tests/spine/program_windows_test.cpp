@@ -12,13 +12,16 @@
 #include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "app/program.h"
-#include "platform/profile.h"
-#include "playlist/cd_browser.h"
 #include "mainwindow/skin_widgets.h"
 #include "mainwindow/skinned_main_window.h"
+#include "platform/profile.h"
+#include "playlist/cd_browser.h"
+#include "playlist/jump_window.h"
+#include "playlist/playlist_window.h"
 #include "settings/form_opt.h"
 #include "tags/form_tag.h"
 #include "tests/fakes/fake_decoder.h"
@@ -160,6 +163,81 @@ TEST_F(ProgramWindowsTest, TagEditorFollowsTheLoadsWhileShown) {
     EXPECT_FALSE(tag->isVisible());
     EXPECT_EQ(platform::IniReadInt(ini, "Tag", "X", 0), 3000);
     EXPECT_EQ(platform::IniReadInt(ini, "Tag", "Y", 0), 1500);
+}
+
+// The playlist, jump and tag windows are built when first asked for: a
+// session that never opens them writes their stored places back as read;
+// one built later takes its place, the current list, the stay-on-top flag
+// and passes its hot keys to the main window.
+TEST_F(ProgramWindowsTest, WindowsBuiltOnFirstUseKeepTheirSettings) {
+    const QString a = Track("a.mp3");
+    WriteStart(a, "Tag");
+    for (const char* key : {"X", "Y"}) platform::IniWriteString(ini, "List", key, "1500");
+    platform::IniWriteString(ini, "List", "SX", "6000");
+    platform::IniWriteString(ini, "List", "SY", "6750");
+    platform::IniWriteString(ini, "Option", "ListNo", "2");
+    using player::SecondaryWindow;
+    const SecondaryWindow lazy[] = {SecondaryWindow::List, SecondaryWindow::Jump,
+                                    SecondaryWindow::Tag};
+    {
+        app::Program program(decoder, mci, startView);
+        app::ProgramWindows windows(program, shell);
+        program.Load({});
+        const player::WindowServices& services = program.player().hooks().windows;
+        for (SecondaryWindow kind : lazy) EXPECT_EQ(services.Existing(kind), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_EQ(qobject_cast<playlist::PlaylistWindow*>(w), nullptr);
+            EXPECT_EQ(qobject_cast<tags::FormTag*>(w), nullptr);
+        }
+        program.Unload();
+    }
+    EXPECT_EQ(platform::IniReadInt(ini, "List", "X", 0), 1500);
+    EXPECT_EQ(platform::IniReadInt(ini, "List", "SY", 0), 6750);
+    EXPECT_EQ(platform::IniReadInt(ini, "List", "Show", -1), 0);
+    EXPECT_EQ(platform::IniReadInt(ini, "Tag", "X", 0), 1500);
+    EXPECT_EQ(platform::IniReadInt(ini, "Tag", "Y", 0), 750);
+
+    app::Program program(decoder, mci, startView);
+    app::ProgramWindows windows(program, shell);
+    program.Load({});
+    mainwindow::SkinnedMainWindow* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!main) main = qobject_cast<mainwindow::SkinnedMainWindow*>(w);
+    }
+    ASSERT_NE(main, nullptr);
+    main->MenuMainClick(0);  // stay on top, before the windows exist
+    ASSERT_TRUE(main->AlwaysOnTop());
+    player::Hooks& hooks = program.player().hooks();
+    auto* list =
+        qobject_cast<playlist::PlaylistWindow*>(hooks.windows.Window(SecondaryWindow::List));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(hooks.windows.Existing(SecondaryWindow::List), list);
+    EXPECT_EQ(hooks.windows.Window(SecondaryWindow::List), list);  // built once
+    EXPECT_EQ(list->size(), QSize(400, 450));
+    EXPECT_EQ(list->currentView(), 3);  // list 2
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* jump = qobject_cast<playlist::JumpWindow*>(hooks.windows.Existing(SecondaryWindow::Jump));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_FALSE(jump->isVisible());
+    emit list->jumpRequested();
+    EXPECT_TRUE(jump->isVisible());
+    jump->hide();
+    list->show();
+    QTest::keyPress(list, Qt::Key_Up, Qt::AltModifier);  // the main window's play key
+    EXPECT_EQ(program.player().state().PlayState, player::kPlaying);
+    QTest::keyRelease(list, Qt::Key_Up, Qt::AltModifier);
+    program.player().StopTrack();
+
+    auto* tag = qobject_cast<tags::FormTag*>(hooks.windows.Window(SecondaryWindow::Tag));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->pos(), QPoint(100, 50));
+    EXPECT_EQ(tag->editor().genres().size(), 256);
+    tag->move(200, 100);
+    list->resize(420, 470);
+    program.Unload();
+    EXPECT_EQ(platform::IniReadInt(ini, "List", "SX", 0), 420 * 15);
+    EXPECT_EQ(platform::IniReadInt(ini, "List", "SY", 0), 470 * 15);
+    EXPECT_EQ(platform::IniReadInt(ini, "Tag", "X", 0), 3000);
 }
 
 // The options window from the main window: its menu item and window

@@ -88,8 +88,12 @@ class Session {
         wm_ = Spawn({"openbox"});
         if (wm_ <= 0) return Fail(why, "openbox did not start");
         children_.push_back(wm_);
+        // openbox claims the display (the check window) some 50 ms before it
+        // has read its theme and set up the screen; a window mapped in
+        // between may stay unmapped. The work area is set once it is up.
         if (!WaitFor([] {
-                return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window");
+                return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window") &&
+                       Run("xprop -root _NET_WORKAREA 2>/dev/null | grep -q =");
             }))
             return Fail(why, "openbox does not manage the display");
         return true;
