@@ -49,9 +49,9 @@ struct ProgramWindows::Parts {
     playlist::PlaylistWindow& ListWindow();
     tags::FormTag& TagWindow();
     settings::FormOpt& OptionsWindow();
-    // A window built late takes the main window's stay-on-top flag and
-    // hands its keys to the main window.
-    void Adopt(QWidget* w);
+    // A window built late takes the main window's stay-on-top flag and its
+    // icon, and hands its keys to the main window.
+    void Adopt(player::SecondaryWindow kind, QWidget* w);
 
     player::Player& player;
     platform::Shell& shell;
@@ -80,8 +80,9 @@ struct ProgramWindows::Parts {
     std::unique_ptr<settings::FormOpt> options;
 };
 
-void ProgramWindows::Parts::Adopt(QWidget* w) {
+void ProgramWindows::Parts::Adopt(player::SecondaryWindow kind, QWidget* w) {
     if (window.AlwaysOnTop()) w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    mainwindow::GiveWindowIcon(kind, w);
     window.ForwardKeysFrom(w);
 }
 
@@ -90,10 +91,10 @@ playlist::PlaylistWindow& ProgramWindows::Parts::ListWindow() {
     listWindow =
         std::make_unique<playlist::PlaylistWindow>(lists, playlist::MakeWindowPort(player));
     playlist::AttachPlaylistWindow(listHooks, *listWindow, player, &window);
-    Adopt(listWindow.get());
+    Adopt(player::SecondaryWindow::List, listWindow.get());
     jumpWindow = std::make_unique<playlist::JumpWindow>(lists);
     playlist::AttachJumpWindow(listHooks, *jumpWindow, *listWindow);
-    Adopt(jumpWindow.get());
+    Adopt(player::SecondaryWindow::Jump, jumpWindow.get());
     if (listShown) listHooks.startup.ShowCurrentList();
     if (drivesFilled) listHooks.startup.FillCdDriveList();
     return *listWindow;
@@ -104,7 +105,7 @@ tags::FormTag& ProgramWindows::Parts::TagWindow() {
     tagWindow = std::make_unique<tags::FormTag>(tags::MakeTagEditorPort(player, lists, shell),
                                                 player.shared().AppClosing);
     tags::AttachTagEditor(tagHooks, *tagWindow, player, {});
-    Adopt(tagWindow.get());
+    Adopt(player::SecondaryWindow::Tag, tagWindow.get());
     if (genres) tagHooks.startup.FillGenreList(*genres);
     return *tagWindow;
 }
@@ -112,7 +113,7 @@ tags::FormTag& ProgramWindows::Parts::TagWindow() {
 settings::FormOpt& ProgramWindows::Parts::OptionsWindow() {
     if (options) return *options;
     options = settings::AttachOptionsWindow(optionsHooks, player, shell, {});
-    Adopt(options.get());
+    Adopt(player::SecondaryWindow::Options, options.get());
     return *options;
 }
 

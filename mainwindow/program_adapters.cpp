@@ -195,6 +195,10 @@ void MainViewAdapter::moveWindow(const QPoint& topLeft) {
     w_.move(placed.x, placed.y);
 }
 
+void GiveWindowIcon(player::SecondaryWindow kind, QWidget* w) {
+    if (w) w->setWindowIcon(platform::WindowIcon(WindowGlyph(kind), QApplication::palette()));
+}
+
 void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainWindow& window,
                       MainViewAdapter& view) {
     player.setView(view);
@@ -209,8 +213,7 @@ void AttachMainWindow(player::Hooks& hooks, player::Player& player, SkinnedMainW
     QObject::connect(&window, &SkinnedMainWindow::skinLoaded, &window, [&window, &hooks] {
         QApplication::setPalette(SkinPalette(window.SkinBackdrop(), window.SkinTitleColour()));
         for (player::SecondaryWindow kind : player::kSecondaryWindows)
-            if (QWidget* w = hooks.windows.Window(kind))
-                w->setWindowIcon(platform::WindowIcon(WindowGlyph(kind), QApplication::palette()));
+            GiveWindowIcon(kind, hooks.windows.Existing(kind));
     });
     start.SetWindowOrder = [&window] { SetWindowOrder(&window, 1); };
     // As the skin's tray button (AttachTray sets the service).

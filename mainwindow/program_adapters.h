@@ -99,6 +99,10 @@ class MainViewAdapter : public player::MainView {
     SkinnedMainWindow& w_;
 };
 
+// A secondary window's icon of its own in the current palette's colours
+// (nothing for none); each skin load gives them again.
+void GiveWindowIcon(player::SecondaryWindow kind, QWidget* w);
+
 // Attaches the skinned main window: it becomes the player's view; the
 // start-up steps that load the skin, build the skin menu, show the window,
 // bring it to the top or start in the tray; the shut-down step that hides

@@ -105,6 +105,7 @@ TEST_F(EqualizerWindowTest, TheCurveRunsFromEachThumbToTheNextSlidersThumbHeight
 // the curve stand out from the window (the curve is navy where navy shows).
 TEST_F(EqualizerWindowTest, GroovesAndCurveShowOnDarkAndLightSkins) {
     eq->SelectPreset(4);
+    window.VScroll(0);  // the controls, built at first use
     const struct {
         const char* skin;
         QColor back, text;

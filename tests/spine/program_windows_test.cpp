@@ -8,9 +8,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
-#include <QTest>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -302,6 +301,9 @@ TEST_F(ProgramWindowsTest, EveryButtonHasAJapaneseTooltipAndEveryWindowItsIcon) 
     app::Program program(decoder, mci, startView);
     app::ProgramWindows windows(program, shell);
     program.Load({});
+    // Each window opened once, as a user would: some are built at first use.
+    for (player::SecondaryWindow kind : player::kSecondaryWindows)
+        if (QWidget* w = program.player().hooks().windows.Window(kind)) w->show();
     auto japanese = [](const QString& t) {
         return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x3000; });
     };
