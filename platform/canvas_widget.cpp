@@ -85,22 +85,24 @@ QRect CanvasWidget::Changed() const {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Any visible widget stacked above this one (a later sibling of it or of
-// an ancestor) that overlaps it: Qt would paint it over the picture.
-bool CanvasWidget::CoveredIn(const QWidget* top) const {
-    const QRect area(mapTo(top, QPoint(0, 0)), size());
+// Whether the whole picture shows in the window as it is: inside every
+// ancestor and under no visible widget stacked above it (a later sibling of
+// it or of an ancestor), which Qt would paint over it.
+bool CanvasWidget::ShowsWhole(const QWidget* top) const {
+    QRect area = geometry();  // in the parent's coordinates
     for (const QWidget* w = this; w != top; w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
+        if (!parent->rect().contains(area)) return false;
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
-            const auto* s = qobject_cast<const QWidget*>(siblings[i]);
-            if (s && !s->isWindow() && s->isVisible() &&
-                QRect(parent->mapTo(top, s->pos()), s->size()).intersects(area)) {
-                return true;
-            }
+            const QObject* o = siblings[i];
+            if (!o->isWidgetType()) continue;
+            const auto* s = static_cast<const QWidget*>(o);
+            if (!s->isWindow() && s->isVisible() && s->geometry().intersects(area)) return false;
         }
+        area.translate(parent->pos());
     }
-    return false;
+    return true;
 }
 
 bool CanvasWidget::PushChanged() {
@@ -113,7 +115,7 @@ bool CanvasWidget::PushChanged() {
         nativeParentWidget() != top) {
         return false;
     }
-    if (visibleRegion() != QRegion(rect()) || CoveredIn(top)) return false;
+    if (!ShowsWhole(top)) return false;
     const QRect dirty = Changed();
     if (dirty.isEmpty()) return true;  // the window shows this frame already
     const QRect target = dirty.translated(mapTo(top, QPoint(0, 0)));

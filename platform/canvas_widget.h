@@ -36,7 +36,7 @@ class CanvasWidget : public QWidget {
     // screen, something drawn over the picture, a backing store of another
     // pixel format).
     bool PushChanged();
-    bool CoveredIn(const QWidget* top) const;
+    bool ShowsWhole(const QWidget* top) const;
     // The smallest rectangle holding every pixel that differs from shown_.
     QRect Changed() const;
     void NoteShown(const QRect& area);
