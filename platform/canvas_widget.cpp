@@ -1,6 +1,7 @@
 #include "platform/canvas_widget.h"
 
 #include <QBackingStore>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -88,7 +89,7 @@ QRect CanvasWidget::Changed() const {
 // Whether the whole picture shows in the window as it is: inside every
 // ancestor and under no visible widget stacked above it (a later sibling of
 // it or of an ancestor), which Qt would paint over it.
-bool CanvasWidget::ShowsWhole(const QWidget* top) const {
+bool CanvasWidget::ShowsWhole(const QWidget* top, QPoint* origin) const {
     QRect area = geometry();  // in the parent's coordinates
     for (const QWidget* w = this; w != top; w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
@@ -100,27 +101,30 @@ bool CanvasWidget::ShowsWhole(const QWidget* top) const {
             const auto* s = static_cast<const QWidget*>(o);
             if (!s->isWindow() && s->isVisible() && s->geometry().intersects(area)) return false;
         }
-        area.translate(parent->pos());
+        if (parent != top) area.translate(parent->pos());
     }
+    *origin = area.topLeft();
     return true;
 }
 
 bool CanvasWidget::PushChanged() {
-    if (!direct_ || !isVisible() || !updatesEnabled()) return false;
+    if (!direct_ || !isVisible() || !updatesEnabled() || graphicsEffect() || !mask().isEmpty())
+        return false;
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
     QBackingStore* store = top->backingStore();
     if (!handle || !store || !handle->isExposed() ||
-        handle->surfaceType() != QSurface::RasterSurface || handle->devicePixelRatio() != 1.0 ||
-        nativeParentWidget() != top) {
+        handle->surfaceType() != QSurface::RasterSurface || nativeParentWidget() != top) {
         return false;
     }
-    if (!ShowsWhole(top)) return false;
+    QPoint origin;  // the picture's place in the window
+    if (!ShowsWhole(top, &origin)) return false;
     const QRect dirty = Changed();
     if (dirty.isEmpty()) return true;  // the window shows this frame already
-    const QRect target = dirty.translated(mapTo(top, QPoint(0, 0)));
+    const QRect target = dirty.translated(origin);
     store->beginPaint(target);
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    // On a scaled screen the image has a pixel ratio above 1: Qt scales.
     const bool fits = image && image->devicePixelRatio() == 1.0 &&
                       (image->format() == QImage::Format_RGB32 ||
                        image->format() == QImage::Format_ARGB32_Premultiplied) &&

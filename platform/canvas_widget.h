@@ -36,7 +36,8 @@ class CanvasWidget : public QWidget {
     // screen, something drawn over the picture, a backing store of another
     // pixel format).
     bool PushChanged();
-    bool ShowsWhole(const QWidget* top) const;
+    // Whether the picture shows whole and uncovered; its place in top then.
+    bool ShowsWhole(const QWidget* top, QPoint* origin) const;
     // The smallest rectangle holding every pixel that differs from shown_.
     QRect Changed() const;
     void NoteShown(const QRect& area);
