@@ -95,7 +95,8 @@ bool CanvasWidget::ShowsWhole(const QWidget* top, QPoint* origin) const {
         const QWidget* parent = w->parentWidget();
         if (!parent->rect().contains(area)) return false;
         const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
+             ++i) {
             const QObject* o = siblings[i];
             if (!o->isWidgetType()) continue;
             const auto* s = static_cast<const QWidget*>(o);
