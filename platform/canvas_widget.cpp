@@ -53,7 +53,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     // On a screen with a pixel ratio of 2 or 3 each canvas pixel is a crisp square.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, canvas_.Image());
-    for (const QRect& r : event->region()) NoteShown(r & rect());
+    // The next push sends this area again: a paint may go somewhere else
+    // than the window (grab, render) or come before a frame is finished.
+    for (const QRect& r : event->region()) Forget(r & rect());
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -63,6 +65,13 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void CanvasWidget::NoteShown(const QRect& area) {
     if (!area.isEmpty()) CopyArea(canvas_.Image(), area, shown_, area.left(), area.top());
+}
+
+void CanvasWidget::Forget(const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::memset(reinterpret_cast<QRgb*>(shown_.scanLine(y)) + area.left(), 0,
+                    static_cast<size_t>(area.width()) * sizeof(QRgb));
+    }
 }
 
 QRect CanvasWidget::Changed() const {

@@ -41,6 +41,7 @@ class CanvasWidget : public QWidget {
     // The smallest rectangle holding every pixel that differs from shown_.
     QRect Changed() const;
     void NoteShown(const QRect& area);
+    void Forget(const QRect& area);
 
     Canvas& canvas_;
     const bool direct_;  // the X platform

@@ -100,18 +100,23 @@ TEST_F(CanvasOnXTest, EveryFrameReachesTheWindowExactlyAndOnlyChangesArePushed) 
     EXPECT_EQ(around.pixel(20, 40), qRgb(30, 90, 160));
 }
 
-TEST_F(CanvasOnXTest, AFrameAfterARepaintOfOtherPixelsStillShowsWhole) {
+TEST_F(CanvasOnXTest, PaintsOutsideTheTicksLeaveNoStalePixels) {
     Show();
     Fill(0, 0, 85, 30, qRgb(10, 10, 10));
     pic.Refresh();
-    // Drawn without a refresh, then painted by Qt (an expose, a skin change).
+    // Drawn without a refresh and painted by Qt (an expose, a skin
+    // change); the next frame is the one before.
     Fill(10, 0, 30, 30, qRgb(240, 240, 240));
     widget->repaint();
     ASSERT_EQ(Mismatches(), 0);
-    // The next frame equals the one before the repaint.
     Fill(0, 0, 85, 30, qRgb(10, 10, 10));
     pic.Refresh();
-    EXPECT_EQ(Mismatches(), 0);
+    EXPECT_EQ(Mismatches(), 0) << "after a repaint";
+    // Painted into a grab, which the window never gets; then refreshed.
+    Fill(50, 5, 20, 20, qRgb(0, 200, 200));
+    widget->grab();
+    pic.Refresh();
+    EXPECT_EQ(Mismatches(), 0) << "after a grab";
 }
 
 TEST_F(CanvasOnXTest, AWidgetAboveThePictureStaysOnTop) {
