@@ -1,8 +1,10 @@
 #!/bin/bash
 # Plays one MP3 through a private PulseAudio server per player (a null sink,
 # no other client) and reports, over seconds 5..5+WINDOW: CPU (user+system,
-# all threads, ms per second of audio), wake-ups per second of each thread
-# (voluntary + involuntary context switches) and peak memory (VmHWM).
+# all threads, ms per second of audio; from the kernel's ticks and from the
+# scheduler's nanosecond count), wake-ups per second of each thread
+# (voluntary + involuntary context switches) with its CPU, and peak memory
+# (VmHWM).
 #   pulse_play.sh MP3 WINDOW_S NAME=COMMAND... (COMMAND run by sh; $PULSE_SERVER
 #   and $DISPLAY are set for it; quorvex folders given as quorvex:BIN[:display|nodisp[:eq]])
 set -u
@@ -43,23 +45,31 @@ for player_arg in "$@"; do
     pids[$n]=$!; names[$n]=$name; n=$((n + 1))
 done
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-switches() {  # pid -> "tid comm count" lines
+# Nanoseconds on a CPU, all threads (the scheduler's count: finer than the
+# 10 ms ticks of /proc/PID/stat; a thread that ends before the window's end
+# is left out).
+cpu_ns() { cat /proc/$1/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+switches() {  # pid -> "tid comm switches ns-on-cpu" lines
     for t in /proc/$1/task/*; do
         printf '%s %s ' "$(basename "$t")" "$(tr ' ' _ <"$t/comm")"
-        awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status"
+        printf '%s ' "$(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")"
+        awk '{print $1}' "$t/schedstat"
     done 2>/dev/null
 }
 sleep 5
 declare -A c0 s0
-for i in "${!pids[@]}"; do c0[$i]=$(cpu "${pids[$i]}"); s0[$i]=$(switches "${pids[$i]}"); done
+declare -A n0
+for i in "${!pids[@]}"; do c0[$i]=$(cpu "${pids[$i]}"); n0[$i]=$(cpu_ns "${pids[$i]}"); s0[$i]=$(switches "${pids[$i]}"); done
 sleep "$window"
 hz=$(getconf CLK_TCK)
 for i in $(echo "${!pids[@]}" | tr ' ' '\n' | sort -n); do
     p=${pids[$i]}
-    c1=$(cpu "$p"); s1=$(switches "$p")
+    c1=$(cpu "$p"); n1=$(cpu_ns "$p"); s1=$(switches "$p")
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null)
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$p/status" 2>/dev/null)
-    printf '%-34s %6.2f ms CPU/s  peak %6.1f MiB  rss %6.1f MiB\n' "${names[$i]}" \
-        "$(echo "(${c1} - ${c0[$i]}) * 1000 / $hz / $window" | bc -l)" "$(echo "${hwm:-0}/1024" | bc -l)" "$(echo "${rss:-0}/1024" | bc -l)"
-    join -j1 <(echo "${s0[$i]}" | sort) <(echo "$s1" | sort) | awk -v w="$window" '{r = ($5 - $3) / w; if (r >= 1) printf "    %-20s %6.1f wake-ups/s\n", $2, r}'
+    printf '%-34s %6.2f ms CPU/s (scheduler %6.3f)  peak %6.1f MiB  rss %6.1f MiB\n' "${names[$i]}" \
+        "$(echo "(${c1} - ${c0[$i]}) * 1000 / $hz / $window" | bc -l)" \
+        "$(echo "(${n1:-0} - ${n0[$i]:-0}) / 1000000 / $window" | bc -l)" \
+        "$(echo "${hwm:-0}/1024" | bc -l)" "$(echo "${rss:-0}/1024" | bc -l)"
+    join -j1 <(echo "${s0[$i]}" | sort) <(echo "$s1" | sort) | awk -v w="$window" '{r = ($6 - $3) / w; if (r >= 1) printf "    %-20s %6.1f wake-ups/s %7.3f ms CPU/s\n", $2, r, ($7 - $4) / 1e6 / w}'
 done

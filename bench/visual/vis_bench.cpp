@@ -66,17 +66,28 @@ class SignalData : public visual::VisualDataSource {
 };
 
 // What the program's display reads: the library's data of what is heard.
-class EngineData : public visual::VisualDataSource {
-  public:
-    void GetWave(int32_t* l, int32_t* r) override { vbmp3_getWave(l, r); }
-    void GetSpectrum(int32_t* l, int32_t* r) override { vbmp3_getSpectrum(l, r); }
-};
-
 using Clock = std::chrono::steady_clock;
 double Us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 
-// The whole tick: fetch and draw (Tick), then the picture's repaint and
-// flush (the update the tick posts, run as the event loop runs it).
+// What the program's display reads: the library's data of what is heard,
+// with the time the calls took.
+class EngineData : public visual::VisualDataSource {
+  public:
+    double fetchUs = 0;
+    void GetWave(int32_t* l, int32_t* r) override {
+        const auto t = Clock::now();
+        vbmp3_getWave(l, r);
+        fetchUs += Us(t, Clock::now());
+    }
+    void GetSpectrum(int32_t* l, int32_t* r) override {
+        const auto t = Clock::now();
+        vbmp3_getSpectrum(l, r);
+        fetchUs += Us(t, Clock::now());
+    }
+};
+
+// The whole tick: the data fetched, the drawing with the picture's repaint
+// and flush (the canvas repaints in the tick), then a pass of the event loop.
 void WholeTicks(const visual::VisualImages& images) {
     char tmpl[] = "/tmp/vis_bench_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
@@ -107,23 +118,26 @@ void WholeTicks(const visual::VisualImages& images) {
     std::printf("\nwhole tick (%s): libvbmp3 playing into the paced test PCM, the picture in a shown window,\n"
                 "40 ms apart as at the fastest interval; us per tick, median of 100\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("%-8s %12s %12s %12s\n", "ViewType", "fetch+draw", "paint+flush", "whole");
+    std::printf("%-8s %10s %12s %10s %10s\n", "ViewType", "fetch", "draw+paint", "events", "whole");
     for (int mode : {0, 10, 30, 34, 40, 50}) {
-        std::vector<double> draw, paint, whole;
+        std::vector<double> fetch, draw, events, whole;
         for (int i = 0; i < 100; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            data.fetchUs = 0;
             const auto t0 = Clock::now();
             vis.Tick({mode, 1, 3});
             const auto t1 = Clock::now();
             QCoreApplication::processEvents();
             const auto t2 = Clock::now();
-            draw.push_back(Us(t0, t1));
-            paint.push_back(Us(t1, t2));
+            fetch.push_back(data.fetchUs);
+            draw.push_back(Us(t0, t1) - data.fetchUs);
+            events.push_back(Us(t1, t2));
             whole.push_back(Us(t0, t2));
         }
-        for (auto* v : {&draw, &paint, &whole}) std::sort(v->begin(), v->end());
-        std::printf("%-8d %12.1f %12.1f %12.1f\n", mode, draw[50], paint[50], whole[50]);
+        for (auto* v : {&fetch, &draw, &events, &whole}) std::sort(v->begin(), v->end());
+        std::printf("%-8d %10.1f %12.1f %10.1f %10.1f\n", mode, fetch[50], draw[50], events[50], whole[50]);
     }
+    std::printf("frames put straight into the backing store: %d\n", canvas->DirectFrames());
     vbmp3_stop();
     vbmp3_free();
     std::filesystem::remove_all(dir);
