@@ -13,40 +13,72 @@
 namespace quorvex::platform {
 
 // X(name, result on a missing symbol)
-#define QUORVEX_VBMP3_CALLS(X)                                                                     \
-    X(vbmp3_init, 0)                                                                               \
-    X(vbmp3_free, 0)                                                                               \
-    X(vbmp3_close, 0) X(vbmp3_getLastErrorNo, 0) X(vbmp3_getFileType, -1) X(vbmp3_open, 0) X(      \
-        vbmp3_play, 0) X(vbmp3_stop, 0) X(vbmp3_pause, 0) X(vbmp3_restart, 0) X(vbmp3_seek, 0)     \
-        X(vbmp3_getState, 0) X(vbmp3_setPitch, 0) X(vbmp3_setStepPitch, 0)                         \
-            X(vbmp3_setVbmp3Option, 0) X(vbmp3_setDecodeOption, 0) X(vbmp3_setEqualizer, 0) X(     \
-                vbmp3_reload, 0) X(vbmp3_getWave, 0) X(vbmp3_getSpectrum, 0)                       \
-                X(vbmp3_setFftWindow, 0) X(vbmp3_setKaraokeUse, 0) X(vbmp3_setNotTagLyricsLine, 0) \
-                    X(vbmp3_useAtMarkTag, 0) X(vbmp3_setSeekPlay, 0) X(vbmp3_getTagInfo, 0)        \
-                        X(vbmp3_setTagInfo, 0) X(vbmp3_getFileInfo, 0) X(vbmp3_getMpegInfo, 0)     \
-                            X(vbmp3_getListInfoExVB, 0) X(vbmp3_setListInfoExVB, 0)                \
-                                X(vbmp3_changeRmp, 0) X(vbmp3_changeMp3, 0) X(vbmp3_getGenre, 0)   \
-                                    X(vbmp3_clearLyrics, 0) X(vbmp3_setLyricsFile, 0)              \
-                                        X(vbmp3_checkTimeTag, 0) X(vbmp3_readLyrics3Data, 0) X(    \
-                                            vbmp3_getFileLyrics3InfoVB, 0) X(vbmp3_getLyrics2, 0)  \
-                                            X(vbmp3_decodeWave, 0) X(vbmp3_playDecodeWave, 0)      \
-                                                X(vbmp3_encodeOpen, 0) X(vbmp3_encodeStart, 0)     \
-                                                    X(vbmp3_encodeStop, 0)                         \
-                                                        X(vbmp3_getEncodeState, 0)         \
-                                                            X(vbmp3_queueNext, 0)          \
-                                                                X(vbmp3_getTrackNumber, 0) \
-                                                                X(vbmp3_openSpan, 0)       \
-                                                                X(vbmp3_queueNextSpan, 0)  \
-                                                    X(vbmp3_getTagText, -1) X(vbmp3_setTagText, 0) \
-                                                        X(vbmp3_setListText, 0)                    \
-                                                            X(vbmp3_getAudioFormat, 0)             \
-                                                                X(vbmp3_getLyricsText, 0)  \
-                                                                    X(vbmp3_getPicture, 0) \
-                                                                        X(vbmp3_setPicture, 0) \
-                                                                    X(vbmp3_setOutputDevice, 0) \
-                                                                        X(vbmp3_getOutputFallbacks, 0) \
-    X(vbmp3_setReplayGainMode, 0) X(vbmp3_getReplayGain, 0) X(vbmp3_setReplayGain, 0) \
-        X(vbmp3_analyzeLoudness, 0)
+// clang-format off
+#define QUORVEX_VBMP3_CALLS(X) \
+    X(vbmp3_init, 0) \
+    X(vbmp3_free, 0) \
+    X(vbmp3_close, 0) \
+    X(vbmp3_getLastErrorNo, 0) \
+    X(vbmp3_getFileType, -1) \
+    X(vbmp3_open, 0) \
+    X(vbmp3_play, 0) \
+    X(vbmp3_stop, 0) \
+    X(vbmp3_pause, 0) \
+    X(vbmp3_restart, 0) \
+    X(vbmp3_seek, 0) \
+    X(vbmp3_getState, 0) \
+    X(vbmp3_setPitch, 0) \
+    X(vbmp3_setStepPitch, 0) \
+    X(vbmp3_setVbmp3Option, 0) \
+    X(vbmp3_setDecodeOption, 0) \
+    X(vbmp3_setEqualizer, 0) \
+    X(vbmp3_reload, 0) \
+    X(vbmp3_getWave, 0) \
+    X(vbmp3_getSpectrum, 0) \
+    X(vbmp3_setFftWindow, 0) \
+    X(vbmp3_setKaraokeUse, 0) \
+    X(vbmp3_setNotTagLyricsLine, 0) \
+    X(vbmp3_useAtMarkTag, 0) \
+    X(vbmp3_setSeekPlay, 0) \
+    X(vbmp3_getTagInfo, 0) \
+    X(vbmp3_setTagInfo, 0) \
+    X(vbmp3_getFileInfo, 0) \
+    X(vbmp3_getMpegInfo, 0) \
+    X(vbmp3_getListInfoExVB, 0) \
+    X(vbmp3_setListInfoExVB, 0) \
+    X(vbmp3_changeRmp, 0) \
+    X(vbmp3_changeMp3, 0) \
+    X(vbmp3_getGenre, 0) \
+    X(vbmp3_clearLyrics, 0) \
+    X(vbmp3_setLyricsFile, 0) \
+    X(vbmp3_checkTimeTag, 0) \
+    X(vbmp3_readLyrics3Data, 0) \
+    X(vbmp3_getFileLyrics3InfoVB, 0) \
+    X(vbmp3_getLyrics2, 0) \
+    X(vbmp3_decodeWave, 0) \
+    X(vbmp3_playDecodeWave, 0) \
+    X(vbmp3_encodeOpen, 0) \
+    X(vbmp3_encodeStart, 0) \
+    X(vbmp3_encodeStop, 0) \
+    X(vbmp3_getEncodeState, 0) \
+    X(vbmp3_queueNext, 0) \
+    X(vbmp3_getTrackNumber, 0) \
+    X(vbmp3_openSpan, 0) \
+    X(vbmp3_queueNextSpan, 0) \
+    X(vbmp3_getTagText, -1) \
+    X(vbmp3_setTagText, 0) \
+    X(vbmp3_setListText, 0) \
+    X(vbmp3_getAudioFormat, 0) \
+    X(vbmp3_getLyricsText, 0) \
+    X(vbmp3_getPicture, 0) \
+    X(vbmp3_setPicture, 0) \
+    X(vbmp3_setOutputDevice, 0) \
+    X(vbmp3_getOutputFallbacks, 0) \
+    X(vbmp3_setReplayGainMode, 0) \
+    X(vbmp3_getReplayGain, 0) \
+    X(vbmp3_setReplayGain, 0) \
+    X(vbmp3_analyzeLoudness, 0)
+// clang-format on
 
 struct Vbmp3Decoder::Symbols {
 #define QUORVEX_DECLARE(name, fail) decltype(&::name) name = nullptr;
