@@ -100,6 +100,21 @@ class PlacementTest : public ::testing::Test {
         program.reset();
     }
     QWidget* Window(SecondaryWindow w) { return program->hooks().windows.Window(w); }
+    // A new session with the playlist and the equaliser opened, once the
+    // window manager has framed them and any docking has settled.
+    void StartWithListAndEqualiser(QWidget** list, QWidget** eq) {
+        Start();
+        *list = Window(SecondaryWindow::List);
+        *eq = Window(SecondaryWindow::Equalizer);
+        ASSERT_TRUE(*list && *eq);
+        (*list)->show();
+        main->MenuMainClick(11);
+        ASSERT_TRUE(WaitUntil([&] {
+            return !XFrame(*list).isEmpty() && !XFrame(*eq).isEmpty() && !XFrame(main).isEmpty();
+        }));
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+    }
     // Opens the secondary windows one after another as a user would, the
     // converter last, and reads every frame once the window manager has
     // framed them all.
@@ -358,16 +373,7 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
         << XFrame(eq).x() << "," << XFrame(eq).y();
     End();
 
-    Start();
-    list = Window(SecondaryWindow::List);
-    eq = Window(SecondaryWindow::Equalizer);
-    list->show();
-    main->MenuMainClick(11);
-    ASSERT_TRUE(WaitUntil([&] {
-        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
-    }));
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(StartWithListAndEqualiser(&list, &eq));
     EXPECT_EQ(XFrame(main).topLeft(), m0.topLeft() + delta);
     EXPECT_EQ(XFrame(list).topLeft(), l0.topLeft() + delta);
     EXPECT_EQ(XFrame(eq).topLeft(), e0.topLeft() + delta);
@@ -396,16 +402,7 @@ TEST_F(PlacementTest, DockedWindowsFollowAMainWindowDragAndStayDocked) {
     const QPoint elsewhere(700, 250);
     platform::IniWriteString(ini, "Main", "X", QString::number(elsewhere.x() * 15));
     platform::IniWriteString(ini, "Main", "Y", QString::number(elsewhere.y() * 15));
-    Start();
-    list = Window(SecondaryWindow::List);
-    eq = Window(SecondaryWindow::Equalizer);
-    list->show();
-    main->MenuMainClick(11);
-    ASSERT_TRUE(WaitUntil([&] {
-        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
-    }));
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(StartWithListAndEqualiser(&list, &eq));
     ASSERT_EQ(XFrame(main).topLeft(), elsewhere);
     EXPECT_EQ(XFrame(list).topLeft(), elsewhere + listOffset);
     EXPECT_EQ(XFrame(eq).topLeft(), elsewhere + eqOffset);
@@ -466,16 +463,7 @@ TEST_F(PlacementTest, DockedWindowsKeepToTheMainWindowsEdgesAcrossASkinChange) {
         << XFrame(eq).x() << "," << XFrame(eq).y();
     End();
 
-    Start();
-    list = Window(SecondaryWindow::List);
-    eq = Window(SecondaryWindow::Equalizer);
-    list->show();
-    main->MenuMainClick(11);
-    ASSERT_TRUE(WaitUntil([&] {
-        return !XFrame(list).isEmpty() && !XFrame(eq).isEmpty() && !XFrame(main).isEmpty();
-    }));
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(StartWithListAndEqualiser(&list, &eq));
     EXPECT_TRUE(keptToEdges()) << "playlist " << XFrame(list).x() << "," << XFrame(list).y()
                                << " equaliser " << XFrame(eq).x() << "," << XFrame(eq).y();
 }
