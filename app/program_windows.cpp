@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
+#include <functional>
 
 #include "about/about_binding.h"
 #include "app/encoder_check.h"
@@ -155,6 +156,16 @@ void LetEventsRunWhileAdding(playlist::Playlists& lists) {
     });
 }
 
+// A window built late: its own shutdown steps run once it exists.
+void ForwardShutdown(player::Hooks& hooks, const player::Hooks& own, std::function<bool()> built) {
+    player::AddStep(hooks.shutdown.HideSecondaryWindows, [built, &own] {
+        if (built()) own.shutdown.HideSecondaryWindows();
+    });
+    player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [built, &own] {
+        if (built()) own.shutdown.UnloadSecondaryWindows();
+    });
+}
+
 }  // namespace
 
 ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
@@ -205,12 +216,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
             s.ListWindow();
             s.listHooks.startup.ShowListWindow();
         };
-        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
-            if (s.listWindow) own.shutdown.HideSecondaryWindows();
-        });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
-            if (s.listWindow) own.shutdown.UnloadSecondaryWindows();
-        });
+        ForwardShutdown(hooks, own, [&s] { return s.listWindow != nullptr; });
     }
     {
         player::AddLazyWindow(
@@ -224,12 +230,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         hooks.windows.RefreshStreamInfo = [&s] {
             if (s.tagWindow) s.tagHooks.windows.RefreshStreamInfo();
         };
-        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
-            if (s.tagWindow) own.shutdown.HideSecondaryWindows();
-        });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
-            if (s.tagWindow) own.shutdown.UnloadSecondaryWindows();
-        });
+        ForwardShutdown(hooks, own, [&s] { return s.tagWindow != nullptr; });
     }
     visual::AttachVisualization(hooks, s.visualization, s.window.Picture1Canvas(), p);
     lyrics::AttachLyricsWindow(hooks, s.lyricsWindow, p);
@@ -249,12 +250,7 @@ ProgramWindows::ProgramWindows(Program& program, platform::Shell& shell)
         // the options lives in the settings objects, the window only shows it.
         new AfterFirstPaint(s.window, [&s] { s.OptionsWindow(); });
         const player::Hooks& own = s.optionsHooks;
-        player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &own] {
-            if (s.options) own.shutdown.HideSecondaryWindows();
-        });
-        player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s, &own] {
-            if (s.options) own.shutdown.UnloadSecondaryWindows();
-        });
+        ForwardShutdown(hooks, own, [&s] { return s.options != nullptr; });
     }
 
     // The cover art in the skin's art rectangle (Disp DispE): looked up

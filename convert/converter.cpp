@@ -291,6 +291,10 @@ void Converter::DecodingDone() {
     // A failed write leaves no new file: no hand-back of an old one.
     if (player_.decoder().getLastErrorNo() == VBMP3_ERR_WRITE)
         return Fail(Failure::DestinationWrite);
+    Succeeded();
+}
+
+void Converter::Succeeded() {
     player_.state().CurrentFile = c_.destination;
     Idle();
     c_.outcome = DoneText(FileNameOf(c_.destination));
@@ -301,13 +305,7 @@ void Converter::DecodingDone() {
 }
 
 void Converter::Finish() {
-    player_.state().CurrentFile = c_.destination;
-    Idle();
-    c_.outcome = DoneText(FileNameOf(c_.destination));
-    c_.source.clear();
-    c_.destination.clear();
-    c_.command4Enabled = false;
-    Changed();
+    Succeeded();
     emit player_.folderContentsChanged();
     player_.LoadTrack();
 }

@@ -101,6 +101,8 @@ class Converter : public QObject {
     void StartFraunhofer();
     void StartGogo();
     void Finish();
+    // The destination becomes the current file, the form shows it done.
+    void Succeeded();
     void Fail(Failure failure);
     void Idle();
     void LetEventsRun();

@@ -1,7 +1,5 @@
 #include "mainwindow/skinned_main_window.h"
 
-#include "platform/window_placement.h"
-
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>

@@ -144,23 +144,21 @@ void ListView::startDrag(Qt::DropActions) {
     drag->exec(Qt::MoveAction);
 }
 
-void ListView::dragEnterEvent(QDragEnterEvent* e) {
-    if (OwnRows(e, this)) {
+namespace {
+// Own rows move; files and links from outside are taken as offered.
+void AcceptDrag(QDragMoveEvent* e, const ListView* view) {
+    if (OwnRows(e, view)) {
         e->setDropAction(Qt::MoveAction);
         e->accept();
     } else if (e->mimeData()->hasUrls()) {
         e->acceptProposedAction();
     }
 }
+}  // namespace
 
-void ListView::dragMoveEvent(QDragMoveEvent* e) {
-    if (OwnRows(e, this)) {
-        e->setDropAction(Qt::MoveAction);
-        e->accept();
-    } else if (e->mimeData()->hasUrls()) {
-        e->acceptProposedAction();
-    }
-}
+void ListView::dragEnterEvent(QDragEnterEvent* e) { AcceptDrag(e, this); }
+
+void ListView::dragMoveEvent(QDragMoveEvent* e) { AcceptDrag(e, this); }
 
 void ListView::dropEvent(QDropEvent* e) {
     if (OwnRows(e, this)) {

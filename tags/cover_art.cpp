@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "platform/regular_file.h"
 #include "tags/log.h"
 
 namespace quorvex::tags {
@@ -21,10 +21,9 @@ QImage DecodeFrom(QIODevice* device) {
     return image;
 }
 
-QByteArray ReadBounded(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > VBMP3_MAX_PICTURE) return {};
-    return f.readAll();
+// A picture file as read from outside: a regular file, bounded.
+QByteArray ReadPictureFile(const QString& path) {
+    return platform::ReadRegularFile(path, VBMP3_MAX_PICTURE).value_or(QByteArray());
 }
 
 bool IsJpegOrPng(const QByteArray& b) {
@@ -71,7 +70,7 @@ CoverArt FindCoverArt(platform::Decoder& decoder, const QString& trackPath) {
         qCWarning(lcTags, "the picture in %s does not decode", qPrintable(trackPath));
     }
     for (const QString& file : FolderImagesOf(trackPath)) {
-        art.image = DecodePicture(ReadBounded(file));
+        art.image = DecodePicture(ReadPictureFile(file));
         if (!art.isNull()) {
             art.file = file;
             return art;
@@ -81,7 +80,7 @@ CoverArt FindCoverArt(platform::Decoder& decoder, const QString& trackPath) {
 }
 
 QByteArray PictureFileForTag(const QString& path) {
-    const QByteArray bytes = ReadBounded(path);
+    const QByteArray bytes = ReadPictureFile(path);
     if (!IsJpegOrPng(bytes) || DecodePicture(bytes).isNull()) return {};
     return bytes;
 }
