@@ -97,11 +97,10 @@ void AttachOutputDevice(player::Hooks& hooks, player::Player& p, Sound& s,
         if (*started) watch.FollowChoice();
     });
     mainwindow::VolumeBar* bar = mainWindow.Picture10();
-    QObject::connect(&watch, &OutputDeviceWatch::mixerMoved, &s.window, [&p, &mainWindow, bar](bool live) {
+    // A live mixer redraws the bar and reports the volume as any change does.
+    QObject::connect(&watch, &OutputDeviceWatch::mixerMoved, &s.window, [&s, bar](bool live) {
         bar->setEnabled(live);
-        if (!live) return;
-        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
-        emit p.volumeChanged();
+        if (live) emit s.volume.volumeChanged();
     });
 }
 
