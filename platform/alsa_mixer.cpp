@@ -150,6 +150,12 @@ void Work(std::shared_ptr<Shared> s, std::string device) {
     std::vector<pollfd> fds;
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextTry;  // without the device: when to try it again
+    auto loseDevice = [&] {
+        snd_mixer_close(h);
+        h = nullptr;
+        elems.fill(nullptr);
+        nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+    };
     while (ok) {
         // Without the device (it went away) only the wake-up is waited on,
         // and the device is tried again every kReopenMs; writes meanwhile
@@ -175,10 +181,7 @@ void Work(std::shared_ptr<Shared> s, std::string device) {
             if (s->stop) break;
         }
         if (h != nullptr && r > 0 && HungUp(h, fds.data() + 1, got)) {
-            snd_mixer_close(h);
-            h = nullptr;
-            elems.fill(nullptr);
-            nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+            loseDevice();
             continue;
         }
         if (h == nullptr) {
@@ -204,10 +207,7 @@ void Work(std::shared_ptr<Shared> s, std::string device) {
             snd_mixer_selem_set_playback_volume_all(elems[i], line.minimum + writes[i].second);
         }
         if (snd_mixer_handle_events(h) < 0) {
-            snd_mixer_close(h);
-            h = nullptr;
-            elems.fill(nullptr);
-            nextTry = Clock::now() + std::chrono::milliseconds(kReopenMs);
+            loseDevice();
             continue;
         }
         std::lock_guard<std::mutex> lock(s->m);

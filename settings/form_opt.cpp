@@ -488,15 +488,7 @@ void FormOpt::setVisible(bool visible) {
     // The first showing puts the window where the settings say.
     if (visible && !placed_) {
         placed_ = true;
-        const int x = c_.window.left / kTwipsPerPixel, y = c_.window.top / kTwipsPerPixel;
-        const QWidget* anchor = platform::Anchor();
-        if (RestoreDock(*this, c_.window, anchor)) {
-            // docked to the main window when the settings were written
-        } else if (x == 0 && y == 0 && anchor != nullptr) {
-            platform::PlaceFirstTime(*this, *anchor);  // no remembered place
-        } else {
-            platform::RestoreFrame(*this, x, y, anchor);
-        }
+        RestorePlace(*this, c_.window);
     }
     QWidget::setVisible(visible);
 }

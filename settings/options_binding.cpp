@@ -1,6 +1,5 @@
 #include "settings/options_binding.h"
 
-#include "platform/window_placement.h"
 #include "player/player.h"
 #include "settings/options.h"
 #include "settings/output_choice_row.h"
@@ -19,11 +18,7 @@ std::unique_ptr<FormOpt> AttachOptionsWindow(player::Hooks& hooks, player::Playe
     if (forwardKeys) forwardKeys(&w);
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &fo] {
         // A window never shown keeps the place it was read with.
-        if (w.Placed()) {
-            fo.window.left = platform::FrameX(w) * kTwipsPerPixel;
-            fo.window.top = platform::FrameY(w) * kTwipsPerPixel;
-            SaveDock(w, fo.window);
-        }
+        if (w.Placed()) SavePlace(w, fo.window);
         w.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });

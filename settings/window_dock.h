@@ -25,4 +25,24 @@ inline bool RestoreDock(QWidget& window, const WindowModel& g, const QWidget* an
            platform::RestoreDocked(window, *anchor, {g.dockX, g.dockY});
 }
 
+// The window's frame place (in twips) and docked state into g.
+inline void SavePlace(const QWidget& window, WindowModel& g) {
+    g.left = platform::FrameX(window) * kTwipsPerPixel;
+    g.top = platform::FrameY(window) * kTwipsPerPixel;
+    SaveDock(window, g);
+}
+
+// A window's place from g: docked to the anchor as it was, beside the
+// anchor when g keeps no place, else at g's frame place.
+inline void RestorePlace(QWidget& window, const WindowModel& g) {
+    const int x = g.left / kTwipsPerPixel, y = g.top / kTwipsPerPixel;
+    const QWidget* anchor = platform::Anchor();
+    if (RestoreDock(window, g, anchor)) return;
+    if (x == 0 && y == 0 && anchor != nullptr) {
+        platform::PlaceFirstTime(window, *anchor);
+    } else {
+        platform::RestoreFrame(window, x, y, anchor);
+    }
+}
+
 }  // namespace quorvex::settings

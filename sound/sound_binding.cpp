@@ -6,10 +6,9 @@
 #include "mainwindow/skinned_main_window.h"
 #include "platform/alsa_mixer.h"
 #include "platform/random_source.h"
-#include "platform/window_placement.h"
-#include "settings/window_dock.h"
 #include "player/player.h"
 #include "settings/option_controls.h"
+#include "settings/window_dock.h"
 
 namespace quorvex::sound {
 
@@ -48,16 +47,7 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
     mainwindow::VolumeBar* bar = mainWindow.Picture10();
     hooks.startup.SetUpMixer = [&s, &p, &mainWindow, bar] {
         // The settings reader has run: the window goes where it was.
-        const settings::WindowModel& g = p.options().FormGra.window;
-        const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
-        const QWidget* anchor = platform::Anchor();
-        if (settings::RestoreDock(s.window, g, anchor)) {
-            // docked to the main window when the settings were written
-        } else if (x == 0 && y == 0 && anchor != nullptr) {
-            platform::PlaceFirstTime(s.window, *anchor);
-        } else {
-            platform::RestoreFrame(s.window, x, y, anchor);
-        }
+        settings::RestorePlace(s.window, p.options().FormGra.window);
         if (s.volume.SetUp()) {
             mainWindow.DrawVolumeBar(p.shared().VolumePercent);
         } else {
@@ -83,10 +73,8 @@ std::unique_ptr<Sound> AttachSound(player::Hooks& hooks, player::Player& p,
 
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&s, &p] {
         settings::WindowModel& g = p.options().FormGra.window;
-        g.left = platform::FrameX(s.window) * settings::kTwipsPerPixel;
-        g.top = platform::FrameY(s.window) * settings::kTwipsPerPixel;
+        settings::SavePlace(s.window, g);
         g.visible = s.window.isVisible();
-        settings::SaveDock(s.window, g);
         s.window.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&s] { s.window.close(); });
@@ -109,11 +97,10 @@ void AttachOutputDevice(player::Hooks& hooks, player::Player& p, Sound& s,
         if (*started) watch.FollowChoice();
     });
     mainwindow::VolumeBar* bar = mainWindow.Picture10();
-    QObject::connect(&watch, &OutputDeviceWatch::mixerMoved, &s.window, [&p, &mainWindow, bar](bool live) {
+    // A live mixer redraws the bar and reports the volume as any change does.
+    QObject::connect(&watch, &OutputDeviceWatch::mixerMoved, &s.window, [&s, bar](bool live) {
         bar->setEnabled(live);
-        if (!live) return;
-        mainWindow.DrawVolumeBar(p.shared().VolumePercent);
-        emit p.volumeChanged();
+        if (live) emit s.volume.volumeChanged();
     });
 }
 
