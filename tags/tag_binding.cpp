@@ -1,6 +1,5 @@
 #include "tags/tag_binding.h"
 
-#include "platform/window_placement.h"
 #include "settings/window_dock.h"
 
 namespace quorvex::tags {
@@ -12,16 +11,7 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
     hooks.startup.FillGenreList = [&w, &p](const QStringList& names) {
         w.SetGenres(names);
         // The settings reader has run: the window takes its place.
-        const settings::WindowModel& g = p.options().FormTag;
-        const int x = g.left / settings::kTwipsPerPixel, y = g.top / settings::kTwipsPerPixel;
-        const QWidget* anchor = platform::Anchor();
-        if (settings::RestoreDock(w, g, anchor)) {
-            // docked to the main window when the settings were written
-        } else if (x == 0 && y == 0 && anchor != nullptr) {
-            platform::PlaceFirstTime(w, *anchor);
-        } else {
-            platform::RestoreFrame(w, x, y, anchor);
-        }
+        settings::RestorePlace(w, p.options().FormTag);
     };
     // An open editor follows the current track.
     QObject::connect(&p, &player::Player::tagInfoChanged, &w, [&w] {
@@ -32,10 +22,7 @@ void AttachTagEditor(player::Hooks& hooks, FormTag& w, player::Player& p,
     });
     hooks.windows.RefreshStreamInfo = [&w] { w.Refresh(); };
     player::AddStep(hooks.shutdown.HideSecondaryWindows, [&w, &p] {
-        settings::WindowModel& g = p.options().FormTag;
-        g.left = platform::FrameX(w) * settings::kTwipsPerPixel;
-        g.top = platform::FrameY(w) * settings::kTwipsPerPixel;
-        settings::SaveDock(w, g);
+        settings::SavePlace(w, p.options().FormTag);
         w.hide();
     });
     player::AddStep(hooks.shutdown.UnloadSecondaryWindows, [&w] { w.close(); });
