@@ -221,15 +221,6 @@ bool SpliceFlac(std::string_view image, std::string_view data, std::string* head
     return true;
 }
 
-// The file's bytes; empty when it cannot be read whole.
-std::string ReadWhole(const std::string& path) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return {};
-    std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return {};
-    return all;
-}
-
 // A RIFF image with the first chunk named `id` (or `alt`) holding
 // `content` in place of its data; appended when there is none, left out when
 // content is empty.
@@ -356,17 +347,20 @@ bool WritePicture(const std::string& path, std::string_view data) {
         (PictureMime(data).empty() || static_cast<int64_t>(data.size()) > kMaxPictureBytes))
         return false;
     if (!IsWritableFile(path)) return false;
+    std::string all;
     if (engine::LooksCoded(path)) {
-        const std::string all = ReadWhole(path);
+        // A native FLAC file's blocks are spliced; other formats (and FLAC
+        // laid out otherwise) go through TagLib, which reads the file itself.
         std::string head;
         size_t audio = 0;
-        if (!all.empty() && SpliceFlac(all, data, &head, &audio))
+        if (InputFile(path).Read(0, 4) == "fLaC" && ReadWholeFile(path, &all) &&
+            SpliceFlac(all, data, &head, &audio))
             return AtomicReplace(path, {head, std::string_view(all).substr(audio)});
         return WriteCodedPicture(path, data);
     }
     const Probe p = ProbeFile(path, kProbeStream);
-    const std::string all = ReadWhole(path);
-    if (all.empty() || static_cast<int64_t>(all.size()) != p.size) return false;
+    if (!ReadWholeFile(path, &all) || all.empty() || static_cast<int64_t>(all.size()) != p.size)
+        return false;
     std::string tag;
     switch (p.container) {
         case Container::kMpeg: {

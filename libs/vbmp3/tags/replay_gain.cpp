@@ -244,10 +244,8 @@ void SetId3v2(TagLib::ID3v2::Tag* tag, const ReplayGain& v) {
 }
 
 bool WriteMpegImage(const std::string& path, const ReplayGain& v) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string image = in.ReadAll();
-    if (static_cast<int64_t>(image.size()) != in.size()) return false;
+    std::string image;
+    if (!ReadWholeFile(path, &image)) return false;
     const int64_t v2 = Id3v2TotalSize(std::string_view(image).substr(0, 10));
     if (v2 > static_cast<int64_t>(image.size())) return false;
     const std::string oldTag = image.substr(0, static_cast<size_t>(v2));
@@ -268,10 +266,8 @@ bool WriteMpegImage(const std::string& path, const ReplayGain& v) {
 }
 
 bool WriteWaveImage(const std::string& path, const ReplayGain& v) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    std::string all;
+    if (!ReadWholeFile(path, &all)) return false;
     TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
     TagLib::RIFF::WAV::File wav(&stream, false);
     if (!wav.isValid()) return false;
