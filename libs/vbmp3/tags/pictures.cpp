@@ -248,11 +248,6 @@ bool ReplaceChunk(const std::string& path, const std::string& all, const RiffLay
     return AtomicReplace(path, {ChunkHeader("RIFF", static_cast<uint32_t>(body.size())), body});
 }
 
-const RiffChunk* Id3Chunk(const RiffLayout& riff) {
-    const RiffChunk* c = riff.Find("id3 ");
-    return c ? c : riff.Find("ID3 ");
-}
-
 }  // namespace
 
 std::string PictureMime(std::string_view d) {
@@ -335,7 +330,7 @@ bool ReadPicture(const std::string& path, Picture* out) {
     if (!riff.riff) {
         tag = ReadId3v2At(file, 0, file.size());
     } else {
-        if (const RiffChunk* c = Id3Chunk(riff)) tag = ReadId3v2At(file, c->dataOffset, c->size);
+        if (const RiffChunk* c = riff.Id3Chunk()) tag = ReadId3v2At(file, c->dataOffset, c->size);
         const RiffChunk* data = riff.Find("data");
         if (tag.empty() && data) tag = ReadId3v2At(file, data->dataOffset, data->size);
     }
@@ -381,7 +376,7 @@ bool WritePicture(const std::string& path, std::string_view data) {
                                 tag + std::string(stream.substr(old.size())));
         }
         case Container::kWave: {
-            const RiffChunk* c = Id3Chunk(p.riff);
+            const RiffChunk* c = p.riff.Id3Chunk();
             std::string_view old;
             if (c && !RewritableId3v2(std::string_view(all).substr(static_cast<size_t>(c->dataOffset),
                                                                    static_cast<size_t>(c->size)),

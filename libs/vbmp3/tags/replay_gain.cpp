@@ -411,8 +411,7 @@ ReplayGain ReadReplayGain(const std::string& path) {
         case Container::kRmp: {
             // A WAVE file's "id3 " chunk; the ID3v2 tag of an RMP file's stream.
             const bool wave = p.container == Container::kWave;
-            const RiffChunk* c = wave ? p.riff.Find("id3 ") : p.riff.Find("data");
-            if (!c && wave) c = p.riff.Find("ID3 ");
+            const RiffChunk* c = wave ? p.riff.Id3Chunk() : p.riff.Find("data");
             InputFile in(path);
             if (c && in.ok()) FromId3v2At(in, c->dataOffset, c->dataOffset + c->size, &rg);
             break;

@@ -27,6 +27,11 @@ const RiffChunk* RiffLayout::Find(const std::string& id, const std::string& list
     return nullptr;
 }
 
+const RiffChunk* RiffLayout::Id3Chunk() const {
+    const RiffChunk* c = Find("id3 ");
+    return c ? c : Find("ID3 ");
+}
+
 RiffLayout ReadRiff(const InputFile& file) {
     RiffLayout r;
     const std::string head = file.Read(0, 12);
