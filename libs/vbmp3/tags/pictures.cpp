@@ -9,6 +9,7 @@
 
 #include "engine/coded_source.h"
 #include "log.h"
+#include "tags/bytes.h"
 #include "tags/coded_tags.h"
 #include "tags/file_io.h"
 #include "tags/id3.h"
@@ -23,9 +24,6 @@ constexpr int64_t kMaxTagBytes = kMaxPictureBytes + (4 << 20);
 
 const unsigned char* U(std::string_view s) {
     return reinterpret_cast<const unsigned char*>(s.data());
-}
-uint32_t Be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
 void PutBe32(std::string* s, uint32_t v) {

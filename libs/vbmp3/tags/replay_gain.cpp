@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/coded_source.h"
+#include "tags/bytes.h"
 #include "tags/coded_tags.h"
 #include "tags/file_io.h"
 #include "tags/id3.h"
@@ -180,11 +181,6 @@ void FromId3v2At(const InputFile& in, int64_t begin, int64_t end, ReplayGain* rg
     TagLib::ByteVectorStream stream(TagLib::ByteVector(tag.data(), static_cast<unsigned>(tag.size())));
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     FromId3v2(file.ID3v2Tag(), rg);
-}
-
-uint32_t Le32(const std::string& s, size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // The REPLAYGAIN_* text items of the APE tag at the end of [begin, end),
