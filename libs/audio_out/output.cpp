@@ -178,13 +178,17 @@ bool Overridden() {
 
 }  // namespace
 
-void SetChosenDevice(const std::string& id) {
-    Choice& c = TheChoice();
-    std::lock_guard<std::mutex> lock(c.mu);
-    if (id == c.id) return;
-    c.id = id;
-    ++c.generation;
-    c.missing = false;
+bool SetChosenDevice(const std::string& id) {
+    {
+        Choice& c = TheChoice();
+        std::lock_guard<std::mutex> lock(c.mu);
+        if (id != c.id) {
+            c.id = id;
+            ++c.generation;
+            c.missing = false;
+        }
+    }
+    return id.empty() || ParseDeviceId(id, nullptr, nullptr);
 }
 
 std::string ChosenDevice() {

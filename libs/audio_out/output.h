@@ -129,8 +129,9 @@ std::string ForcedAlsaDevice();
 // sound server; "alsa:<device>" an ALSA device ("default",
 // "hw:CARD=<id>,DEV=<n>", "plughw:CARD=<id>,DEV=<n>", "hw:<n>,<n>" or
 // "plughw:<n>,<n>"). Each copy of this library in a process (each engine
-// library) holds its own choice. Any thread.
-void SetChosenDevice(const std::string& id);
+// library) holds its own choice. Any thread. Returns whether id is "" or
+// well-formed (ParseDeviceId); an ill-formed one is kept all the same.
+bool SetChosenDevice(const std::string& id);
 std::string ChosenDevice();
 // How many times the chosen device was found missing (at an open, or lost
 // while playing) after it had last been found or chosen: each such time the

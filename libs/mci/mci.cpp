@@ -191,11 +191,7 @@ extern "C" int32_t mciOpenFile(const char* path, int32_t sequencer, const char* 
 
 extern "C" int32_t mciSetOutputDevice(const char* id) {
     try {
-        const std::string chosen = id ? id : "";
-        quorvex::audio::SetChosenDevice(chosen);
-        return chosen.empty() || quorvex::audio::ParseDeviceId(chosen, nullptr, nullptr)
-                   ? MCI_OK
-                   : MCI_ERR_UNRECOGNIZED_KEYWORD;
+        return quorvex::audio::SetChosenDevice(id ? id : "") ? MCI_OK : MCI_ERR_UNRECOGNIZED_KEYWORD;
     } catch (...) {
         return MCI_ERR_OUT_OF_MEMORY;
     }

@@ -258,8 +258,7 @@ int MidiSource::create(const std::string& path, std::unique_ptr<Source>& out) {
     return MCI_OK;
 }
 
-int MidiSource::ensureSynth() {
-    if (synth_) return MCI_OK;
+int MidiSource::makeSynth() {
     FontId id;
     if (!IdOf(fontPath_, &id)) {
         QLOG_ERROR("mci", "soundfont %s: %s", fontPath_.c_str(), std::strerror(errno));
@@ -274,6 +273,12 @@ int MidiSource::ensureSynth() {
         return MCI_ERR_CANNOT_LOAD_DRIVER;
     }
     fluid_synth_program_reset(synth_);
+    return MCI_OK;
+}
+
+int MidiSource::ensureSynth() {
+    if (synth_) return MCI_OK;
+    if (const int r = makeSynth()) return r;
     seekFrame(frame_);
     return MCI_OK;
 }
@@ -291,20 +296,8 @@ int MidiSource::create(const std::string& path, const std::string& soundfont,
             "no General MIDI soundfont (.sf2 in the program folder, or Debian's default-GM.sf2)");
         return MCI_ERR_CANNOT_LOAD_DRIVER;
     }
-    FontId id;
-    if (!IdOf(soundfont, &id)) {
-        QLOG_ERROR("mci", "soundfont %s: %s", soundfont.c_str(), std::strerror(errno));
-        return MCI_ERR_CANNOT_LOAD_DRIVER;
-    }
-    int r = MCI_OK;
-    s->font_ = Cache().borrow(id, &r);
-    if (!s->font_) return r;
-    if ((r = NewSynth(&s->settings_, &s->synth_))) return r;
-    if (fluid_synth_add_sfont(s->synth_, s->font_->sfont) == FLUID_FAILED) {
-        QLOG_ERROR("mci", "soundfont %s: FluidSynth refused it", soundfont.c_str());
-        return MCI_ERR_CANNOT_LOAD_DRIVER;
-    }
-    fluid_synth_program_reset(s->synth_);
+    s->fontPath_ = soundfont;
+    if (const int r = s->makeSynth()) return r;
     s->timeEvents();
     out = std::move(s);
     return MCI_OK;

@@ -47,6 +47,8 @@ class MidiSource : public Source {
     // The synth, made on first use where create() left the soundfont loading
     // in the background: waits for it. An mci result number.
     int ensureSynth();
+    // Borrows fontPath_'s soundfont and makes synth_ on it. An mci result number.
+    int makeSynth();
     void timeEvents();  // eventFrame_, endFrame_ from seq_
     void send(const MidiEvent& e);
     void limit(const float* in, int frames, int16_t* out);
@@ -61,7 +63,7 @@ class MidiSource : public Source {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::shared_ptr<LoadedFont> font_;  // lent to synth_
-    std::string fontPath_;              // to borrow while synth_ is not made yet
+    std::string fontPath_;              // the soundfont synth_ is made on
 };
 
 }  // namespace quorvex::mci

@@ -240,14 +240,11 @@ bool Mp3File::Create(const std::string& destination) {
         QLOG_ERROR(VBMP3_ENCODE_LOG, "create %s: not a file name", destination.c_str());
         return false;
     }
-    size_t slash = destination.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : destination.substr(0, slash);
-    std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
     // Everything that allocates comes before the file exists, so that no
     // failure can leave it behind unnamed.
     std::string temp;
     std::string dest = destination;
-    int fd = CreatePartialFile((dir.empty() ? std::string() : dir) + "/" + name, &temp);
+    int fd = CreatePartialFile(destination, &temp);
     if (fd < 0) {
         QLOG_ERROR(VBMP3_ENCODE_LOG, "create %s: %s", destination.c_str(), std::strerror(errno));
         return false;

@@ -34,11 +34,7 @@ int32_t vbmp3_getWave(int32_t* left, int32_t* right) { return Guard(0, [&] { ret
 int32_t vbmp3_getSpectrum(int32_t* left, int32_t* right) { return Guard(0, [&] { return Engine::instance().spectrum(left, right); }); }
 int32_t vbmp3_setFftWindow(int32_t index) { return Guard(0, [&] { return Engine::instance().setFftWindow(index); }); }
 int32_t vbmp3_setOutputDevice(const char* id) {
-    return Guard(0, [&] {
-        const std::string chosen = id ? id : "";
-        quorvex::audio::SetChosenDevice(chosen);
-        return chosen.empty() || quorvex::audio::ParseDeviceId(chosen, nullptr, nullptr) ? 1 : 0;
-    });
+    return Guard(0, [&] { return quorvex::audio::SetChosenDevice(id ? id : "") ? 1 : 0; });
 }
 int32_t vbmp3_getOutputFallbacks(void) {
     return Guard(0, [&] { return static_cast<int32_t>(quorvex::audio::ChosenDeviceFallbacks()); });

@@ -181,10 +181,8 @@ std::unique_ptr<TagLib::File> OpenCodedTagFile(CodedFormat format, TagLib::IOStr
 bool RewriteCodedTag(const std::string& path, const std::function<bool(TagLib::File&, CodedFormat)>& edit) {
     const CodedFormat format = engine::SniffCoded(path);
     if (format == CodedFormat::None || !IsWritableFile(path)) return false;
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    std::string all;
+    if (!ReadWholeFile(path, &all)) return false;
     if (IsOgg(format) && !OggPagesWhole(all)) {
         QLOG_ERROR("vbmp3", "tag not written: damaged Ogg pages in %s", path.c_str());
         return false;

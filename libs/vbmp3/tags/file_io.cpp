@@ -76,6 +76,13 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+bool ReadWholeFile(const std::string& path, std::string* out) {
+    InputFile in(path);
+    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
+    *out = in.ReadAll();
+    return static_cast<int64_t>(out->size()) == in.size();
+}
+
 bool IsWritableFile(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

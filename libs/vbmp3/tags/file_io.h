@@ -29,6 +29,10 @@ class InputFile {
     int64_t size_ = 0;
 };
 
+// The whole file's bytes into *out for a rewrite in memory; false when it
+// cannot be opened, is larger than 2 GiB or is not read whole.
+bool ReadWholeFile(const std::string& path, std::string* out);
+
 // Whether a write to path may be attempted: a regular file (symbolic links
 // followed) that carries at least one write permission bit and that this
 // process may write. A file without any write bit counts as read-only even

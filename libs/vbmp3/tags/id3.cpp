@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "tags/bytes.h"
 #include "tags/file_io.h"
 #include "tags/genres.h"
 #include "text/text_codec.h"
@@ -16,9 +17,6 @@ using text::LegacyToUtf8;
 using text::Trim;
 using text::Utf16ToUtf8;
 
-uint32_t Be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 uint32_t SyncSafe(const unsigned char* p) {
     return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 |
            (p[3] & 0x7F);

@@ -9,6 +9,7 @@
 
 #include "engine/coded_source.h"
 #include "log.h"
+#include "tags/bytes.h"
 #include "tags/coded_tags.h"
 #include "tags/file_io.h"
 #include "tags/id3.h"
@@ -23,9 +24,6 @@ constexpr int64_t kMaxTagBytes = kMaxPictureBytes + (4 << 20);
 
 const unsigned char* U(std::string_view s) {
     return reinterpret_cast<const unsigned char*>(s.data());
-}
-uint32_t Be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
 void PutBe32(std::string* s, uint32_t v) {
@@ -221,15 +219,6 @@ bool SpliceFlac(std::string_view image, std::string_view data, std::string* head
     return true;
 }
 
-// The file's bytes; empty when it cannot be read whole.
-std::string ReadWhole(const std::string& path) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return {};
-    std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return {};
-    return all;
-}
-
 // A RIFF image with the first chunk named `id` (or `alt`) holding
 // `content` in place of its data; appended when there is none, left out when
 // content is empty.
@@ -255,11 +244,6 @@ bool ReplaceChunk(const std::string& path, const std::string& all, const RiffLay
     if (!placed) put(id, content);
     if (body.size() > 0xFFFFFFFFu) return false;
     return AtomicReplace(path, {ChunkHeader("RIFF", static_cast<uint32_t>(body.size())), body});
-}
-
-const RiffChunk* Id3Chunk(const RiffLayout& riff) {
-    const RiffChunk* c = riff.Find("id3 ");
-    return c ? c : riff.Find("ID3 ");
 }
 
 }  // namespace
@@ -344,7 +328,7 @@ bool ReadPicture(const std::string& path, Picture* out) {
     if (!riff.riff) {
         tag = ReadId3v2At(file, 0, file.size());
     } else {
-        if (const RiffChunk* c = Id3Chunk(riff)) tag = ReadId3v2At(file, c->dataOffset, c->size);
+        if (const RiffChunk* c = riff.Id3Chunk()) tag = ReadId3v2At(file, c->dataOffset, c->size);
         const RiffChunk* data = riff.Find("data");
         if (tag.empty() && data) tag = ReadId3v2At(file, data->dataOffset, data->size);
     }
@@ -356,17 +340,20 @@ bool WritePicture(const std::string& path, std::string_view data) {
         (PictureMime(data).empty() || static_cast<int64_t>(data.size()) > kMaxPictureBytes))
         return false;
     if (!IsWritableFile(path)) return false;
+    std::string all;
     if (engine::LooksCoded(path)) {
-        const std::string all = ReadWhole(path);
+        // A native FLAC file's blocks are spliced; other formats (and FLAC
+        // laid out otherwise) go through TagLib, which reads the file itself.
         std::string head;
         size_t audio = 0;
-        if (!all.empty() && SpliceFlac(all, data, &head, &audio))
+        if (InputFile(path).Read(0, 4) == "fLaC" && ReadWholeFile(path, &all) &&
+            SpliceFlac(all, data, &head, &audio))
             return AtomicReplace(path, {head, std::string_view(all).substr(audio)});
         return WriteCodedPicture(path, data);
     }
     const Probe p = ProbeFile(path, kProbeStream);
-    const std::string all = ReadWhole(path);
-    if (all.empty() || static_cast<int64_t>(all.size()) != p.size) return false;
+    if (!ReadWholeFile(path, &all) || all.empty() || static_cast<int64_t>(all.size()) != p.size)
+        return false;
     std::string tag;
     switch (p.container) {
         case Container::kMpeg: {
@@ -387,7 +374,7 @@ bool WritePicture(const std::string& path, std::string_view data) {
                                 tag + std::string(stream.substr(old.size())));
         }
         case Container::kWave: {
-            const RiffChunk* c = Id3Chunk(p.riff);
+            const RiffChunk* c = p.riff.Id3Chunk();
             std::string_view old;
             if (c && !RewritableId3v2(std::string_view(all).substr(static_cast<size_t>(c->dataOffset),
                                                                    static_cast<size_t>(c->size)),

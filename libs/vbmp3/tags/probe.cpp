@@ -196,8 +196,7 @@ Probe ProbeFile(const std::string& path, int what, Measure measure) {
         }
         TagFields chunkTag;
         bool hasChunkTag = false;
-        const RiffChunk* id3 = p.riff.Find("id3 ");
-        if (!id3) id3 = p.riff.Find("ID3 ");
+        const RiffChunk* id3 = p.riff.Id3Chunk();
         if (id3 && Id3v2TotalSize(file.Read(id3->dataOffset, 10)) > 0) {
             p.flags |= VBMP3_FT_ID3V2;
             if (wantTag)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/coded_source.h"
+#include "tags/bytes.h"
 #include "tags/coded_tags.h"
 #include "tags/file_io.h"
 #include "tags/id3.h"
@@ -182,11 +183,6 @@ void FromId3v2At(const InputFile& in, int64_t begin, int64_t end, ReplayGain* rg
     FromId3v2(file.ID3v2Tag(), rg);
 }
 
-uint32_t Le32(const std::string& s, size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The REPLAYGAIN_* text items of the APE tag at the end of [begin, end),
 // item by item (a big picture item is never read).
 void FromApeAt(const InputFile& in, int64_t begin, int64_t end, ReplayGain* rg) {
@@ -244,10 +240,8 @@ void SetId3v2(TagLib::ID3v2::Tag* tag, const ReplayGain& v) {
 }
 
 bool WriteMpegImage(const std::string& path, const ReplayGain& v) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string image = in.ReadAll();
-    if (static_cast<int64_t>(image.size()) != in.size()) return false;
+    std::string image;
+    if (!ReadWholeFile(path, &image)) return false;
     const int64_t v2 = Id3v2TotalSize(std::string_view(image).substr(0, 10));
     if (v2 > static_cast<int64_t>(image.size())) return false;
     const std::string oldTag = image.substr(0, static_cast<size_t>(v2));
@@ -268,10 +262,8 @@ bool WriteMpegImage(const std::string& path, const ReplayGain& v) {
 }
 
 bool WriteWaveImage(const std::string& path, const ReplayGain& v) {
-    InputFile in(path);
-    if (!in.ok() || in.size() > 0x7FFFFFFF) return false;
-    const std::string all = in.ReadAll();
-    if (static_cast<int64_t>(all.size()) != in.size()) return false;
+    std::string all;
+    if (!ReadWholeFile(path, &all)) return false;
     TagLib::ByteVectorStream stream(TagLib::ByteVector(all.data(), static_cast<unsigned>(all.size())));
     TagLib::RIFF::WAV::File wav(&stream, false);
     if (!wav.isValid()) return false;
@@ -415,8 +407,7 @@ ReplayGain ReadReplayGain(const std::string& path) {
         case Container::kRmp: {
             // A WAVE file's "id3 " chunk; the ID3v2 tag of an RMP file's stream.
             const bool wave = p.container == Container::kWave;
-            const RiffChunk* c = wave ? p.riff.Find("id3 ") : p.riff.Find("data");
-            if (!c && wave) c = p.riff.Find("ID3 ");
+            const RiffChunk* c = wave ? p.riff.Id3Chunk() : p.riff.Find("data");
             InputFile in(path);
             if (c && in.ok()) FromId3v2At(in, c->dataOffset, c->dataOffset + c->size, &rg);
             break;

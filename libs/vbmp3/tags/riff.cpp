@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tags/bytes.h"
 #include "tags/file_io.h"
 #include "text/text_codec.h"
 
@@ -10,11 +11,6 @@ namespace {
 
 using text::LegacyToUtf8;
 using text::Trim;
-
-uint32_t Le32(const std::string& s, size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 constexpr size_t kMaxChunks = 4096;
 
@@ -25,6 +21,11 @@ const RiffChunk* RiffLayout::Find(const std::string& id, const std::string& list
         if (c.id == id && (listType.empty() || c.listType == listType)) return &c;
     }
     return nullptr;
+}
+
+const RiffChunk* RiffLayout::Id3Chunk() const {
+    const RiffChunk* c = Find("id3 ");
+    return c ? c : Find("ID3 ");
 }
 
 RiffLayout ReadRiff(const InputFile& file) {

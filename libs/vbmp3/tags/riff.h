@@ -26,6 +26,8 @@ struct RiffLayout {
     std::vector<RiffChunk> chunks;
     int waveFormat = 0;  // format tag of a WAVE file's "fmt " chunk
     const RiffChunk* Find(const std::string& id, const std::string& listType = {}) const;
+    // A WAVE file's ID3v2 chunk: "id3 ", else "ID3 ".
+    const RiffChunk* Id3Chunk() const;
 };
 
 RiffLayout ReadRiff(const InputFile& file);
